@@ -1,0 +1,55 @@
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+
+#include "platform/app_options.h"
+#include "platform/headless/runner.h"
+#include "platform/sdl/sdl_app.h"
+
+int main(int argc, char** argv) {
+  nh::AppOptions o;
+  CLI::App app{"Ninth Horizon: a horizontally scrolling shoot-'em-up"};
+  app.add_option("--scene", o.scene, "Scene to start in (a plain word)");
+  app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+  app.add_option("--data", o.dataDir, "Extra asset folder, searched before the game's own");
+  app.add_option("--assets", o.assetDir, "The game's asset folder (found next to the program by default)");
+  app.add_option("--settings", o.settingsFile, "Settings file (default: the user data folder; memory when headless)");
+  uint32_t seed = 0;
+  auto* seedOpt = app.add_option("--seed", seed, "Seed for the random generator");
+  app.add_option("--ads", o.ads, "Ad network: simulated, none, or fail")->check(CLI::IsMember({"simulated", "none", "fail"}));
+  app.add_flag("--headless", o.headless, "Run without a window or sound, with a fixed time step");
+  app.add_option("--frames", o.frames, "Headless: frames to run")->check(CLI::NonNegativeNumber);
+  app.add_option("--dt", o.dt, "Headless: seconds per frame")->check(CLI::Range(0.0001, 1.0));
+  app.add_option("--input", o.inputFile, "Headless: input script (JSON)");
+  app.add_option("--dump", o.dumpFile, "Headless: write the state dump here at the end");
+  std::vector<std::string> shots;
+  app.add_option("--screenshot", shots, "Headless: FRAME:FILE, render that frame to a PNG (repeatable)");
+  app.add_flag("--check-data", o.checkData, "Validate every scene and template, then exit");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  if (*seedOpt) o.seed = seed;
+  o.assetDir = nh::FindAssetDir(o, argv[0]).string();
+  for (auto& s : shots) {
+    auto colon = s.find(':');
+    int frame = -1;
+    try {
+      if (colon != std::string::npos) frame = std::stoi(s.substr(0, colon));
+    } catch (...) {
+    }
+    if (frame < 0 || colon + 1 >= s.size()) {
+      std::fprintf(stderr, "error: --screenshot expects FRAME:FILE, got \"%s\"\n", s.c_str());
+      return 2;
+    }
+    o.screenshots.emplace_back(frame, s.substr(colon + 1));
+  }
+  if (o.checkData) return nh::CheckData(o);
+  if (o.headless) {
+    if (!o.screenshots.empty()) return nh::RunHeadlessWithScreenshots(o);
+    nh::HeadlessRunner runner(o);
+    return runner.run();
+  }
+  return nh::RunSdl(o);
+}

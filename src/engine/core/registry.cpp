@@ -1,0 +1,293 @@
+#include "engine/core/registry.h"
+
+#include <cmath>
+
+#include "engine/core/entity.h"
+#include "engine/core/world.h"
+
+namespace nh {
+
+const char* FieldKindName(FieldKind k) {
+  switch (k) {
+    case FieldKind::Int: return "int";
+    case FieldKind::Float: return "float";
+    case FieldKind::Bool: return "bool";
+    case FieldKind::String: return "string";
+    case FieldKind::Vec2: return "vec2";
+    case FieldKind::Vec3: return "vec3";
+    case FieldKind::Color: return "colour";
+    case FieldKind::Entity: return "entity";
+    case FieldKind::Component: return "behaviour";
+    case FieldKind::Template: return "template";
+    case FieldKind::Sprite: return "sprite";
+    case FieldKind::Sound: return "sound";
+    case FieldKind::Material: return "material";
+    case FieldKind::Events: return "events";
+    case FieldKind::Array: return "array";
+  }
+  return "?";
+}
+
+std::string JsonTypeName(const json& j) {
+  switch (j.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "bool";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "int";
+    case json::value_t::number_float: return "float";
+    case json::value_t::string: return "string";
+    case json::value_t::array: return "array";
+    case json::value_t::object: return "object";
+    default: return "value";
+  }
+}
+
+void LoadCtx::error(const std::string& field, const std::string& msg) const {
+  if (!errors) return;
+  std::string line = file;
+  if (!where.empty()) line += ": " + where;
+  if (!field.empty()) line += ": " + field;
+  errors->push_back(line + ": " + msg);
+}
+
+void LoadCtx::defer(const std::string& path, const std::string& field, std::function<std::string(Entity*)> set) const {
+  if (deferred) deferred->push_back({path, where, field, EntityRef(root), std::move(set)});
+}
+
+bool FieldTraits<int>::read(int& v, const json& j, LoadCtx& c, const std::string& f) {
+  if (j.is_number_integer()) { v = j.get<int>(); return true; }
+  if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) { v = int(j.get<double>()); return true; }
+  c.error(f, "expected int, got " + JsonTypeName(j));
+  return false;
+}
+
+bool FieldTraits<float>::read(float& v, const json& j, LoadCtx& c, const std::string& f) {
+  if (j.is_number()) { v = j.get<float>(); return true; }
+  c.error(f, "expected float, got " + JsonTypeName(j));
+  return false;
+}
+
+bool FieldTraits<bool>::read(bool& v, const json& j, LoadCtx& c, const std::string& f) {
+  if (j.is_boolean()) { v = j.get<bool>(); return true; }
+  c.error(f, "expected bool, got " + JsonTypeName(j));
+  return false;
+}
+
+bool FieldTraits<std::string>::read(std::string& v, const json& j, LoadCtx& c, const std::string& f) {
+  if (j.is_string()) { v = j.get<std::string>(); return true; }
+  c.error(f, "expected string, got " + JsonTypeName(j));
+  return false;
+}
+
+namespace {
+bool ReadNumbers(const json& j, float* out, size_t minN, size_t maxN, LoadCtx& c, const std::string& f, const char* what) {
+  if (!j.is_array() || j.size() < minN || j.size() > maxN) {
+    c.error(f, std::string("expected ") + what + ", got " + JsonTypeName(j));
+    return false;
+  }
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) { c.error(f, std::string("expected ") + what + ", element " + std::to_string(i) + " is " + JsonTypeName(j[i])); return false; }
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+}  // namespace
+
+bool FieldTraits<Vec2>::read(Vec2& v, const json& j, LoadCtx& c, const std::string& f) {
+  float n[2] = {0, 0};
+  if (!ReadNumbers(j, n, 2, 2, c, f, "[x, y]")) return false;
+  v = {n[0], n[1]};
+  return true;
+}
+
+bool FieldTraits<Vec3>::read(Vec3& v, const json& j, LoadCtx& c, const std::string& f) {
+  float n[3] = {0, 0, 0};
+  if (!ReadNumbers(j, n, 2, 3, c, f, "[x, y] or [x, y, z]")) return false;
+  v = {n[0], n[1], n[2]};
+  return true;
+}
+
+bool FieldTraits<Color>::read(Color& v, const json& j, LoadCtx& c, const std::string& f) {
+  float n[4] = {0, 0, 0, 1};
+  if (j.is_string()) {
+    // "#rrggbb" or "#rrggbbaa"
+    std::string s = j.get<std::string>();
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+      try {
+        unsigned long x = std::stoul(s.substr(1), nullptr, 16);
+        if (s.size() == 7) x = (x << 8) | 0xff;
+        v = {((x >> 24) & 0xff) / 255.f, ((x >> 16) & 0xff) / 255.f, ((x >> 8) & 0xff) / 255.f, (x & 0xff) / 255.f};
+        return true;
+      } catch (...) {
+      }
+    }
+    c.error(f, "expected a colour [r, g, b, a] or \"#rrggbb\", got \"" + s + "\"");
+    return false;
+  }
+  if (!ReadNumbers(j, n, 3, 4, c, f, "a colour [r, g, b] or [r, g, b, a]")) return false;
+  v = {n[0], n[1], n[2], n[3]};
+  return true;
+}
+
+bool FieldTraits<EntityRef>::read(EntityRef& v, const json& j, LoadCtx& c, const std::string& f) {
+  v = {};
+  if (j.is_null()) return true;
+  if (!j.is_string()) { c.error(f, "expected an entity path, got " + JsonTypeName(j)); return false; }
+  if (j.get<std::string>().empty()) return true;
+  EntityRef* slot = &v;
+  c.defer(j.get<std::string>(), f, [slot](Entity* e) -> std::string {
+    *slot = EntityRef(e);
+    return {};
+  });
+  return true;
+}
+
+json FieldTraits<EntityRef>::write(const EntityRef& v) {
+  Entity* e = v.get();
+  return e ? json(e->path()) : json();
+}
+
+namespace {
+template <class R>
+bool ReadAssetName(R& out, std::string& name, const json& j, LoadCtx& c, const std::string& f, FieldKind kind, const std::string& prefix) {
+  name.clear();
+  if (j.is_null()) return true;
+  if (!j.is_string()) { c.error(f, std::string("expected a ") + FieldKindName(kind) + " name, got " + JsonTypeName(j)); return false; }
+  std::string s = j.get<std::string>();
+  if (!prefix.empty() && s.rfind(prefix, 0) == 0) s = s.substr(prefix.size());
+  if (s.empty()) return true;
+  if (c.assetExists && !c.assetExists(kind, s)) {
+    c.error(f, std::string("no ") + FieldKindName(kind) + " named \"" + s + "\"");
+    return false;
+  }
+  name = s;
+  return true;
+}
+}  // namespace
+
+bool FieldTraits<TemplateRef>::read(TemplateRef& v, const json& j, LoadCtx& c, const std::string& f) {
+  return ReadAssetName(v, v.path, j, c, f, FieldKind::Template, "@templates/");
+}
+bool FieldTraits<SpriteRef>::read(SpriteRef& v, const json& j, LoadCtx& c, const std::string& f) {
+  return ReadAssetName(v, v.name, j, c, f, FieldKind::Sprite, "");
+}
+bool FieldTraits<SoundRef>::read(SoundRef& v, const json& j, LoadCtx& c, const std::string& f) {
+  return ReadAssetName(v, v.name, j, c, f, FieldKind::Sound, "");
+}
+bool FieldTraits<MaterialRef>::read(MaterialRef& v, const json& j, LoadCtx& c, const std::string& f) {
+  return ReadAssetName(v, v.name, j, c, f, FieldKind::Material, "");
+}
+
+bool FieldTraits<std::vector<EventBinding>>::read(std::vector<EventBinding>& v, const json& j, LoadCtx& c, const std::string& f) {
+  if (!j.is_array()) { c.error(f, "expected a list of {\"target\", \"method\"}, got " + JsonTypeName(j)); return false; }
+  v.clear();
+  v.resize(j.size());
+  bool ok = true;
+  for (size_t i = 0; i < j.size(); ++i) {
+    std::string fi = f + "[" + std::to_string(i) + "]";
+    const json& e = j[i];
+    if (!e.is_object() || !e.contains("method") || !e["method"].is_string()) {
+      c.error(fi, "expected {\"target\": path, \"method\": \"Class.Method\"}");
+      ok = false;
+      continue;
+    }
+    std::string method = e["method"].get<std::string>();
+    if (!Registry::instance().hasMethod(method)) { c.error(fi, "no method " + method); ok = false; continue; }
+    v[i].method = method;
+    std::string target = e.value("target", std::string("."));
+    v[i].targetPath = target;
+    EventBinding* slot = &v[i];
+    std::string cls = method.substr(0, method.find('.'));
+    c.defer(target, fi, [slot, cls](Entity* t) -> std::string {
+      const TypeInfo* ti = Registry::instance().find(cls);
+      if (ti && !FindComponentOf(t, ti->isInstance)) return "target has no " + cls;
+      slot->target = EntityRef(t);
+      return {};
+    });
+  }
+  return ok;
+}
+
+json FieldTraits<std::vector<EventBinding>>::write(const std::vector<EventBinding>& v) {
+  json a = json::array();
+  for (auto& b : v) {
+    Entity* t = b.target.get();
+    a.push_back({{"target", t ? json(t->path()) : json()}, {"method", b.method}});
+  }
+  return a;
+}
+
+Component* FindComponentOf(Entity* e, const std::function<bool(const Component&)>& isT) {
+  if (!e) return nullptr;
+  for (auto& c : e->components())
+    if (!c->isDestroyed() && isT(*c)) return c.get();
+  return nullptr;
+}
+
+json DumpComponentRef(Entity* e) { return e ? json(e->path()) : json(); }
+
+// ---- registry ----
+
+Registry& Registry::instance() {
+  static Registry r;
+  return r;
+}
+
+const FieldInfo* TypeInfo::field(const std::string& n) const {
+  for (auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::method(const std::string& n) const {
+  for (auto& m : methods)
+    if (m.name == n) return &m;
+  return nullptr;
+}
+
+const TypeInfo* Registry::find(const std::string& name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::findByKey(const std::string& key) const {
+  auto it = byKey_.find(key);
+  return it == byKey_.end() ? nullptr : it->second;
+}
+
+void Registry::restoreStatics() {
+  for (auto& s : statics_) s.restore();
+}
+
+json Registry::dumpStatics() const {
+  json o = json::object();
+  for (auto& s : statics_) o[s.name] = s.dump();
+  return o;
+}
+
+json Registry::dumpFields(const Component& c) const {
+  json o = json::object();
+  if (!c.typeInfo()) return o;
+  for (auto& f : c.typeInfo()->fields) o[f.name] = f.dump(c);
+  return o;
+}
+
+bool Registry::hasMethod(const std::string& cm) const {
+  auto dot = cm.find('.');
+  if (dot == std::string::npos) return false;
+  const TypeInfo* t = find(cm.substr(0, dot));
+  return t && t->method(cm.substr(dot + 1));
+}
+
+bool Registry::invoke(Entity& target, const std::string& cm, std::string* error) {
+  auto dot = cm.find('.');
+  const TypeInfo* t = dot == std::string::npos ? nullptr : find(cm.substr(0, dot));
+  const MethodInfo* m = t ? t->method(cm.substr(dot + 1)) : nullptr;
+  if (!m) { if (error) *error = "no method " + cm; return false; }
+  Component* c = FindComponentOf(&target, t->isInstance);
+  if (!c) { if (error) *error = target.path() + " has no " + t->name; return false; }
+  m->call(*c);
+  return true;
+}
+
+}  // namespace nh

@@ -1,0 +1,298 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/math/vec.h"
+
+namespace nh {
+
+using json = nlohmann::json;
+template <class T> class Ref;
+
+enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Entity, Component, Template, Sprite, Sound, Material, Events, Array };
+const char* FieldKindName(FieldKind k);
+
+// One entry of a button's event list: a registered method on a target entity.
+struct EventBinding {
+  EntityRef target;
+  std::string method;  // "Class.Method"
+  std::string targetPath;  // as written in the data, for the dump and errors
+};
+
+// What a field loader needs: where it is (for error lines), where errors go, and
+// a place to park entity references until the whole tree exists.
+struct LoadCtx {
+  struct Deferred {
+    std::string path, where, field;
+    EntityRef root;  // relative paths start here (the template or scene being built)
+    std::function<std::string(Entity*)> set;  // returns an error text, empty when fine
+  };
+  std::string file;
+  std::string where;
+  std::vector<std::string>* errors = nullptr;
+  std::vector<Deferred>* deferred = nullptr;
+  Entity* root = nullptr;
+  std::function<bool(FieldKind, const std::string&)> assetExists;
+
+  void error(const std::string& field, const std::string& msg) const;
+  void defer(const std::string& path, const std::string& field, std::function<std::string(Entity*)> set) const;
+};
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::Int;
+  FieldKind elem = FieldKind::Int;  // for arrays
+  std::string refType;              // component class for component references
+  std::function<bool(Component&, const json&, LoadCtx&, const std::string& label)> load;  // label names it in errors
+  std::function<json(const Component&)> dump;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
+struct StaticInfo {
+  std::string name;  // "Class.field"
+  std::function<json()> dump;
+  std::function<void()> restore;  // back to the value at registration (process start)
+};
+
+struct TypeInfo {
+  std::string name;
+  std::string key;  // component key in the data ("sprite"); empty for behaviours
+  bool behaviour = false;
+  std::function<std::unique_ptr<Component>()> make;
+  std::function<bool(const Component&)> isInstance;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  const FieldInfo* field(const std::string& n) const;
+  const MethodInfo* method(const std::string& n) const;
+};
+
+// ---- field traits: how each field type loads from and dumps to JSON ----
+template <class T, class Enable = void> struct FieldTraits;
+
+std::string JsonTypeName(const json& j);
+
+template <> struct FieldTraits<int> {
+  static constexpr FieldKind kind = FieldKind::Int;
+  static bool read(int& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const int& v) { return v; }
+};
+template <> struct FieldTraits<float> {
+  static constexpr FieldKind kind = FieldKind::Float;
+  static bool read(float& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const float& v) { return v; }
+};
+template <> struct FieldTraits<bool> {
+  static constexpr FieldKind kind = FieldKind::Bool;
+  static bool read(bool& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const bool& v) { return v; }
+};
+template <> struct FieldTraits<std::string> {
+  static constexpr FieldKind kind = FieldKind::String;
+  static bool read(std::string& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const std::string& v) { return v; }
+};
+template <> struct FieldTraits<Vec2> {
+  static constexpr FieldKind kind = FieldKind::Vec2;
+  static bool read(Vec2& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const Vec2& v) { return json::array({v.x, v.y}); }
+};
+template <> struct FieldTraits<Vec3> {
+  static constexpr FieldKind kind = FieldKind::Vec3;
+  static bool read(Vec3& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+};
+template <> struct FieldTraits<Color> {
+  static constexpr FieldKind kind = FieldKind::Color;
+  static bool read(Color& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const Color& v) { return json::array({v.r, v.g, v.b, v.a}); }
+};
+template <> struct FieldTraits<EntityRef> {
+  static constexpr FieldKind kind = FieldKind::Entity;
+  static bool read(EntityRef& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const EntityRef& v);
+};
+template <> struct FieldTraits<TemplateRef> {
+  static constexpr FieldKind kind = FieldKind::Template;
+  static bool read(TemplateRef& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const TemplateRef& v) { return v.empty() ? json() : json("@templates/" + v.path); }
+};
+template <> struct FieldTraits<SpriteRef> {
+  static constexpr FieldKind kind = FieldKind::Sprite;
+  static bool read(SpriteRef& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const SpriteRef& v) { return v.empty() ? json() : json(v.name); }
+};
+template <> struct FieldTraits<SoundRef> {
+  static constexpr FieldKind kind = FieldKind::Sound;
+  static bool read(SoundRef& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const SoundRef& v) { return v.empty() ? json() : json(v.name); }
+};
+template <> struct FieldTraits<MaterialRef> {
+  static constexpr FieldKind kind = FieldKind::Material;
+  static bool read(MaterialRef& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const MaterialRef& v) { return v.empty() ? json() : json(v.name); }
+};
+template <> struct FieldTraits<std::vector<EventBinding>> {
+  static constexpr FieldKind kind = FieldKind::Events;
+  static bool read(std::vector<EventBinding>& v, const json& j, LoadCtx& c, const std::string& f);
+  static json write(const std::vector<EventBinding>& v);
+};
+
+// Resolves a component of the named class on an entity, for component references.
+Component* FindComponentOf(Entity* e, const std::function<bool(const Component&)>& isT);
+json DumpComponentRef(Entity* e);
+
+template <class T> struct FieldTraits<Ref<T>> {
+  static constexpr FieldKind kind = FieldKind::Component;
+  static bool read(Ref<T>& v, const json& j, LoadCtx& c, const std::string& f) {
+    v = nullptr;
+    if (j.is_null()) return true;
+    if (!j.is_string()) { c.error(f, "expected an entity path, got " + JsonTypeName(j)); return false; }
+    Ref<T>* slot = &v;
+    c.defer(j.get<std::string>(), f, [slot](Entity* e) -> std::string {
+      T* t = e ? FindTyped(e) : nullptr;
+      if (!t) return "has no component of the referenced type";
+      *slot = t;
+      return {};
+    });
+    return true;
+  }
+  static T* FindTyped(Entity* e) {
+    return static_cast<T*>(FindComponentOf(e, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+  }
+  static json write(const Ref<T>& v) { return DumpComponentRef(v.entity()); }
+};
+
+template <class E> struct FieldTraits<std::vector<E>, std::enable_if_t<!std::is_same_v<E, EventBinding>>> {
+  static constexpr FieldKind kind = FieldKind::Array;
+  static bool read(std::vector<E>& v, const json& j, LoadCtx& c, const std::string& f) {
+    if (!j.is_array()) { c.error(f, "expected an array, got " + JsonTypeName(j)); return false; }
+    v.clear();
+    v.resize(j.size());  // sized first: deferred references point into it
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) ok &= FieldTraits<E>::read(v[i], j[i], c, f + "[" + std::to_string(i) + "]");
+    return ok;
+  }
+  static json write(const std::vector<E>& v) {
+    json a = json::array();
+    for (auto& e : v) a.push_back(FieldTraits<E>::write(e));
+    return a;
+  }
+};
+
+template <class T> struct ElemKind { static constexpr FieldKind value = FieldKind::Int; };
+template <class E> struct ElemKind<std::vector<E>> { static constexpr FieldKind value = FieldTraits<E>::kind; };
+
+struct Registry;
+
+// The one list of a class's fields, methods and statics.
+template <class C>
+class Describe {
+ public:
+  Describe(TypeInfo& t, Registry& r) : t_(t), r_(r) {}
+  template <class F>
+  Describe& field(const std::string& name, F C::*member);
+  Describe& method(const std::string& name, void (C::*fn)()) {
+    t_.methods.push_back({name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+    return *this;
+  }
+  // A static method reachable from buttons and delayed calls.
+  Describe& method(const std::string& name, void (*fn)()) {
+    t_.methods.push_back({name, [fn](Component&) { fn(); }});
+    return *this;
+  }
+  template <class F>
+  Describe& staticField(const std::string& name, F* var);
+
+ private:
+  TypeInfo& t_;
+  Registry& r_;
+};
+
+struct Registry {
+  static Registry& instance();
+
+  template <class C>
+  bool registerType(const std::string& name, bool behaviour, const std::string& key);
+  const TypeInfo* find(const std::string& name) const;
+  const TypeInfo* findByKey(const std::string& key) const;
+  const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+  const std::vector<StaticInfo>& statics() const { return statics_; }
+  void addStatic(StaticInfo s) { statics_.push_back(std::move(s)); }
+  // Sets every registered static back to its value at process start.
+  void restoreStatics();
+  json dumpStatics() const;
+  json dumpFields(const Component& c) const;
+  // Runs "Class.Method" on a component of that class on the entity; false when missing.
+  bool invoke(Entity& target, const std::string& classDotMethod, std::string* error = nullptr);
+  // Whether "Class.Method" names a registered method.
+  bool hasMethod(const std::string& classDotMethod) const;
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::string, TypeInfo*> byName_, byKey_;
+  std::vector<StaticInfo> statics_;
+};
+
+template <class C> struct TypeTag { static inline const TypeInfo* info = nullptr; };
+template <class C> const TypeInfo& TypeOf() { return *TypeTag<C>::info; }
+
+template <class C>
+template <class F>
+Describe<C>& Describe<C>::field(const std::string& name, F C::*member) {
+  FieldInfo fi;
+  fi.name = name;
+  fi.kind = FieldTraits<F>::kind;
+  fi.elem = ElemKind<F>::value;
+  fi.load = [member](Component& c, const json& j, LoadCtx& ctx, const std::string& label) {
+    return FieldTraits<F>::read(static_cast<C&>(c).*member, j, ctx, label);
+  };
+  fi.dump = [member](const Component& c) { return FieldTraits<F>::write(static_cast<const C&>(c).*member); };
+  t_.fields.push_back(std::move(fi));
+  return *this;
+}
+
+template <class C>
+template <class F>
+Describe<C>& Describe<C>::staticField(const std::string& name, F* var) {
+  F initial = *var;
+  r_.addStatic({t_.name + "." + name, [var] { return FieldTraits<F>::write(*var); }, [var, initial] { *var = initial; }});
+  return *this;
+}
+
+template <class C>
+bool Registry::registerType(const std::string& name, bool behaviour, const std::string& key) {
+  auto t = std::make_unique<TypeInfo>();
+  t->name = name;
+  t->key = key;
+  t->behaviour = behaviour;
+  t->make = [] { return std::unique_ptr<Component>(new C()); };
+  t->isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+  TypeTag<C>::info = t.get();
+  Describe<C> d(*t, *this);
+  C::describe(d);
+  byName_[name] = t.get();
+  if (!key.empty()) byKey_[key] = t.get();
+  types_.push_back(std::move(t));
+  return true;
+}
+
+}  // namespace nh
+
+// In one .cpp per class: registers it, so data, buttons and the dump can reach it.
+#define NH_BEHAVIOUR(T) \
+  static const bool nh_registered_##T = ::nh::Registry::instance().registerType<T>(#T, true, "")
+#define NH_COMPONENT(T, KEY) \
+  static const bool nh_registered_##T = ::nh::Registry::instance().registerType<T>(#T, false, KEY)

@@ -1,0 +1,198 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/entity.h"
+#include "engine/core/system.h"
+#include "engine/render/gui.h"
+
+namespace nh {
+
+class Assets;
+
+struct Time {
+  float deltaTime = 0;          // frame time, scaled
+  float unscaledDeltaTime = 0;
+  float smoothDeltaTime = 0;    // scaled exponential average
+  float timeScale = 1;
+  double time = 0;              // game time, scaled
+  double unscaledTime = 0;
+  uint64_t frame = 0;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world behaviours run in; one at a time.
+  static World& current();
+  static World* currentOrNull();
+  void makeCurrent();
+
+  // ---- the frame ----
+  // realDt: seconds since the previous frame (the front end measures it; headless passes its step).
+  void step(float realDt);
+  // Called at step 1 before the systems, so a front end can feed input.
+  std::function<void(World&)> inputHook;
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  float deltaTime() const { return time_.deltaTime; }
+  float unscaledDeltaTime() const { return time_.unscaledDeltaTime; }
+  float smoothDeltaTime() const { return time_.smoothDeltaTime; }
+  float timeScale() const { return time_.timeScale; }
+  void setTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+  // Headless runs step by a fixed amount; then the smoothed time equals it.
+  void setFixedStep(bool fixed) { fixedStep_ = fixed; }
+
+  // ---- entities ----
+  Entity* create(const std::string& name, Entity* parent = nullptr);
+  // For loaders: builds without hooks; activateBuilt runs them once the tree is complete.
+  Entity* createDeferred(const std::string& name, Entity* parent);
+  void activateBuilt(Entity* root);
+  // Builds a template's tree; creation and on-enable hooks have run when it returns.
+  Entity* instantiate(const TemplateRef& t, Vec3 position, float rotation, Entity* parent);
+  Entity* instantiate(const TemplateRef& t, Entity* parent = nullptr);
+  void destroy(Entity* e, float delay = 0);
+  Entity* resolve(EntityRef r) const;
+  Entity* find(const std::string& name) const;
+  Entity* findWithTag(const std::string& tag) const;
+  std::vector<Entity*> findAllWithTag(const std::string& tag) const;
+  // Every entity in hierarchy order (roots in creation order, then depth-first).
+  void forEach(const std::function<void(Entity&)>& fn) const;
+  const std::vector<Entity*>& roots() const { return roots_; }
+  size_t entityCount() const { return liveCount_; }
+  template <class T> std::vector<T*> findAllOfType(bool includeInactive = false) const;
+
+  // ---- scenes ----
+  // Loads at the end of this frame; repeated requests for the pending scene count once.
+  void loadScene(const std::string& name);
+  // Loads now (start-up and tests); false with errors when the scene is missing or broken.
+  bool loadSceneNow(const std::string& name);
+  const std::string& sceneName() const { return sceneName_; }
+  const std::string& pendingScene() const { return pendingScene_; }
+  int sceneLoadCount() const { return sceneLoads_; }
+  Assets* assets() const { return assets_; }
+  void setAssets(Assets* a) { assets_ = a; }
+  // Errors from loads and instantiations since the last call.
+  std::vector<std::string> takeErrors();
+  void reportError(const std::string& line);
+  std::function<void(const std::string&)> errorSink;  // default: stderr
+
+  // ---- delayed calls ----
+  void invoke(Behaviour& b, const std::string& method, float delay);
+  void cancelInvoke(Behaviour& b, const std::string& method);
+  bool isInvoking(const Behaviour& b, const std::string& method) const;
+
+  // ---- random, quit, screen ----
+  void seed(uint32_t s) { rng_.seed(s); }
+  int randomRange(int minInclusive, int maxExclusive);
+  float randomRange(float minInclusive, float maxInclusive);
+  void quit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+  // Logical view in pixels (16:9); the camera's half-height in world units.
+  float screenWidth() const { return screenW_; }
+  float screenHeight() const { return screenH_; }
+  void setScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
+  float cameraHalfHeight() const { return 5.0f; }
+  float cameraHalfWidth() const { return 5.0f * screenW_ / screenH_; }
+  // Focus lost / app backgrounded; delivered to every live behaviour.
+  void notifyAppPause(bool paused);
+
+  // ---- systems ----
+  template <class T> T& system();
+  template <class T> T* systemIfAny() const;
+  Gui& gui() { return gui_; }
+
+  // Internal: component lifecycle bookkeeping.
+  void registerComponent(Component& c);
+  void componentLive(Component& c, bool live);
+  uint64_t nextSerial() { return ++serial_; }
+
+ private:
+  friend class Entity;
+  struct Slot { std::unique_ptr<Entity> e; uint32_t gen = 1; };
+  struct Invocation { Ref<Behaviour> target; std::string method; double due; uint64_t seq; };
+  struct TimedDestroy { EntityRef e; double due; };
+
+  void startPhase();
+  void updatePhase();
+  void timersPhase();
+  void guiPhase();
+  void endOfFrame();
+  void destroyNow(Entity* e);
+  void doSceneLoad(const std::string& name);
+  void indexAdd(Entity& e);
+  void indexRemove(Entity& e);
+  Entity* firstActive(const std::vector<Entity*>* list) const;
+  std::vector<EngineSystem*> sortedSystems() const;
+
+  Time time_;
+  float smoothAvg_ = 0;
+  bool fixedStep_ = false;
+  std::vector<std::unique_ptr<Entity>> graveyard_;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<Entity*> roots_;
+  size_t liveCount_ = 0;
+  uint32_t nextId_ = 0;
+  uint64_t serial_ = 0;
+  std::unordered_map<std::string, std::vector<Entity*>> byName_, byTag_;
+
+  std::vector<Behaviour*> behaviours_;   // creation order; nulls compacted at end of frame
+  std::vector<Behaviour*> pendingStart_;
+  bool behavioursDirty_ = false;
+  bool inUpdate_ = false;
+
+  std::vector<Entity*> destroyQueue_;
+  std::vector<TimedDestroy> timedDestroys_;
+  std::vector<Invocation> invocations_;
+  uint64_t invokeSeq_ = 0;
+
+  std::string sceneName_, pendingScene_;
+  int sceneLoads_ = 0;
+  Assets* assets_ = nullptr;
+  std::vector<std::string> errors_;
+
+  std::mt19937 rng_{12345};
+  bool quit_ = false;
+  float screenW_ = 1280, screenH_ = 720;
+  Gui gui_;
+  std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  mutable std::vector<EngineSystem*> systemOrder_;
+};
+
+template <class T>
+T& World::system() {
+  auto& s = systems_[std::type_index(typeid(T))];
+  if (!s) { s = std::make_unique<T>(*this); systemOrder_.clear(); }
+  return static_cast<T&>(*s);
+}
+template <class T>
+T* World::systemIfAny() const {
+  auto it = systems_.find(std::type_index(typeid(T)));
+  return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+template <class T>
+std::vector<T*> World::findAllOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  forEach([&](Entity& e) {
+    if (!includeInactive && !e.activeInHierarchy()) return;
+    for (auto& c : e.components())
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed() && (includeInactive || c->enabled())) out.push_back(t);
+  });
+  return out;
+}
+
+// Conveniences for behaviour code.
+inline float DeltaTime() { return World::current().deltaTime(); }
+
+}  // namespace nh

@@ -1,0 +1,53 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/registry.h"
+
+namespace nh {
+
+class World;
+class Entity;
+
+// The asset folders (an optional extra folder first, then the game's own) and the
+// scene and template loader on top of them.
+class Assets {
+ public:
+  explicit Assets(std::vector<std::filesystem::path> roots);
+
+  // A checker for the files of one asset folder ("sprites", "sounds"): returns error texts.
+  using Checker = std::function<std::vector<std::string>(const json& doc, const std::string& name)>;
+  static void RegisterChecker(const std::string& folder, Checker c);
+
+  const std::vector<std::filesystem::path>& roots() const { return roots_; }
+  std::optional<std::filesystem::path> file(const std::string& rel) const;
+  // Parsed and cached; nullptr with a one-line error when missing or broken.
+  const json* document(const std::string& rel, std::string* error);
+  std::vector<std::string> list(const std::string& folder, bool recursive) const;  // names without .json
+
+  static bool IsPlainWord(const std::string& s);
+  static bool IsAssetPath(const std::string& s);  // plain words joined by '/'
+  bool sceneExists(const std::string& name, std::string* why);
+  bool assetExists(FieldKind kind, const std::string& name) const;
+
+  // Builds the scene's roots and runs their creation hooks; errors go to the world.
+  void buildScene(World& w, const std::string& name);
+  Entity* instantiate(World& w, const TemplateRef& t, const Vec3* pos, const float* rot, Entity* parent);
+
+  // Loads every scene and template (and runs the folder checkers) without running
+  // any hook; one line per error.
+  std::vector<std::string> checkAll();
+  std::vector<std::string> checkScene(const std::string& name);
+  std::vector<std::string> checkTemplate(const std::string& path);
+
+ private:
+  std::vector<std::filesystem::path> roots_;
+  std::map<std::string, json> docs_;
+  mutable std::map<std::string, bool> exists_;
+};
+
+}  // namespace nh

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nh {
+
+// The command line, shared by the front ends.
+struct AppOptions {
+  std::string scene = "Main";
+  bool headless = false;
+  bool fullscreen = false;
+  bool checkData = false;
+  int frames = 0;           // headless: how many frames to run
+  float dt = 1.0f / 60.0f;  // headless fixed step
+  std::string dataDir;      // searched before the game's own assets
+  std::string settingsFile; // default: the user data folder (windowed) or memory (headless)
+  std::optional<uint32_t> seed;
+  std::string inputFile;
+  std::string dumpFile;
+  std::string ads = "simulated";
+  std::vector<std::pair<int, std::string>> screenshots;  // frame, PNG file
+  std::string assetDir;     // the game's own assets; found next to the program when empty
+};
+
+}  // namespace nh

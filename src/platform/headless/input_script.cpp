@@ -1,0 +1,131 @@
+#include "platform/headless/input_script.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/dump.h"
+#include "engine/core/world.h"
+#include "engine/input/script_actions.h"
+
+namespace nh {
+
+using json = nlohmann::json;
+
+namespace {
+const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale"};
+}
+
+bool InputScript::parse(const json& doc, const std::string& file, std::vector<std::string>& errors) {
+  file_ = file;
+  size_t before = errors.size();
+  if (!doc.is_object() || !doc.contains("actions") || !doc["actions"].is_array()) {
+    errors.push_back(file + ": expected {\"actions\": [...]}");
+    return false;
+  }
+  const json& list = doc["actions"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const json& a = list[i];
+    std::string at = file + ": actions[" + std::to_string(i) + "]";
+    if (!a.is_object() || !a.contains("frame") || !a["frame"].is_number_integer() || a["frame"].get<int>() < 0) {
+      errors.push_back(at + ": needs \"frame\": a whole number from 0");
+      continue;
+    }
+    int kinds = 0;
+    for (const char* k : kKinds) kinds += a.contains(k) ? 1 : 0;
+    if (kinds != 1) {
+      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale");
+      continue;
+    }
+    auto needString = [&](const char* k) {
+      if (a.contains(k) && !a[k].is_string()) { errors.push_back(at + ": \"" + k + "\" must be a string"); return false; }
+      return true;
+    };
+    if (!needString("press") || !needString("release") || !needString("click") || !needString("call") ||
+        !needString("ad") || !needString("dump"))
+      continue;
+    if (a.contains("axes") && (!a["axes"].is_array() || a["axes"].size() != 2 || !a["axes"][0].is_number() || !a["axes"][1].is_number())) {
+      errors.push_back(at + ": \"axes\" must be [h, v]");
+      continue;
+    }
+    if (a.contains("pointer")) {
+      std::string p = a["pointer"].is_string() ? a["pointer"].get<std::string>() : "";
+      if (p != "down" && p != "move" && p != "up") { errors.push_back(at + ": \"pointer\" must be down, move or up"); continue; }
+      if (!a.contains("at") || !a["at"].is_array() || a["at"].size() != 2 || !a["at"][0].is_number() || !a["at"][1].is_number()) {
+        errors.push_back(at + ": a pointer action needs \"at\": [x, y] in canvas units");
+        continue;
+      }
+    }
+    if (a.contains("call") && (!a.contains("on") || !a["on"].is_string())) {
+      errors.push_back(at + ": a call needs \"on\": an entity name or path");
+      continue;
+    }
+    if (a.contains("timeScale") && !a["timeScale"].is_number()) { errors.push_back(at + ": \"timeScale\" must be a number"); continue; }
+    actions_.push_back({a["frame"].get<int>(), a});
+  }
+  return errors.size() == before;
+}
+
+bool InputScript::load(const std::string& file, std::vector<std::string>& errors) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) { errors.push_back(file + ": cannot be read"); return false; }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return parse(json::parse(ss.str()), file, errors);
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    errors.push_back(file + ": " + what);
+    return false;
+  }
+}
+
+void InputScript::apply(World& w, int frame) {
+  for (auto& act : actions_) {
+    if (std::max(act.frame, 1) != frame) continue;
+    const json& a = act.body;
+    std::string err;
+    auto missing = [&](const char* what) { err = std::string("nothing to act on: ") + what + " is not available"; };
+    if (a.contains("press") || a.contains("release") || a.contains("click")) {
+      std::string kind = a.contains("press") ? "press" : a.contains("release") ? "release" : "click";
+      if (ScriptActions::button) err = ScriptActions::button(w, kind, a[kind].get<std::string>());
+      else missing("the UI layer");
+    } else if (a.contains("axes")) {
+      if (ScriptActions::axes) err = ScriptActions::axes(w, a["axes"][0].get<float>(), a["axes"][1].get<float>());
+      else missing("input");
+    } else if (a.contains("back")) {
+      if (ScriptActions::back) err = ScriptActions::back(w);
+      else missing("input");
+    } else if (a.contains("pointer")) {
+      if (ScriptActions::pointer)
+        err = ScriptActions::pointer(w, a["pointer"].get<std::string>(), a.value("id", 0),
+                                     {a["at"][0].get<float>(), a["at"][1].get<float>()});
+      else missing("the UI layer");
+    } else if (a.contains("ad")) {
+      if (ScriptActions::ad) err = ScriptActions::ad(w, a["ad"].get<std::string>());
+      else missing("the ad layer");
+    } else if (a.contains("call")) {
+      Entity* e = FindByNameOrPath(w, a["on"].get<std::string>());
+      if (!e) err = "no entity " + a["on"].get<std::string>();
+      else Registry::instance().invoke(*e, a["call"].get<std::string>(), &err);
+    } else if (a.contains("timeScale")) {
+      w.setTimeScale(a["timeScale"].get<float>());
+    }
+    if (!err.empty()) w.reportError(file_ + ": frame " + std::to_string(frame) + ": " + err);
+  }
+}
+
+std::vector<std::string> InputScript::dumpsAt(int frame) const {
+  std::vector<std::string> out;
+  for (auto& a : actions_)
+    if (a.body.contains("dump") && std::max(a.frame, 1) == frame) out.push_back(a.body["dump"].get<std::string>());
+  return out;
+}
+
+int InputScript::lastFrame() const {
+  int f = 0;
+  for (auto& a : actions_) f = std::max(f, a.frame);
+  return f;
+}
+
+}  // namespace nh
