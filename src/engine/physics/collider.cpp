@@ -1,0 +1,31 @@
+#include "engine/physics/collider.h"
+
+namespace nh {
+
+NH_COMPONENT(Collider, "collider");
+NH_COMPONENT(Body, "body");
+
+void Collider::describe(Describe<Collider>& d) {
+  d.field("shape", &Collider::shape)
+      .field("size", &Collider::size)
+      .field("offset", &Collider::offset)
+      .field("radius", &Collider::radius)
+      .field("points", &Collider::points)
+      .field("trigger", &Collider::trigger);
+}
+
+Entity* Collider::body() const {
+  for (Entity* e = &entity(); e; e = e->parent())
+    if (e->get<Body>()) return e;
+  return nullptr;
+}
+
+Entity* Collider::party() const {
+  Entity* b = body();
+  return b ? b : &entity();
+}
+
+void Collider::onEnable() {}
+void Collider::onDisable() {}
+
+}  // namespace nh

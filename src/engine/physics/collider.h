@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/entity.h"
+#include "engine/core/registry.h"
+
+namespace nh {
+
+class Collider;
+
+// What a solid contact hook receives.
+struct Contact {
+  Collider* collider = nullptr;  // the other collider
+  Entity* other = nullptr;       // the other party: the other collider's body root (or its own entity)
+};
+
+// A 2D shape following its entity's world transform (position, rotation, scale).
+// Solid or trigger; switchable like any component. Shapes are in the entity's local units.
+class Collider : public Component {
+ public:
+  std::string shape = "box";   // "box", "circle" or "polygon"
+  Vec2 size{1, 1};             // box: full width and height
+  Vec2 offset{0, 0};           // centre offset, local units
+  float radius = 0.5f;         // circle
+  std::vector<Vec3> points;    // polygon, local units, convex, counter-clockwise or clockwise
+  bool trigger = false;
+
+  static void describe(Describe<Collider>& d);
+  // The nearest entity with a Body, this collider's own entity included; nullptr when none.
+  Entity* body() const;
+  // The other party this collider presents in a solid contact: its body root, else its entity.
+  Entity* party() const;
+
+  void onEnable() override;
+  void onDisable() override;
+};
+
+// Marks a body root: colliders at or below it (up to the next body) move together
+// and never touch each other.
+class Body : public Component {
+ public:
+  static void describe(Describe<Body>& d) {}
+};
+
+}  // namespace nh

@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/core/entity.h"
+#include "engine/core/registry.h"
+
+namespace nh {
+
+// Draws a vector sprite at its entity, size in local units; switchable.
+class SpriteRenderer : public Component {
+ public:
+  SpriteRef sprite;
+  Color color = Color::White();
+  Vec2 size{1, 1};
+  int order = 0;          // within the layer of its canvas or the world
+  bool additive = false;  // glows and explosions
+  static void describe(Describe<SpriteRenderer>& d);
+};
+
+// A quad showing a material that repeats horizontally, scrolled by textureOffset
+// (the scrolling backgrounds).
+class MeshRenderer : public Component {
+ public:
+  MaterialRef material;
+  Vec2 size{10, 10};          // local units
+  Vec2 textureOffset{0, 0};   // in texture repeats
+  Color color = Color::White();
+  int order = 0;
+  static void describe(Describe<MeshRenderer>& d);
+};
+
+}  // namespace nh
