@@ -194,6 +194,7 @@ template <class E> struct FieldTraits<std::vector<E>, std::enable_if_t<!std::is_
 
 template <class T> struct ElemKind { static constexpr FieldKind value = FieldKind::Int; };
 template <class E> struct ElemKind<std::vector<E>> { static constexpr FieldKind value = FieldTraits<E>::kind; };
+template <> struct ElemKind<std::vector<EventBinding>> { static constexpr FieldKind value = FieldKind::Events; };
 
 struct Registry;
 
@@ -202,8 +203,9 @@ template <class C>
 class Describe {
  public:
   Describe(TypeInfo& t, Registry& r) : t_(t), r_(r) {}
-  template <class F>
-  Describe& field(const std::string& name, F C::*member);
+  // Members of a base class count as the class's own.
+  template <class F, class B>
+  Describe& field(const std::string& name, F B::*member);
   Describe& method(const std::string& name, void (C::*fn)()) {
     t_.methods.push_back({name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
     return *this;
@@ -250,8 +252,9 @@ template <class C> struct TypeTag { static inline const TypeInfo* info = nullptr
 template <class C> const TypeInfo& TypeOf() { return *TypeTag<C>::info; }
 
 template <class C>
-template <class F>
-Describe<C>& Describe<C>::field(const std::string& name, F C::*member) {
+template <class F, class B>
+Describe<C>& Describe<C>::field(const std::string& name, F B::*member) {
+  static_assert(std::is_base_of_v<B, C>, "field of another class");
   FieldInfo fi;
   fi.name = name;
   fi.kind = FieldTraits<F>::kind;
