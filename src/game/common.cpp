@@ -1,0 +1,35 @@
+#include "game/common.h"
+
+#include "engine/audio/audio_source.h"
+
+namespace nh::game {
+
+Entity* StageCanvas() { return World::current().findWithTag("Canvas"); }
+
+Entity* SpawnAt(const TemplateRef& t, Vec3 position, float rotation) {
+  if (t.empty()) return nullptr;
+  return World::current().instantiate(t, position, rotation, StageCanvas());
+}
+
+Entity* SpawnAtSelf(const Entity& self, const TemplateRef& t) { return SpawnAt(t, self.position(), self.rotation()); }
+
+void PlaySound(Entity* e) {
+  if (!e) return;
+  if (auto* a = e->get<AudioSource>()) a->play();
+}
+
+void PlaySound(const EntityRef& r) { PlaySound(r.get()); }
+
+Component* FindBehaviour(Entity* e, const std::string& cls) {
+  if (!e) return nullptr;
+  const TypeInfo* t = Registry::instance().find(cls);
+  return t ? FindComponentOf(e, t->isInstance) : nullptr;
+}
+
+bool SetBehaviourEnabled(Entity* e, const std::string& cls, bool on) {
+  Component* c = FindBehaviour(e, cls);
+  if (c) c->setEnabled(on);
+  return c != nullptr;
+}
+
+}  // namespace nh::game

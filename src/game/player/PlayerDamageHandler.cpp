@@ -1,0 +1,31 @@
+#include "game/player/PlayerDamageHandler.h"
+
+#include "game/common.h"
+#include "game/state/ObjectiveHelper.h"
+#include "game/state/SFX.h"
+
+namespace nh::game {
+
+NH_BEHAVIOUR(PlayerDamageHandler);
+
+void PlayerDamageHandler::describe(Describe<PlayerDamageHandler>& d) {
+  d.field("health", &PlayerDamageHandler::health).field("Bang", &PlayerDamageHandler::Bang);
+  d.method("Die", &PlayerDamageHandler::Die);
+}
+
+void PlayerDamageHandler::onTrigger(Collider&) { health -= 1; }
+
+void PlayerDamageHandler::onUpdate() {
+  if (health <= 0) Die();
+}
+
+void PlayerDamageHandler::Die() {
+  // Two deaths in one frame (a hit and a ram) must not explode twice.
+  if (entity().isDestroyPending()) return;
+  SpawnAtSelf(entity(), Bang);
+  PlaySound(SFX::bang);
+  ObjectiveHelper::perfect = false;
+  world().destroy(&entity());
+}
+
+}  // namespace nh::game

@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/core/world.h"
+
+namespace nh::game {
+
+// The ship's guns and special weapons. Lives on the persistent "VarHandler" and finds
+// the ship by its tag every time.
+class PlayerShooting : public Behaviour {
+ public:
+  Vec3 bulletOffset{0.5f, 0, 0};
+  EntityRef fireSFX, bombsSFX, laserSFX;
+  TemplateRef bulletPrefab, Shurli, LaserBomb, Bomb, LineBomb, HomingMissile;
+  EntityRef LineBombInstance;
+  float fireDelay = 0.25f;
+  float cooldownTimer = 0;
+  float ShurliCooldownTimer = 0;
+
+  inline static float CanonTime = 0;
+  inline static float CanonTime1 = 0;
+  inline static float LineBombTime = 2;
+  inline static float Shurlitime = 0;
+  inline static bool firee = false;
+  inline static bool ShurliOn = false;
+
+  void FireDown();
+  void FireUp();
+  void BombButton();
+
+  static void describe(Describe<PlayerShooting>& d);
+  void onUpdate() override;
+};
+
+}  // namespace nh::game
