@@ -25,6 +25,8 @@ class Builder {
 
   std::vector<std::string> errors;
 
+  // A context for a top-level build from file.
+  LoadCtx context(const std::string& file) { return makeCtx(file, "", nullptr); }
   Entity* build(const json& spec, Entity* parent, LoadCtx ctx, int depth = 0);
   void buildChildren(const json& list, Entity* parent, const LoadCtx& ctx, int depth);
   void resolve();
@@ -50,6 +52,7 @@ class Builder {
   World& w_;
   Assets& a_;
   std::vector<LoadCtx::Deferred> deferred_;
+  std::vector<EntityRef> madeRoots_;  // a scene's references name its own entities first
 };
 
 const std::set<std::string> kEntityKeys = {"name", "tag", "layer", "active", "persistent", "position", "rotation",
@@ -94,6 +97,7 @@ Entity* Builder::build(const json& spec, Entity* parent, LoadCtx ctx, int depth)
     else ctx.error("name", "expected string, got " + JsonTypeName(spec["name"]));
   }
   e = w_.createDeferred(name, parent);
+  if (!parent) madeRoots_.push_back(EntityRef(e));
   LoadCtx ectx = ctx;
   ectx.where = (ctx.where.empty() ? "" : ctx.where + "/") + name;
   if (!ectx.root) ectx.root = ctx.file.find("templates") != std::string::npos ? e : nullptr;
@@ -288,6 +292,9 @@ Entity* Builder::findAbsolute(const std::string& path) {
   size_t slash = p.find('/');
   std::string head = p.substr(0, slash);
   std::string rest = slash == std::string::npos ? "" : p.substr(slash + 1);
+  for (const EntityRef& ref : madeRoots_)
+    if (Entity* r = w_.resolve(ref); r && r->name() == head)
+      if (Entity* f = r->findPath(rest)) return f;
   for (Entity* r : w_.roots())
     if (r->name() == head)
       if (Entity* f = r->findPath(rest)) return f;
@@ -419,9 +426,7 @@ namespace {
 std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const std::string& file, std::vector<std::string>& errors) {
   Builder b(w, a);
   std::vector<Entity*> made;
-  LoadCtx ctx;
-  ctx.file = file;
-  ctx.errors = &b.errors;
+  LoadCtx ctx = b.context(file);
   const json* list = &doc;
   if (doc.is_object() && doc.contains("entities")) list = &doc["entities"];
   if (!list->is_array()) {
@@ -431,11 +436,7 @@ std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const
     // Roots go through the children path, so repeats work on them as well.
     for (size_t i = 0; i < list->size(); ++i) {
       json one = json::array({(*list)[i]});
-      LoadCtx c = ctx;
-      c.where = "";
-      c.errors = &b.errors;
-      // buildChildren with no parent builds roots
-      b.buildChildren(one, nullptr, c, 0);
+      b.buildChildren(one, nullptr, ctx, 0);
     }
     for (size_t i = before; i < w.roots().size(); ++i) made.push_back(w.roots()[i]);
   }
@@ -460,9 +461,7 @@ void Assets::buildScene(World& w, const std::string& name) {
 Entity* Assets::instantiate(World& w, const TemplateRef& t, const Vec3* pos, const float* rot, Entity* parent) {
   if (t.empty()) { w.reportError("instantiate: empty template reference"); return nullptr; }
   Builder b(w, *this);
-  LoadCtx ctx;
-  ctx.file = "instantiate " + t.path;
-  ctx.errors = &b.errors;
+  LoadCtx ctx = b.context("instantiate " + t.path);
   Entity* e = b.build(json{{"template", t.path}}, parent, ctx);
   b.resolve();
   for (auto& line : b.errors) w.reportError(line);
@@ -499,9 +498,7 @@ std::vector<std::string> Assets::checkTemplate(const std::string& path) {
     World scratch;
     scratch.setAssets(this);
     Builder b(scratch, *this);
-    LoadCtx ctx;
-    ctx.file = file(rel) ? file(rel)->string() : rel;
-    ctx.errors = &b.errors;
+    LoadCtx ctx = b.context(file(rel) ? file(rel)->string() : rel);
     b.build(json{{"template", path}}, nullptr, ctx);
     b.resolve();
     for (auto& e : b.errors) errors.push_back(e.rfind(ctx.file, 0) == 0 || e.find(".json") != std::string::npos ? e : ctx.file + ": " + e);

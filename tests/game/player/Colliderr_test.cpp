@@ -1,0 +1,110 @@
+#include "game/player/Colliderr.h"
+
+#include "game/game_test_support.h"
+#include "game/player/PlayerDamageHandler.h"
+#include "game/state/ObjectiveHelper.h"
+#include "game/state/Variables.h"
+
+namespace nh::game {
+namespace {
+
+using testing::GameWorld;
+
+struct RamCase {
+  const char* name;
+  int shipLayer;
+  bool bang;
+  bool objective;
+  bool shipDies;
+};
+
+class ColliderrOnEnemy : public ::testing::TestWithParam<RamCase> {};
+
+TEST_P(ColliderrOnEnemy, RamScoresCountsAndRemovesTheEnemy) {
+  const RamCase& c = GetParam();
+  GameWorld g;
+  Entity* canvas = g.canvas();
+  Entity* ship = g.w.instantiate(TemplateRef{"ship"}, {0, 0, 0}, 0, canvas);
+  ship->setLayer(c.shipLayer);
+  Entity* enemy = g.w.create("Enemy", canvas);
+  Entity* body = g.w.create("Body", enemy);
+  auto* h = body->add<Colliderr>();
+  h->score = 40;
+  h->isObjective = c.objective;
+  if (c.bang) h->Bang = {"boom"};
+  g.step();
+  Contact contact{ship->get<Collider>(), ship};
+  h->onSolidContact(contact);
+  g.step();
+  EXPECT_EQ(Variables::Score, 40);
+  EXPECT_EQ(ObjectiveHelper::Objectivescore, c.objective ? 1 : 0);
+  EXPECT_FALSE(enemy->alive()) << "the parent goes, with its children";
+  EXPECT_EQ(ship->alive(), !c.shipDies);
+  // One explosion from the enemy's own handler, one more from the ship's death.
+  int booms = int(g.w.findAllWithTag("Effect").size());
+  EXPECT_EQ(booms, (c.bang ? 1 : 0) + (c.shipDies ? 1 : 0));
+  EXPECT_EQ(ObjectiveHelper::perfect, !c.shipDies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColliderrOnEnemy,
+                         ::testing::Values(RamCase{"vulnerableShip", 8, true, true, true},
+                                           RamCase{"shieldedShip", 10, true, true, false},
+                                           RamCase{"silentEnemy", 8, false, false, true},
+                                           RamCase{"silentShielded", 10, false, false, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(Colliderr, OnTheShipRemovesItQuietly) {
+  GameWorld g;
+  Entity* canvas = g.canvas();
+  Entity* ship = g.w.instantiate(TemplateRef{"ship"}, {0, 0, 0}, 0, canvas);
+  Entity* body = ship->findInSubtree("collision");
+  auto* h = body->add<Colliderr>();
+  Variables::Score = 10;
+  Entity* wall = g.w.create("Wall", canvas);
+  h->onSolidContact(Contact{nullptr, wall});
+  g.step();
+  EXPECT_FALSE(ship->alive());
+  EXPECT_TRUE(wall->alive());
+  EXPECT_EQ(Variables::Score, 10);
+  EXPECT_TRUE(g.w.findAllWithTag("Effect").empty()) << "no explosion of its own";
+}
+
+TEST(PlayerDamageHandler, TwoContactsInAFrameAreOneDeath) {
+  GameWorld g;
+  Entity* ship = g.w.instantiate(TemplateRef{"ship"}, {0, 0, 0}, 0, g.canvas());
+  auto* dh = ship->get<PlayerDamageHandler>();
+  Collider* any = ship->get<Collider>();
+  g.step();
+  dh->onTrigger(*any);
+  dh->onTrigger(*any);
+  EXPECT_EQ(dh->health, -1);
+  g.step();
+  EXPECT_FALSE(ship->alive());
+  EXPECT_EQ(g.w.findAllWithTag("Effect").size(), 1u);
+  EXPECT_FALSE(ObjectiveHelper::perfect);
+}
+
+TEST(PlayerDamageHandler, AHitGivenBackInTheSameFrameKeepsTheShip) {
+  GameWorld g;
+  Entity* ship = g.w.instantiate(TemplateRef{"ship"}, {0, 0, 0}, 0, g.canvas());
+  auto* dh = ship->get<PlayerDamageHandler>();
+  g.step();
+  dh->onTrigger(*ship->get<Collider>());
+  dh->health += 1;  // what a pickup does
+  g.step(3);
+  EXPECT_TRUE(ship->alive());
+}
+
+TEST(PlayerDamageHandler, RamAndHitInOneFrameExplodeOnce) {
+  GameWorld g;
+  Entity* ship = g.w.instantiate(TemplateRef{"ship"}, {0, 0, 0}, 0, g.canvas());
+  g.step();
+  auto* dh = ship->get<PlayerDamageHandler>();
+  dh->Die();
+  dh->Die();
+  g.step();
+  EXPECT_EQ(g.w.findAllWithTag("Effect").size(), 1u);
+}
+
+}  // namespace
+}  // namespace nh::game
