@@ -118,7 +118,7 @@ void InputScript::apply(World& w, int frame) {
 std::vector<std::string> InputScript::dumpsAt(int frame) const {
   std::vector<std::string> out;
   for (auto& a : actions_)
-    if (a.body.contains("dump") && std::max(a.frame, 1) == frame) out.push_back(a.body["dump"].get<std::string>());
+    if (a.body.contains("dump") && a.frame == frame) out.push_back(a.body["dump"].get<std::string>());
   return out;
 }
 

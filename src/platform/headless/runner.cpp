@@ -72,6 +72,7 @@ int HeadlessRunner::run() {
   if (!session_.loadFirstScene()) return 1;
   int frames = opts_.frames;
   bool ok = true;
+  for (auto& file : script_.dumpsAt(0)) ok &= writeDump(file);  // the loaded scene, before any frame
   for (int f = 1; f <= frames && !w.quitRequested(); ++f) {
     w.inputHook = [this, f](World& world) { script_.apply(world, f); };
     w.step(opts_.dt);
