@@ -24,7 +24,11 @@ class MeshRenderer : public Component {
   Vec2 textureOffset{0, 0};   // in texture repeats
   Color color = Color::White();
   int order = 0;
+  Vec2 tiling{1, 1};          // texture repeats across the quad
+  Vec2 scrollSpeed{0, 0};     // texture repeats per second of game time, added to textureOffset
   static void describe(Describe<MeshRenderer>& d);
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace nh
