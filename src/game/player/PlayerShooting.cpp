@@ -1,5 +1,9 @@
 #include "game/player/PlayerShooting.h"
 
+#include "game/common.h"
+#include "game/state/Variables.h"
+#include "game/weapons/LineBombScript.h"
+
 namespace nh::game {
 
 NH_BEHAVIOUR(PlayerShooting);
@@ -23,8 +27,89 @@ void PlayerShooting::describe(Describe<PlayerShooting>& d) {
 void PlayerShooting::FireDown() { firee = true; }
 void PlayerShooting::FireUp() { firee = false; }
 
-// Firing and launching come with the weapons.
-void PlayerShooting::BombButton() {}
-void PlayerShooting::onUpdate() {}
+void PlayerShooting::onUpdate() {
+  World& w = world();
+  const float dt = w.deltaTime();
+  cooldownTimer -= dt;
+  ShurliCooldownTimer -= dt;
+  Shurlitime -= dt;
+  if (Shurlitime <= 0) ShurliOn = false;
+
+  Entity* ship = w.findWithTag("Player");
+  const float rot = entity().rotation();
+  if (firee && cooldownTimer <= 0) {
+    cooldownTimer = fireDelay;  // restarts even with no ship to fire from
+    if (ship) {
+      const Vec2 off = Rotate(bulletOffset.xy(), rot);
+      SpawnAt(bulletPrefab, ship->position() + Vec3{off.x, off.y, bulletOffset.z}, rot);
+      PlaySound(fireSFX);
+    }
+  }
+  if (firee && ShurliOn && ShurliCooldownTimer <= 0) {
+    ShurliCooldownTimer = 2 * fireDelay;
+    if (ship) SpawnAt(Shurli, ship->position(), rot);
+  }
+
+  if (LineBombInstance) {
+    LineBombTime -= dt;
+    if (LineBombTime < 0) LineBombScript::bomboff = true;
+  }
+
+  escortStep("Canon", CanonTime, "MoveUp");
+  escortStep("Canon1", CanonTime1, "MoveDown");
+}
+
+void PlayerShooting::escortStep(const char* tag, float& timeLeft, const char* mover) {
+  World& w = world();
+  Entity* escort = w.findWithTag(tag);
+  if (!escort) {
+    timeLeft = 0;
+    return;
+  }
+  timeLeft -= w.deltaTime();
+  if (timeLeft < 0) {
+    escort->setParent(StageCanvas(), true);
+    SetBehaviourEnabled(escort, mover, true);
+    SetBehaviourEnabled(escort, "CanonShoot", false);
+    if (timeLeft < -3) w.destroy(escort);
+  }
+}
+
+void PlayerShooting::BombButton() {
+  World& w = world();
+  Entity* ship = w.findWithTag("Player");
+  const float rot = entity().rotation();
+  if (Variables::LaserBombs >= 1) {
+    if (ship) {
+      PlaySound(laserSFX);
+      SpawnAt(LaserBomb, ship->position() + bulletOffset, rot);
+      Variables::LaserBombs -= 1;
+    }
+    return;
+  }
+  if (Variables::Bombs >= 1) {
+    if (ship) {
+      SpawnAt(Bomb, ship->position() + bulletOffset, rot);
+      PlaySound(bombsSFX);
+      Variables::Bombs -= 1;
+    }
+    return;
+  }
+  if (Variables::LineBombs >= 1 && !LineBombInstance) {
+    if (ship) {
+      // A child of the ship, ahead of it, so the beam travels with the ship.
+      if (Entity* beam = w.instantiate(LineBomb, ship)) {
+        LineBombInstance = beam;
+        beam->setAnchoredPosition({6.8f, 0});
+      }
+      Variables::LineBombs -= 1;
+    }
+    return;
+  }
+  if (Variables::HomingMissiles >= 1 && ship) {
+    SpawnAt(HomingMissile, ship->position() + bulletOffset, rot);
+    Variables::HomingMissiles -= 1;
+  }
+}
 
 }  // namespace nh::game

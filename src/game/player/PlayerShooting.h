@@ -28,6 +28,10 @@ class PlayerShooting : public Behaviour {
 
   static void describe(Describe<PlayerShooting>& d);
   void onUpdate() override;
+
+ private:
+  // One escort tag's countdown: detach, stop firing and drift off, then go.
+  void escortStep(const char* tag, float& timeLeft, const char* mover);
 };
 
 }  // namespace nh::game

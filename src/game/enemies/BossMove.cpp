@@ -1,0 +1,70 @@
+#include "game/enemies/BossMove.h"
+
+#include "game/common.h"
+#include "game/enemies/MoverSupport.h"
+
+namespace nh::game {
+
+NH_BEHAVIOUR(BossMove);
+
+void BossMove::describe(Describe<BossMove>& d) {
+  d.field("maxSpeed", &BossMove::maxSpeed).field("timer", &BossMove::timer)
+      .field("initialposx", &BossMove::initialposx).field("MaxMoveForward", &BossMove::MaxMoveForward)
+      .field("playerpos", &BossMove::playerpos).field("goback", &BossMove::goback)
+      .field("goforward", &BossMove::goforward).field("fh", &BossMove::fh).field("th", &BossMove::th);
+}
+
+void BossMove::onStart() {
+  Entity& e = entity();
+  const Vec3 at = e.position();
+  // Anchor to the middle of the parent's left edge, so MaxMoveForward counts from there.
+  e.setAnchorsKeepWorld({0, 0.5f}, {0, 0.5f});
+  e.setPosition(at);
+  initialposx = e.position().x;
+  if (Entity* ship = world().findWithTag("Player")) playerpos = ship->position();
+}
+
+void BossMove::onUpdate() {
+  Entity& e = entity();
+  const float dt = world().deltaTime();
+  timer -= dt;
+  if (timer < 0) {
+    if (th == 1) {
+      // Between a loss and the respawn there is no ship: keep the last aim rather
+      // than wait, so the charge still aims where the ship was last seen.
+      if (Entity* ship = world().findWithTag("Player")) playerpos = ship->position();
+      th -= 1;
+    }
+    if (fh == 1) {
+      goforward = true;
+      fh = 0;
+    }
+  }
+  if (goforward) {
+    SetBehaviourEnabled(&e, "UpDown", false);
+    if (e.anchoredPosition().x > MaxMoveForward && timer < 0) {
+      MoveBy(e, {-dt * maxSpeed, 0, 0});
+    } else {
+      goback = true;
+      goforward = false;
+    }
+    if (e.position().y > playerpos.y) MoveBy(e, {0, -dt * maxSpeed, 0});
+    if (e.position().y < playerpos.y) MoveBy(e, {0, dt * maxSpeed, 0});
+  }
+  if (goback) {
+    if (e.position().x < initialposx) {
+      MoveBy(e, {dt * maxSpeed, 0, 0});
+    } else {
+      goback = false;
+      goforward = false;
+      SetBehaviourEnabled(&e, "UpDown", true);
+    }
+  }
+  if (timer < -4) {
+    timer = 13;
+    fh += 1;
+    th += 1;
+  }
+}
+
+}  // namespace nh::game

@@ -1,0 +1,51 @@
+#include "game/enemies/DamageHandler.h"
+
+#include "engine/physics/collider.h"
+#include "game/common.h"
+#include "game/state/ObjectiveHelper.h"
+#include "game/state/SFX.h"
+#include "game/state/Variables.h"
+
+namespace nh::game {
+
+NH_BEHAVIOUR(DamageHandler);
+
+void DamageHandler::describe(Describe<DamageHandler>& d) {
+  d.field("health", &DamageHandler::health).field("score", &DamageHandler::score)
+      .field("Bang", &DamageHandler::Bang).field("Shot", &DamageHandler::Shot)
+      .field("BossBang", &DamageHandler::BossBang).field("BangAnim", &DamageHandler::BangAnim)
+      .field("ShotAnim", &DamageHandler::ShotAnim).field("isObjective", &DamageHandler::isObjective)
+      .field("isBOSS", &DamageHandler::isBOSS).field("AnimOffset", &DamageHandler::AnimOffset)
+      .field("boomoffset", &DamageHandler::boomoffset);
+}
+
+void DamageHandler::onTrigger(Collider& other) {
+  // The killing hit shows no spark: the explosion follows.
+  if (ShotAnim && health >= 2) {
+    PlaySound(SFX::shot);
+    const Entity& o = other.entity();
+    SpawnAt(Shot, o.position(), o.rotation());
+  }
+  health -= 1;
+}
+
+void DamageHandler::onUpdate() {
+  if (health <= 0) Die();
+}
+
+void DamageHandler::Die() {
+  if (BangAnim) {
+    if (!isBOSS) {
+      SpawnAtSelf(entity(), Bang);
+      PlaySound(SFX::bang);
+    } else {
+      SpawnAtSelf(entity(), BossBang);
+      PlaySound(SFX::bossbang);
+    }
+  }
+  Variables::Score += score;
+  if (isObjective) ObjectiveHelper::Objectivescore += 1;
+  world().destroy(&entity());
+}
+
+}  // namespace nh::game

@@ -1,0 +1,15 @@
+#include "game/enemies/MoveForward.h"
+
+#include "game/enemies/MoverSupport.h"
+
+namespace nh::game {
+
+NH_BEHAVIOUR(MoveForward);
+
+void MoveForward::describe(Describe<MoveForward>& d) { d.field("maxSpeed", &MoveForward::maxSpeed); }
+
+void MoveForward::onUpdate() {
+  MoveBy(entity(), {maxSpeed * world().deltaTime(), 0, 0});
+}
+
+}  // namespace nh::game

@@ -1,0 +1,16 @@
+#include "game/enemies/topMoveForward.h"
+
+#include "game/enemies/MoverSupport.h"
+
+namespace nh::game {
+
+NH_BEHAVIOUR(topMoveForward);
+
+void topMoveForward::describe(Describe<topMoveForward>& d) { d.field("maxSpeed", &topMoveForward::maxSpeed); }
+
+void topMoveForward::onUpdate() {
+  const Vec2 step = Rotate({0, maxSpeed * world().deltaTime()}, entity().rotation());
+  MoveBy(entity(), {step.x, step.y, 0});
+}
+
+}  // namespace nh::game
