@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_system.h"
+#include "engine/core/world.h"
+
 namespace nh {
 
 NH_COMPONENT(AudioSource, "audio");
@@ -10,23 +13,68 @@ namespace {
 float g_master = 1;
 }
 float MasterVolume() { return g_master; }
-void SetMasterVolume(float v) { g_master = std::clamp(v, 0.f, 1.f); }
+void SetMasterVolume(float v) {
+  g_master = std::clamp(v, 0.f, 1.f);
+  if (World* w = World::currentOrNull())
+    if (auto* a = w->systemIfAny<AudioSystem>()) a->mixer().setMasterVolume(g_master);
+}
 
 void AudioSource::describe(Describe<AudioSource>& d) {
   d.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop)
-      .field("playOnCreate", &AudioSource::playOnCreate).field("volume", &AudioSource::volume);
+      .field("playOnCreate", &AudioSource::playOnCreate).field("volume", &AudioSource::volume)
+      .method("play", &AudioSource::play).method("pause", &AudioSource::pause)
+      .method("resume", &AudioSource::resume).method("stop", &AudioSource::stop);
 }
 
-// Mixer wiring comes with the audio system; until then sources only count.
-void AudioSource::play() { ++started_; }
-void AudioSource::pause() {}
-void AudioSource::resume() {}
-void AudioSource::stop() {}
-bool AudioSource::isPlaying() const { return false; }
-bool AudioSource::isPaused() const { return false; }
-void AudioSource::onCreate() { if (playOnCreate) play(); }
-void AudioSource::onDisable() {}
-void AudioSource::onDestroy() {}
+Mixer* AudioSource::mixer() const {
+  auto* a = world().systemIfAny<AudioSystem>();
+  return a ? &a->mixer() : nullptr;
+}
+
+void AudioSource::play() {
+  // A switched-off source stays silent, as it would stop at once anyway.
+  if (!isActiveAndEnabled()) return;
+  ++started_;
+  Mixer& m = world().system<AudioSystem>().mixer();
+  if (voice >= 0) m.stop(voice);  // one voice: playing again restarts it
+  voice = clip.empty() ? -1 : m.play(clip.name, loop, std::clamp(volume, 0.f, 1.f));
+}
+
+void AudioSource::pause() {
+  if (Mixer* m = mixer(); m && voice >= 0) m->pause(voice);
+}
+
+void AudioSource::resume() {
+  if (Mixer* m = mixer(); m && voice >= 0) m->resume(voice);
+}
+
+void AudioSource::stop() {
+  if (Mixer* m = mixer(); m && voice >= 0) m->stop(voice);
+  voice = -1;
+}
+
+void AudioSource::setVolume(float v) {
+  volume = std::clamp(v, 0.f, 1.f);
+  if (Mixer* m = mixer(); m && voice >= 0) m->setVolume(voice, volume);
+}
+
+bool AudioSource::isPlaying() const {
+  Mixer* m = mixer();
+  return m && voice >= 0 && m->isPlaying(voice) && !m->isPaused(voice);
+}
+
+bool AudioSource::isPaused() const {
+  Mixer* m = mixer();
+  return m && voice >= 0 && m->isPaused(voice);
+}
+
+void AudioSource::onEnable() {
+  if (playOnCreate) play();
+}
+
+void AudioSource::onDisable() { stop(); }
+void AudioSource::onDestroy() { stop(); }
+
 void AudioSource::dumpState(nlohmann::json& out) const {
   out["timesStarted"] = started_;
   out["playing"] = isPlaying();

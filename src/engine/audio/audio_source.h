@@ -4,7 +4,11 @@
 
 namespace nh {
 
-// One voice: playing again restarts it.
+class Mixer;
+
+// The one audio source of a sound entity: one voice, so playing again restarts it.
+// It sounds only while switched on and active; switching it off or destroying its
+// entity stops it. playOnCreate starts it each time it is switched on (the music).
 class AudioSource : public Component {
  public:
   SoundRef clip;
@@ -17,17 +21,19 @@ class AudioSource : public Component {
   void pause();
   void resume();
   void stop();
-  bool isPlaying() const;
+  void setVolume(float v);
+  bool isPlaying() const;  // sounding now: started, not paused, not finished
   bool isPaused() const;
   int timesStarted() const { return started_; }
   void dumpState(nlohmann::json& out) const override;
-  void onCreate() override;
+  void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
 
   int voice = -1;  // the mixer's handle while it sounds
 
  private:
+  Mixer* mixer() const;
   int started_ = 0;
 };
 

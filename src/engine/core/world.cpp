@@ -205,8 +205,8 @@ void World::step(float realDt) {
   time_.unscaledTime += unscaled;
   ++time_.frame;
 
-  auto systems = sortedSystems();
   if (inputHook) inputHook(*this);
+  auto systems = sortedSystems();  // after the hook: feeding input may create a system
   for (auto* s : systems) s->inputPhase(*this);
   for (auto* s : systems) s->adPhase(*this);
   startPhase();

@@ -1,9 +1,17 @@
 #include "engine/input/input.h"
 
+#include "engine/input/input_system.h"
+
 namespace nh {
 
-// Placeholder until the input system lands.
-float GetAxis(const std::string&) { return 0; }
-bool BackPressed() { return false; }
+float GetAxis(const std::string& name) {
+  World* w = World::currentOrNull();
+  return w ? w->system<InputSystem>().axis(name) : 0.f;
+}
+
+bool BackPressed() {
+  World* w = World::currentOrNull();
+  return w && w->system<InputSystem>().backPressed();
+}
 
 }  // namespace nh

@@ -25,6 +25,9 @@ class Graphic : public Component {
   void dumpState(nlohmann::json& out) const override;
 
  private:
+  friend class UiSystem;
+  void startFade(Color target, float duration, bool ignoreTimeScale);
+  bool tracked_ = false;  // in the UI system's list of running fades
   Color fade_ = Color::White();
   Color from_, to_;
   float elapsed_ = 0, duration_ = 0;

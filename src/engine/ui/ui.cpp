@@ -1,6 +1,8 @@
 #include "engine/ui/ui.h"
 
 #include "engine/core/world.h"
+#include "engine/input/keys.h"
+#include "engine/ui/ui_system.h"
 
 namespace nh {
 
@@ -13,13 +15,30 @@ void Canvas::describe(Describe<Canvas>& d) { d.field("sortOrder", &Canvas::sortO
 
 void Canvas::onCreate() {
   Entity& e = entity();
+  // Elements below were laid out by anchored position while this rect may not have
+  // existed yet (the loader builds children before any creation hook runs): note
+  // their anchored positions and put them back once the rect is right.
+  std::vector<std::pair<Entity*, Vec2>> kept;
+  std::vector<Entity*> stack(e.children().rbegin(), e.children().rend());
+  while (!stack.empty()) {
+    Entity* d = stack.back();
+    stack.pop_back();
+    if (d->hasRect()) kept.emplace_back(d, d->anchoredPosition());
+    for (auto it = d->children().rbegin(); it != d->children().rend(); ++it) stack.push_back(*it);
+  }
   RectTransform& r = e.rect();
   r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
   r.size = {kWidth, kHeight};
-  if (!e.parent()) {
-    e.setLocalPosition({0, 0, e.localPosition().z});
-    e.setLocalScale({kUnit, kUnit, 1});
+  Entity* p = e.parent();
+  if (!p || !p->hasRect()) {
+    // A screen canvas: centred on the view, one canvas unit = kUnit world units,
+    // wherever its (non-UI) parent sits.
+    e.setPosition({0, 0, e.position().z});
+    Vec3 ps = p ? p->lossyScale() : Vec3{1, 1, 1};
+    auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+    e.setLocalScale({div(kUnit, ps.x), div(kUnit, ps.y), 1});
   }
+  for (auto& [d, ap] : kept) d->setAnchoredPosition(ap);
 }
 
 void Text::describe(Describe<Text>& d) {
@@ -54,36 +73,46 @@ void Button::firePress() { Fire(onPress); }
 void Button::fireRelease() { Fire(onRelease); }
 void Button::fireClick() { Fire(onClick); }
 
+void Button::onCreate() {
+  for (auto& k : keys)
+    if (!IsKeyName(k)) world().reportError(entity().path() + ": button key \"" + k + "\" is not a key name");
+}
+
+void Button::dumpState(nlohmann::json& out) const { out["pressed"] = pressed(); }
+
 // ---- Graphic ----
 
-void Graphic::crossFadeAlpha(float target, float duration, bool ignoreTimeScale) {
-  Color t = fade_;
-  t.a = target;
+void Graphic::startFade(Color target, float duration, bool ignoreTimeScale) {
   from_ = fade_;
-  to_ = t;
+  to_ = target;
   elapsed_ = 0;
   duration_ = duration;
   unscaled_ = ignoreTimeScale;
   fading_ = duration > 0;
-  if (!fading_) fade_ = to_;
+  if (!fading_) {
+    fade_ = to_;
+    return;
+  }
+  if (!tracked_) world().system<UiSystem>().trackFade(*this);
+}
+
+void Graphic::crossFadeAlpha(float target, float duration, bool ignoreTimeScale) {
+  Color t = fade_;
+  t.a = target;
+  startFade(t, duration, ignoreTimeScale);
 }
 
 void Graphic::crossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
   Color t = target;
   if (!useAlpha) t.a = fade_.a;
-  from_ = fade_;
-  to_ = t;
-  elapsed_ = 0;
-  duration_ = duration;
-  unscaled_ = ignoreTimeScale;
-  fading_ = duration > 0;
-  if (!fading_) fade_ = to_;
+  startFade(t, duration, ignoreTimeScale);
 }
 
 void Graphic::advanceFade(float scaledDt, float unscaledDt) {
   if (!fading_) return;
   elapsed_ += unscaled_ ? unscaledDt : scaledDt;
-  float t = duration_ > 0 ? Clamp01(elapsed_ / duration_) : 1.f;
+  // Fixed steps summed in float fall a hair short of the duration; that counts as done.
+  float t = elapsed_ >= duration_ * (1 - 1e-5f) ? 1.f : Clamp01(elapsed_ / duration_);
   fade_ = Lerp(from_, to_, t);
   if (t >= 1.f) fading_ = false;
 }

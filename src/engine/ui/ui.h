@@ -17,7 +17,9 @@ class Canvas : public Component {
   static constexpr float kWidth = 100.0f * 16.0f / 9.0f;
   static constexpr float kUnit = 0.1f;  // world units per canvas unit
   static void describe(Describe<Canvas>& d);
-  void onCreate() override;  // sets the rect, position and scale above
+  // Sets the rect, and for a canvas that is not inside another UI element the
+  // position and scale above; elements below keep their anchored positions.
+  void onCreate() override;
 };
 
 // A text label drawn with the game font.
@@ -49,6 +51,9 @@ class Button : public Component {
   void fireRelease();
   void fireClick();
   bool pressed() const { return pressedBy_ > 0; }
+  int holders() const { return pressedBy_; }
+  void onCreate() override;  // reports key names it does not know
+  void dumpState(nlohmann::json& out) const override;
 
  private:
   friend class UiSystem;

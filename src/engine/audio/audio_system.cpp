@@ -1,0 +1,58 @@
+#include "engine/audio/audio_system.h"
+
+#include <map>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/world.h"
+#include "engine/data/assets.h"
+
+namespace nh {
+
+namespace {
+std::function<std::unique_ptr<Mixer>()>& Factory() {
+  static std::function<std::unique_ptr<Mixer>()> f;
+  return f;
+}
+}  // namespace
+
+void AudioSystem::SetMixerFactory(std::function<std::unique_ptr<Mixer>()> make) { Factory() = std::move(make); }
+
+AudioSystem::AudioSystem(World& w) : w_(w) {
+  std::unique_ptr<Mixer> m;
+  if (Factory()) m = Factory()();
+  if (!m) {
+    auto rec = std::make_unique<RecordingMixer>();
+    World* world = &w;
+    rec->lengthOf = [world, known = std::map<std::string, float>()](const std::string& sound) mutable -> float {
+      if (auto it = known.find(sound); it != known.end()) return it->second;
+      float len = 0;
+      Assets* a = world->assets();
+      std::string err;
+      const json* doc = a && Assets::IsAssetPath(sound) ? a->document("sounds/" + sound + ".json", &err) : nullptr;
+      if (doc && doc->is_object())
+        if (auto it = doc->find("length"); it != doc->end() && it->is_number()) len = it->get<float>();
+      known[sound] = len;
+      return len;
+    };
+    m = std::move(rec);
+  }
+  setMixer(std::move(m));
+}
+
+AudioSystem::~AudioSystem() {
+  if (mixer_) mixer_->stopAll();
+}
+
+void AudioSystem::setMixer(std::unique_ptr<Mixer> m) {
+  if (!m) return;
+  if (mixer_) mixer_->stopAll();
+  mixer_ = std::move(m);
+  recording_ = dynamic_cast<RecordingMixer*>(mixer_.get());
+  mixer_->setMasterVolume(MasterVolume());
+  // Voices of the old mixer mean nothing to the new one.
+  for (AudioSource* s : w_.findAllOfType<AudioSource>(true)) s->voice = -1;
+}
+
+void AudioSystem::inputPhase(World& w) { mixer_->update(w.unscaledDeltaTime()); }
+
+}  // namespace nh

@@ -1,0 +1,314 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/core/dump.h"
+#include "engine/input/script_actions.h"
+#include "engine/ui/pointer_target.h"
+
+namespace nh {
+
+// ---- geometry ----
+
+Vec2 PixelToCanvas(Vec2 px, PixelRect view) {
+  float u = view.w > 0 ? (px.x - view.x) / view.w : 0.5f;
+  float v = view.h > 0 ? (px.y - view.y) / view.h : 0.5f;
+  return {(u - 0.5f) * Canvas::kWidth, (0.5f - v) * Canvas::kHeight};
+}
+
+Vec2 CanvasToPixel(Vec2 c, PixelRect view) {
+  return {view.x + (c.x / Canvas::kWidth + 0.5f) * view.w, view.y + (0.5f - c.y / Canvas::kHeight) * view.h};
+}
+
+LocalRect ElementRect(const Entity& e) {
+  Vec2 size{100, 100}, pivot{0.5f, 0.5f};
+  if (const RectTransform* r = e.rectOrNull()) {
+    size = e.rectSize();
+    pivot = r->pivot;
+  }
+  Vec2 min{-pivot.x * size.x, -pivot.y * size.y};
+  return {min, min + size};
+}
+
+bool ElementContains(const Entity& e, Vec2 canvas) {
+  Vec3 local = e.worldMatrix().inverse().apply(CanvasToWorld(canvas));
+  LocalRect r = ElementRect(e);
+  return local.x >= r.min.x && local.x <= r.max.x && local.y >= r.min.y && local.y <= r.max.y;
+}
+
+Vec2 ElementCentre(const Entity& e) { return WorldToCanvas(e.worldMatrix().apply(Vec3(ElementRect(e).centre()))); }
+
+LocalRect ElementBounds(const Entity& e) {
+  Affine m = e.worldMatrix();
+  LocalRect r = ElementRect(e);
+  Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+  for (Vec2 c : {r.min, r.max, Vec2{r.min.x, r.max.y}, Vec2{r.max.x, r.min.y}}) {
+    Vec2 p = WorldToCanvas(m.apply(Vec3(c)));
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  return {lo, hi};
+}
+
+bool ButtonUsable(const Button& b) {
+  return b.interactable && b.enabled() && !b.isDestroyed() && b.entity().activeInHierarchy();
+}
+
+// ---- events ----
+
+void UiSystem::pointerDown(int finger, Vec2 at) { queue_.push_back({Kind::Down, finger, at, {}, {}}); }
+void UiSystem::pointerMove(int finger, Vec2 at) { queue_.push_back({Kind::Move, finger, at, {}, {}}); }
+void UiSystem::pointerUp(int finger, Vec2 at) { queue_.push_back({Kind::Up, finger, at, {}, {}}); }
+void UiSystem::keyDown(const std::string& key) { queue_.push_back({Kind::KeyDown, 0, {}, key, {}}); }
+void UiSystem::keyUp(const std::string& key) { queue_.push_back({Kind::KeyUp, 0, {}, key, {}}); }
+void UiSystem::pressButton(Button& b) { queue_.push_back({Kind::Press, 0, {}, {}, &b}); }
+void UiSystem::releaseButton(Button& b) { queue_.push_back({Kind::Release, 0, {}, {}, &b}); }
+void UiSystem::clickButton(Button& b) { queue_.push_back({Kind::Click, 0, {}, {}, &b}); }
+
+bool UiSystem::keyWentDown(const std::string& key) const {
+  return std::find(wentDown_.begin(), wentDown_.end(), key) != wentDown_.end();
+}
+
+std::optional<Vec2> UiSystem::fingerPosition(int finger) const {
+  auto it = fingers_.find(finger);
+  if (it == fingers_.end()) return std::nullopt;
+  return it->second.at;
+}
+
+void UiSystem::inputPhase(World&) {
+  wentDown_.clear();
+  // Handlers may feed further events (a script acting on a press); they wait a frame.
+  auto q = std::move(queue_);
+  queue_.clear();
+  for (const Event& ev : q) apply(ev);
+}
+
+void UiSystem::apply(const Event& ev) {
+  switch (ev.kind) {
+    case Kind::Down: down(ev.finger, ev.at); break;
+    case Kind::Move: move(ev.finger, ev.at); break;
+    case Kind::Up: up(ev.finger, ev.at); break;
+    case Kind::KeyDown: {
+      if (!held_.insert(ev.key).second) break;  // a repeat
+      wentDown_.push_back(ev.key);
+      auto& list = keyPresses_[ev.key];
+      list.clear();
+      for (Button* b : w_.findAllOfType<Button>())
+        if (ButtonUsable(*b) && std::find(b->keys.begin(), b->keys.end(), ev.key) != b->keys.end()) {
+          list.emplace_back(b);
+          press(*b);
+        }
+      break;
+    }
+    case Kind::KeyUp: {
+      if (!held_.erase(ev.key)) break;
+      auto it = keyPresses_.find(ev.key);
+      if (it == keyPresses_.end()) break;
+      auto list = std::move(it->second);
+      keyPresses_.erase(it);
+      for (auto& r : list)
+        if (Button* b = r.get()) release(*b, true);
+      break;
+    }
+    case Kind::Press: {
+      Button* b = ev.button.get();
+      if (!b || !ButtonUsable(*b)) break;
+      scriptHeld_.emplace_back(b);
+      press(*b);
+      break;
+    }
+    case Kind::Release: {
+      Button* b = ev.button.get();
+      if (!b) break;
+      auto it = std::find_if(scriptHeld_.begin(), scriptHeld_.end(), [&](const Ref<Button>& r) { return r.get() == b; });
+      if (it != scriptHeld_.end()) {
+        scriptHeld_.erase(it);
+        release(*b, true);
+      } else if (ButtonUsable(*b)) {
+        b->fireRelease();
+      }
+      break;
+    }
+    case Kind::Click: {
+      Button* b = ev.button.get();
+      if (!b || !ButtonUsable(*b)) break;
+      press(*b);
+      release(*b, true);
+      break;
+    }
+  }
+  std::erase_if(scriptHeld_, [](const Ref<Button>& r) { return !r; });
+}
+
+void UiSystem::press(Button& b) {
+  if (b.pressedBy_++ == 0) b.firePress();
+}
+
+void UiSystem::release(Button& b, bool click) {
+  if (b.pressedBy_ > 0 && --b.pressedBy_ == 0) b.fireRelease();
+  // The release handlers may have switched it off.
+  if (click && ButtonUsable(b)) b.fireClick();
+}
+
+void UiSystem::down(int finger, Vec2 at) {
+  if (auto it = fingers_.find(finger); it != fingers_.end()) up(finger, it->second.at);  // a lost lift
+  Finger f;
+  f.at = at;
+  auto all = candidates();
+  if (const Candidate* top = topmostAt(all, at)) {
+    if (top->target) {
+      f.target = top->target;
+      fingers_[finger] = f;
+      dynamic_cast<PointerTarget*>(top->target)->pointerDown(finger, at);
+      return;
+    }
+    f.button = top->button;
+    fingers_[finger] = f;
+    press(*top->button);
+    return;
+  }
+  fingers_[finger] = f;
+}
+
+void UiSystem::move(int finger, Vec2 at) {
+  auto it = fingers_.find(finger);
+  if (it == fingers_.end()) return;  // moves without a finger down (a hovering mouse)
+  it->second.at = at;
+  if (Component* c = it->second.target.get())
+    if (auto* t = dynamic_cast<PointerTarget*>(c)) t->pointerMove(finger, at);
+}
+
+void UiSystem::up(int finger, Vec2 at) {
+  auto it = fingers_.find(finger);
+  if (it == fingers_.end()) return;
+  Finger f = it->second;
+  fingers_.erase(it);
+  if (Component* c = f.target.get())
+    if (auto* t = dynamic_cast<PointerTarget*>(c)) t->pointerUp(finger, at);
+  if (Button* b = f.button.get()) release(*b, ElementContains(b->entity(), at));
+}
+
+// ---- draw order ----
+
+std::vector<UiSystem::Candidate> UiSystem::candidates() const {
+  // The same order the draw list uses: what is not under an overlay canvas first (by
+  // the world canvas's sortOrder), then overlay canvases by sortOrder and hierarchy
+  // order; within one, hierarchy order.
+  struct Ctx {
+    bool overlay = false;
+    int sortOrder = 0;
+    uint32_t group = 0;
+  };
+  std::vector<Candidate> out;
+  uint32_t seq = 0, groups = 0;
+  struct Item {
+    Entity* e;
+    Ctx ctx;
+  };
+  std::vector<Item> stack;
+  for (auto it = w_.roots().rbegin(); it != w_.roots().rend(); ++it) stack.push_back({*it, {}});
+  while (!stack.empty()) {
+    Item item = stack.back();
+    stack.pop_back();
+    Entity* e = item.e;
+    if (!e->activeSelf()) continue;
+    Ctx ctx = item.ctx;
+    const uint32_t mySeq = seq++;
+    for (auto& c : e->components())
+      if (auto* cv = dynamic_cast<const Canvas*>(c.get()); cv && cv->enabled() && !cv->isDestroyed())
+        ctx = {cv->overlay, cv->sortOrder, ++groups};
+    for (auto& c : e->components()) {
+      if (c->isDestroyed()) continue;
+      Candidate cand;
+      if (auto* b = dynamic_cast<Button*>(c.get())) cand.button = b;
+      else if (dynamic_cast<PointerTarget*>(c.get())) cand.target = c.get();
+      else continue;
+      cand.entity = e;
+      cand.pass = ctx.overlay ? 1 : 0;
+      cand.group = ctx.overlay ? ctx.group : 0;
+      cand.sortOrder = ctx.sortOrder;
+      cand.seq = mySeq;
+      out.push_back(cand);
+    }
+    for (auto it = e->children().rbegin(); it != e->children().rend(); ++it) stack.push_back({*it, ctx});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Candidate& x, const Candidate& y) {
+    return std::tie(x.pass, x.sortOrder, x.group, x.seq) < std::tie(y.pass, y.sortOrder, y.group, y.seq);
+  });
+  return out;
+}
+
+const UiSystem::Candidate* UiSystem::topmostAt(const std::vector<Candidate>& all, Vec2 at) const {
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    if (it->button) {
+      if (ButtonUsable(*it->button) && ElementContains(*it->entity, at)) return &*it;
+    } else if (it->target->isActiveAndEnabled() && dynamic_cast<PointerTarget*>(it->target)->takesPointerAt(at)) {
+      return &*it;
+    }
+  }
+  return nullptr;
+}
+
+Button* UiSystem::buttonAt(Vec2 at) const {
+  auto all = candidates();
+  const Candidate* top = topmostAt(all, at);
+  return top ? top->button : nullptr;
+}
+
+std::vector<UiSystem::ButtonPlace> UiSystem::buttonPlaces() const {
+  std::vector<ButtonPlace> out;
+  for (const Candidate& c : candidates())
+    if (c.button && c.button->enabled()) out.push_back({c.button, ElementBounds(*c.entity), ButtonUsable(*c.button)});
+  return out;
+}
+
+// ---- fades ----
+
+void UiSystem::trackFade(Graphic& g) {
+  g.tracked_ = true;
+  fades_.emplace_back(&g);
+}
+
+void UiSystem::fadePhase(World& w) {
+  const float dt = w.deltaTime(), udt = w.unscaledDeltaTime();
+  // A fade runs to its end whether or not its entity is active meanwhile.
+  std::erase_if(fades_, [&](const Ref<Graphic>& r) {
+    Graphic* g = r.get();
+    if (!g) return true;
+    g->advanceFade(dt, udt);
+    if (g->fading()) return false;
+    g->tracked_ = false;
+    return true;
+  });
+}
+
+// ---- script hooks ----
+
+namespace {
+const bool kScriptHooks = [] {
+  ScriptActions::button = [](World& w, const std::string& kind, const std::string& target) -> std::string {
+    Entity* e = FindByNameOrPath(w, target);
+    if (!e) return "no entity " + target;
+    Button* b = e->get<Button>();
+    if (!b) return target + " has no button";
+    UiSystem& ui = w.system<UiSystem>();
+    if (kind == "press") ui.pressButton(*b);
+    else if (kind == "release") ui.releaseButton(*b);
+    else if (kind == "click") ui.clickButton(*b);
+    else return "unknown button action " + kind;
+    return {};
+  };
+  ScriptActions::pointer = [](World& w, const std::string& phase, int id, Vec2 at) -> std::string {
+    UiSystem& ui = w.system<UiSystem>();
+    if (phase == "down") ui.pointerDown(id, at);
+    else if (phase == "move") ui.pointerMove(id, at);
+    else if (phase == "up") ui.pointerUp(id, at);
+    else return "unknown pointer phase " + phase;
+    return {};
+  };
+  return true;
+}();
+}  // namespace
+
+}  // namespace nh
