@@ -67,7 +67,8 @@ class Behaviour : public Component {
   virtual void onUpdate() {}
   virtual void onTrigger(Collider& other) {}
   virtual void onSolidContact(const Contact& contact) {}
-  virtual void onGui(Gui& gui) {}
+  // The GUI pass skips a behaviour once this base version has run: it draws nothing.
+  virtual void onGui(Gui& gui) { drawsGui_ = false; }
   virtual void onSceneLoaded(const std::string& scene) {}
   // Focus lost or app sent to the background (true), or back (false).
   virtual void onAppPause(bool paused) {}
@@ -81,6 +82,7 @@ class Behaviour : public Component {
   friend class World;
   bool started_ = false;
   bool pendingStart_ = false;
+  bool drawsGui_ = true;
 };
 
 }  // namespace nh

@@ -81,9 +81,10 @@ Entity* FindByNameOrPath(World& w, const std::string& s) {
   std::string p = s[0] == '/' ? s.substr(1) : s;
   size_t slash = p.find('/');
   std::string head = p.substr(0, slash);
+  std::string rest = slash == std::string::npos ? "" : p.substr(slash + 1);  // "/Ship" is the root itself
   for (Entity* r : w.roots())
     if (r->name() == head)
-      if (Entity* f = r->findPath(p.substr(slash + 1))) return f;
+      if (Entity* f = r->findPath(rest)) return f;
   return nullptr;
 }
 

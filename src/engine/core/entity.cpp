@@ -92,7 +92,15 @@ Vec3 Entity::position() const {
   return parent_->worldMatrix().apply(localPos_);
 }
 
-void Entity::setPosition(Vec3 w) { localPos_ = parent_ ? parent_->worldMatrix().inverse().apply(w) : w; }
+void Entity::setPosition(Vec3 w) {
+  if (!parent_) { localPos_ = w; return; }
+  // Apply the difference: setting the current position changes nothing, and the
+  // rounding error follows the size of the move, not the distance from the origin.
+  Affine m = parent_->worldMatrix();
+  Vec3 d = w - m.apply(localPos_);
+  Vec2 dl = m.inverse().applyVector(d.xy());
+  localPos_ = {localPos_.x + dl.x, localPos_.y + dl.y, localPos_.z + d.z};
+}
 
 float Entity::rotation() const {
   float r = localRot_;
@@ -166,6 +174,7 @@ void Entity::setParent(Entity* p, bool keepWorld) {
   parent_ = p;
   if (p) p->children_.push_back(this);
   else world_.roots_.push_back(this);
+  siblingKey_ = ++world_.siblingSeq_;
   world_.indexAdd(*this);
   if (keepWorld) {
     localPos_ = p ? p->worldMatrix().inverse().apply(Vec3{w.tx, w.ty, w.tz}) : Vec3{w.tx, w.ty, w.tz};

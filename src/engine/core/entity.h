@@ -124,6 +124,7 @@ class Entity {
   float localRot_ = 0;
   std::optional<RectTransform> rect_;
   Entity* parent_ = nullptr;
+  uint64_t siblingKey_ = 0;  // grows with every attach: orders siblings without searching them
   std::vector<Entity*> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -51,7 +51,7 @@ void LoadCtx::error(const std::string& field, const std::string& msg) const {
 }
 
 void LoadCtx::defer(const std::string& path, const std::string& field, std::function<std::string(Entity*)> set) const {
-  if (deferred) deferred->push_back({path, where, field, EntityRef(root), std::move(set)});
+  if (deferred) deferred->push_back({path, where, field, EntityRef(root), std::move(set), file});
 }
 
 bool FieldTraits<int>::read(int& v, const json& j, LoadCtx& c, const std::string& f) {

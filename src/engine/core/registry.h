@@ -35,6 +35,7 @@ struct LoadCtx {
     std::string path, where, field;
     EntityRef root;  // relative paths start here (the template or scene being built)
     std::function<std::string(Entity*)> set;  // returns an error text, empty when fine
+    std::string file;  // the file the reference was written in
   };
   std::string file;
   std::string where;

@@ -49,6 +49,7 @@ Entity* World::create(const std::string& name, Entity* parent) {
   e->parent_ = parent;
   if (parent) parent->children_.push_back(e);
   else roots_.push_back(e);
+  e->siblingKey_ = ++siblingSeq_;
   e->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
   ++liveCount_;
   indexAdd(*e);
@@ -89,30 +90,32 @@ void World::destroy(Entity* e, float delay) {
 
 // ---- finding ----
 
-namespace {
-// Hierarchy order: roots in creation order, then depth-first.
-void Collect(const Entity* e, std::vector<const Entity*>& path) {
-  for (; e; e = e->parent()) path.push_back(e);
-  std::reverse(path.begin(), path.end());
-}
-bool HierarchyBefore(const Entity* a, const Entity* b) {
+// Hierarchy order: roots in creation order, then depth-first. Siblings only ever
+// join at the end, so their attach keys give their order.
+bool World::hierarchyBefore(const Entity* a, const Entity* b) {
   if (a == b) return false;
-  std::vector<const Entity*> pa, pb;
-  Collect(a, pa);
-  Collect(b, pb);
-  size_t i = 0;
-  while (i < pa.size() && i < pb.size() && pa[i] == pb[i]) ++i;
-  if (i == pa.size()) return true;   // a is an ancestor of b
-  if (i == pb.size()) return false;
-  return pa[i]->siblingIndex() < pb[i]->siblingIndex();
+  auto depth = [](const Entity* e) {
+    int d = 0;
+    for (; e->parent_; e = e->parent_) ++d;
+    return d;
+  };
+  int da = depth(a), db = depth(b);
+  const Entity *x = a, *y = b;
+  for (; da > db; --da) x = x->parent_;
+  for (; db > da; --db) y = y->parent_;
+  if (x == y) return x == a;  // one is an ancestor of the other: the ancestor comes first
+  while (x->parent_ != y->parent_) {
+    x = x->parent_;
+    y = y->parent_;
+  }
+  return x->siblingKey_ < y->siblingKey_;
 }
-}  // namespace
 
 Entity* World::firstActive(const std::vector<Entity*>* list) const {
   if (!list) return nullptr;
   Entity* best = nullptr;
   for (Entity* e : *list)
-    if (e->activeInHierarchy() && (!best || HierarchyBefore(e, best))) best = e;
+    if (e->activeInHierarchy() && (!best || hierarchyBefore(e, best))) best = e;
   return best;
 }
 
@@ -133,12 +136,15 @@ std::vector<Entity*> World::findAllWithTag(const std::string& tag) const {
   for (Entity* e : it->second)
     if (e->activeInHierarchy()) out.push_back(e);
   if (out.size() > 1) {
-    // Sort by a full traversal's order: one pass beats pairwise path walks for big lists.
-    std::unordered_map<const Entity*, size_t> order;
-    order.reserve(liveCount_);
-    size_t n = 0;
-    forEach([&](Entity& e) { order[&e] = n++; });
-    std::sort(out.begin(), out.end(), [&](Entity* a, Entity* b) { return order[a] < order[b]; });
+    if (out.size() * 16 < liveCount_) {
+      std::sort(out.begin(), out.end(), hierarchyBefore);
+    } else {
+      // Most of the world: one traversal numbers everything, by slot.
+      std::vector<uint32_t> order(slots_.size());
+      uint32_t n = 0;
+      forEach([&](Entity& e) { order[e.slot_] = n++; });
+      std::sort(out.begin(), out.end(), [&](Entity* a, Entity* b) { return order[a->slot_] < order[b->slot_]; });
+    }
   }
   return out;
 }
@@ -246,7 +252,8 @@ void World::updatePhase() {
   const size_t n = behaviours_.size();  // ones created during the phase wait a frame
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->enabled_ && !b->destroyed_ && b->entity_->activeInHierarchy_) b->onUpdate();
+    // live_: created, switched on and active in the hierarchy, kept by every switch
+    if (b->started_ && b->live_) b->onUpdate();
   }
   inUpdate_ = false;
 }
@@ -287,7 +294,7 @@ void World::guiPhase() {
   gui_.begin();
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->enabled_ && !b->destroyed_ && b->entity_->activeInHierarchy_) b->onGui(gui_);
+    if (b->drawsGui_ && b->started_ && b->live_) b->onGui(gui_);
   }
   for (auto* s : sortedSystems()) s->guiPhase(*this);
 }
@@ -374,8 +381,21 @@ void World::doSceneLoad(const std::string& name) {
   if (!assets_) { reportError("scene " + name + ": no assets loaded"); return; }
   std::string why;
   if (!assets_->sceneExists(name, &why)) { reportError(why); return; }  // the current scene stays
-  for (auto* s : sortedSystems()) s->beforeSceneLoad(*this);
+  // Build the new scene first, hooks held back and the old scene out of sight of
+  // its references: a broken scene is dropped whole and the current one stays.
   auto roots = roots_;
+  std::erase_if(roots_, [](Entity* r) { return !r->persistent_; });
+  std::vector<std::string> errors;
+  std::vector<Entity*> made = assets_->buildSceneRoots(*this, name, errors);
+  roots_ = roots;
+  roots_.insert(roots_.end(), made.begin(), made.end());
+  if (!errors.empty()) {
+    for (auto& e : errors) reportError(e);
+    for (Entity* r : made)
+      if (r->alive_) destroyNow(r);
+    return;
+  }
+  for (auto* s : sortedSystems()) s->beforeSceneLoad(*this);
   for (Entity* r : roots)
     if (!r->persistent_ && r->alive_) destroyNow(r);
   timedDestroys_.erase(std::remove_if(timedDestroys_.begin(), timedDestroys_.end(),
@@ -386,7 +406,8 @@ void World::doSceneLoad(const std::string& name) {
                       destroyQueue_.end());
   sceneName_ = name;
   ++sceneLoads_;
-  assets_->buildScene(*this, name);
+  for (Entity* r : made)
+    if (r->alive_) activateBuilt(r);
   for (auto* s : sortedSystems()) s->afterSceneLoad(*this);
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {

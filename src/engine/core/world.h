@@ -133,6 +133,7 @@ class World {
   void indexAdd(Entity& e);
   void indexRemove(Entity& e);
   Entity* firstActive(const std::vector<Entity*>* list) const;
+  static bool hierarchyBefore(const Entity* a, const Entity* b);
   std::vector<EngineSystem*> sortedSystems() const;
 
   Time time_;
@@ -144,6 +145,7 @@ class World {
   std::vector<Entity*> roots_;
   size_t liveCount_ = 0;
   uint32_t nextId_ = 0;
+  uint64_t siblingSeq_ = 0;
   uint64_t serial_ = 0;
   std::unordered_map<std::string, std::vector<Entity*>> byName_, byTag_;
 

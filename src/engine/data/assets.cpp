@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
@@ -53,6 +54,7 @@ class Builder {
   Assets& a_;
   std::vector<LoadCtx::Deferred> deferred_;
   std::vector<EntityRef> madeRoots_;  // a scene's references name its own entities first
+  bool templateTop_ = false;          // the next entity built is a template's top entity
 };
 
 const std::set<std::string> kEntityKeys = {"name", "tag", "layer", "active", "persistent", "position", "rotation",
@@ -82,11 +84,14 @@ Entity* Builder::build(const json& spec, Entity* parent, LoadCtx ctx, int depth)
     auto f = a_.file(rel);
     LoadCtx tctx = makeCtx(f ? f->string() : rel, "", nullptr);
     json docCopy = *doc;  // the cache may grow while we build
+    templateTop_ = true;  // the template's own references start at its top entity
     e = build(docCopy, parent, tctx, depth + 1);
+    templateTop_ = false;
     if (!e) return nullptr;
-    // Overrides: relative paths start at the instance.
+    // Overrides: relative paths start at the instance, errors name it as the instance is named.
     LoadCtx octx = ctx;
-    octx.where = (ctx.where.empty() ? "" : ctx.where + "/") + e->name();
+    std::string instName = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : e->name();
+    octx.where = (ctx.where.empty() ? "" : ctx.where + "/") + instName;
     octx.root = e;
     applyProps(*e, spec, octx, true, depth);
     return e;
@@ -100,7 +105,7 @@ Entity* Builder::build(const json& spec, Entity* parent, LoadCtx ctx, int depth)
   if (!parent) madeRoots_.push_back(EntityRef(e));
   LoadCtx ectx = ctx;
   ectx.where = (ctx.where.empty() ? "" : ctx.where + "/") + name;
-  if (!ectx.root) ectx.root = ctx.file.find("templates") != std::string::npos ? e : nullptr;
+  if (std::exchange(templateTop_, false)) ectx.root = e;
   applyProps(*e, spec, ectx, false, depth);
   return e;
 }
@@ -114,7 +119,9 @@ void Builder::buildChildren(const json& list, Entity* parent, const LoadCtx& ctx
     if (c.is_object() && c.contains("repeat")) {
       const json& r = c["repeat"];
       LoadCtx rctx = ctx;
-      rctx.where = ctx.where + "/children[" + std::to_string(i) + "]";
+      std::string label = c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>()
+                                                                      : "children[" + std::to_string(i) + "]";
+      rctx.where = (ctx.where.empty() ? "" : ctx.where + "/") + label;
       if (!r.is_object() || !r.contains("count") || !r["count"].is_number_integer() || r["count"].get<int>() < 1 ||
           r["count"].get<int>() > 10000) {
         rctx.error("repeat", "expected {\"count\": 1..10000, \"step\": [x, y]}");
@@ -284,7 +291,9 @@ void Builder::applyOverride(Entity& root, const std::string& key, const json& va
   if (!t) { ctx.error("fields." + key, "unknown class " + cls); return; }
   Component* c = FindComponentOf(target, t->isInstance);
   if (!c) { ctx.error("fields." + key, target->path() + " has no " + t->name); return; }
-  loadFields(*c, *t, json{{field, value}}, ctx);
+  LoadCtx cctx = ctx;
+  if (target != &root) cctx.where += "/" + key.substr(0, key.find(':'));
+  loadFields(*c, *t, json{{field, value}}, cctx);
 }
 
 Entity* Builder::findAbsolute(const std::string& path) {
@@ -307,7 +316,7 @@ void Builder::resolve() {
     if (!d.path.empty() && d.path[0] != '/')
       if (Entity* root = w_.resolve(d.root)) e = root->findPath(d.path);
     if (!e && !d.path.empty()) e = findAbsolute(d.path);
-    std::string line = d.where.empty() ? "" : d.where + ": ";
+    std::string line = (d.file.empty() ? "" : d.file + ": ") + (d.where.empty() ? "" : d.where + ": ");
     if (!e) { errors.push_back(line + d.field + ": no entity at \"" + d.path + "\""); continue; }
     std::string why = d.set(e);
     if (!why.empty()) errors.push_back(line + d.field + ": \"" + d.path + "\" " + why);
@@ -447,15 +456,19 @@ std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const
 }  // namespace
 
 void Assets::buildScene(World& w, const std::string& name) {
+  std::vector<std::string> errors;
+  auto made = buildSceneRoots(w, name, errors);
+  for (auto& e : errors) w.reportError(e);
+  for (Entity* r : made) w.activateBuilt(r);
+}
+
+std::vector<Entity*> Assets::buildSceneRoots(World& w, const std::string& name, std::vector<std::string>& errors) {
   std::string rel = "scenes/" + name + ".json";
   std::string err;
   const json* doc = document(rel, &err);
-  if (!doc) { w.reportError(err); return; }
+  if (!doc) { errors.push_back(err); return {}; }
   json copy = *doc;
-  std::vector<std::string> errors;
-  auto made = BuildSceneRoots(w, *this, copy, file(rel)->string(), errors);
-  for (auto& e : errors) w.reportError(e);
-  for (Entity* r : made) w.activateBuilt(r);
+  return BuildSceneRoots(w, *this, copy, file(rel)->string(), errors);
 }
 
 Entity* Assets::instantiate(World& w, const TemplateRef& t, const Vec3* pos, const float* rot, Entity* parent) {

@@ -36,6 +36,8 @@ class Assets {
 
   // Builds the scene's roots and runs their creation hooks; errors go to the world.
   void buildScene(World& w, const std::string& name);
+  // Builds the scene's roots with every hook held back (World::activateBuilt runs them).
+  std::vector<Entity*> buildSceneRoots(World& w, const std::string& name, std::vector<std::string>& errors);
   Entity* instantiate(World& w, const TemplateRef& t, const Vec3* pos, const float* rot, Entity* parent);
 
   // Loads every scene and template (and runs the folder checkers) without running

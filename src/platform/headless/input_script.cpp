@@ -1,6 +1,8 @@
 #include "platform/headless/input_script.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/dump.h"
@@ -28,6 +30,15 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     std::string at = file + ": actions[" + std::to_string(i) + "]";
     if (!a.is_object() || !a.contains("frame") || !a["frame"].is_number_integer() || a["frame"].get<int>() < 0) {
       errors.push_back(at + ": needs \"frame\": a whole number from 0");
+      continue;
+    }
+    std::string unknown;
+    for (auto& [k, v] : a.items())
+      if (k != "frame" && k != "on" && k != "at" && k != "id" && k != "comment" &&
+          std::find(std::begin(kKinds), std::end(kKinds), k) == std::end(kKinds))
+        unknown = k;
+    if (!unknown.empty()) {
+      errors.push_back(at + ": unknown key \"" + unknown + "\"");
       continue;
     }
     int kinds = 0;
@@ -111,7 +122,10 @@ void InputScript::apply(World& w, int frame) {
     } else if (a.contains("timeScale")) {
       w.setTimeScale(a["timeScale"].get<float>());
     }
-    if (!err.empty()) w.reportError(file_ + ": frame " + std::to_string(frame) + ": " + err);
+    if (!err.empty()) {
+      ++failures_;
+      w.reportError(file_ + ": frame " + std::to_string(frame) + ": " + err);
+    }
   }
 }
 

@@ -22,11 +22,14 @@ class InputScript {
   // Dump files due at the end of this frame.
   std::vector<std::string> dumpsAt(int frame) const;
   int lastFrame() const;
+  // Actions that could not be carried out so far (each was an error line).
+  int failures() const { return failures_; }
   const std::vector<Action>& actions() const { return actions_; }
 
  private:
   std::string file_;
   std::vector<Action> actions_;
+  int failures_ = 0;
 };
 
 }  // namespace nh

@@ -66,7 +66,7 @@ int HeadlessRunner::run() {
     std::vector<std::string> errors;
     if (!script_.load(opts_.inputFile, errors)) {
       for (auto& e : errors) std::fprintf(stderr, "error: %s\n", e.c_str());
-      return 2;
+      return 1;
     }
   }
   if (!session_.loadFirstScene()) return 1;
@@ -81,7 +81,7 @@ int HeadlessRunner::run() {
   }
   w.inputHook = nullptr;
   if (!opts_.dumpFile.empty()) ok &= writeDump(opts_.dumpFile);
-  return ok ? 0 : 1;
+  return ok && script_.failures() == 0 ? 0 : 1;
 }
 
 int CheckData(const AppOptions& o) {

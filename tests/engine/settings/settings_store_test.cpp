@@ -1,0 +1,199 @@
+// The persistent integer store: round trips, missing keys, corrupt files kept
+// aside, and writes that never leave a half-written or temporary file.
+#include "engine/settings/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace nh {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+struct TempDir {
+  fs::path dir;
+  TempDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    dir = fs::temp_directory_path() / ("nh_settings_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~TempDir() { fs::remove_all(dir); }
+  std::vector<std::string> files() const {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Write(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+TEST(SettingsStore, RoundTripThroughTheFile) {
+  TempDir t;
+  fs::path file = t.dir / "sub" / "settings.txt";  // the folder is made on the first write
+  const std::vector<std::pair<std::string, int>> values = {
+      {"HighScore", 123456}, {"Sound", 0}, {"Negative", -42}, {"Max", INT32_MAX}, {"Min", INT32_MIN},
+      {"with space", 7},     {"Überall", 3}};
+  {
+    SettingsStore s(file);
+    for (auto& [k, v] : values) s.SetInt(k, v);
+    s.SetInt("Sound", 1);  // overwritten
+  }
+  SettingsStore back(file);
+  EXPECT_TRUE(back.setAsideNote().empty()) << back.setAsideNote();
+  for (auto& [k, v] : values) {
+    EXPECT_TRUE(back.HasKey(k)) << k;
+    EXPECT_EQ(back.GetInt(k), k == "Sound" ? 1 : v) << k;
+  }
+  EXPECT_EQ(back.all().size(), values.size());
+  back.DeleteKey("Sound");
+  EXPECT_FALSE(SettingsStore(file).HasKey("Sound"));
+  EXPECT_EQ(SettingsStore(file).GetInt("HighScore"), 123456);
+}
+
+TEST(SettingsStore, MissingKeyReadsZero) {
+  TempDir t;
+  SettingsStore s(t.dir / "s.txt");
+  EXPECT_FALSE(s.HasKey("Nope"));
+  EXPECT_EQ(s.GetInt("Nope"), 0);
+  s.SetInt("Other", 5);
+  EXPECT_EQ(s.GetInt("Nope"), 0);
+  EXPECT_FALSE(s.HasKey("Nope")) << "reading does not create the key";
+  SettingsStore mem;
+  EXPECT_EQ(mem.GetInt("Nope"), 0);
+  mem.SetInt("K", 2);
+  EXPECT_EQ(mem.GetInt("K"), 2) << "without a file the store lives in memory";
+}
+
+struct CorruptCase {
+  const char* name;
+  std::string content;
+};
+
+class CorruptSettings : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(CorruptSettings, KeptAsideStoreEmptyOneLine) {
+  const CorruptCase& c = GetParam();
+  TempDir t;
+  fs::path file = t.dir / "settings.txt";
+  Write(file, c.content);
+  ::testing::internal::CaptureStderr();
+  SettingsStore s(file);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(s.all().empty());
+  EXPECT_EQ(s.GetInt("Good"), 0);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+  EXPECT_EQ(said.substr(0, said.size() - 1), s.setAsideNote());
+  // The unreadable file is kept, byte for byte, under another name.
+  EXPECT_FALSE(fs::exists(file));
+  auto files = t.files();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(said.find(files[0]), std::string::npos) << "the line says where it went: " << said;
+  EXPECT_EQ(Read(t.dir / files[0]), c.content);
+  // The store works from empty, and a later corrupt file does not replace the kept one.
+  s.SetInt("Good", 4);
+  EXPECT_EQ(SettingsStore(file).GetInt("Good"), 4);
+  Write(file, c.content);
+  ::testing::internal::CaptureStderr();
+  SettingsStore again(file);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(t.files().size(), 2u);
+  EXPECT_EQ(Read(t.dir / files[0]), c.content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CorruptSettings,
+                         ::testing::Values(CorruptCase{"NoEquals", "Good=1\nthis is not a setting\n"},
+                                           CorruptCase{"NotAnInteger", "Good=1\nSound=loud\n"},
+                                           CorruptCase{"TrailingJunk", "Good=12abc\n"},
+                                           CorruptCase{"OutOfRange", "Good=99999999999\n"},
+                                           CorruptCase{"EmptyValue", "Good=\n"},
+                                           CorruptCase{"EmptyKey", "=5\n"},
+                                           CorruptCase{"Binary", std::string("\x00\x01\xff\xfe=", 5)}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+struct FineCase {
+  const char* name;
+  std::string content;
+  int good;
+};
+
+class ReadableSettings : public ::testing::TestWithParam<FineCase> {};
+
+TEST_P(ReadableSettings, LoadWithoutComplaint) {
+  const FineCase& c = GetParam();
+  TempDir t;
+  fs::path file = t.dir / "settings.txt";
+  Write(file, c.content);
+  ::testing::internal::CaptureStderr();
+  SettingsStore s(file);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(s.GetInt("Good"), c.good);
+  EXPECT_EQ(t.files(), std::vector<std::string>{"settings.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadableSettings,
+                         ::testing::Values(FineCase{"Empty", "", 0}, FineCase{"CommentsAndBlankLines", "# x\n\nGood=3\n", 3},
+                                           FineCase{"WindowsLineEnds", "Good=5\r\nOther=1\r\n", 5},
+                                           FineCase{"NoFinalNewline", "Good=-8", -8}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(SettingsStore, WritesLeaveNoTemporaryFile) {
+  TempDir t;
+  fs::path file = t.dir / "settings.txt";
+  SettingsStore s(file);
+  for (int i = 0; i < 20; ++i) {
+    s.SetInt("Key" + std::to_string(i % 5), i);
+    ASSERT_EQ(t.files(), std::vector<std::string>{"settings.txt"}) << "after write " << i;
+    // Each write leaves a complete file: a fresh reader sees every value so far.
+    SettingsStore reader(file);
+    EXPECT_EQ(reader.GetInt("Key" + std::to_string(i % 5)), i);
+    EXPECT_EQ(reader.all().size(), size_t(std::min(i + 1, 5)));
+  }
+}
+
+TEST(SettingsStore, UnwritableFolderIsOneLineNotACrash) {
+  TempDir t;
+  fs::path blocker = t.dir / "file";
+  Write(blocker, "x");
+  SettingsStore s(blocker / "settings.txt");  // a folder that cannot exist
+  std::vector<std::string> lines;
+  s.log = [&](const std::string& l) { lines.push_back(l); };
+  s.SetInt("K", 1);
+  EXPECT_EQ(s.GetInt("K"), 1) << "the value stays in memory";
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("settings.txt"), std::string::npos) << lines[0];
+}
+
+TEST(SettingsStore, KeysThatCannotBeStoredAreRefused) {
+  TempDir t;
+  fs::path file = t.dir / "settings.txt";
+  SettingsStore s(file);
+  for (std::string bad : {"", "a=b", "line\nbreak", "#comment"}) s.SetInt(bad, 1);
+  s.SetInt("Fine", 2);
+  EXPECT_EQ(s.all().size(), 1u);
+  SettingsStore back(file);
+  EXPECT_TRUE(back.setAsideNote().empty()) << "a refused key never corrupts the file: " << back.setAsideNote();
+  EXPECT_EQ(back.GetInt("Fine"), 2);
+}
+
+}  // namespace
+}  // namespace nh
