@@ -43,8 +43,11 @@ DocReader::DocReader(const json& obj, std::string where, std::vector<std::string
   }
 }
 
-DocReader::~DocReader() {
-  if (!obj_.is_object()) return;
+DocReader::~DocReader() { finish(); }
+
+void DocReader::finish() {
+  if (finished_ || !obj_.is_object()) return;
+  finished_ = true;
   for (auto it = obj_.begin(); it != obj_.end(); ++it)
     if (!seen_.count(it.key())) error(it.key(), "unknown key");
 }

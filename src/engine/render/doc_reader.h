@@ -16,7 +16,10 @@ class DocReader {
  public:
   using json = nlohmann::json;
   DocReader(const json& obj, std::string where, std::vector<std::string>& errors);
-  ~DocReader();  // reports unknown keys
+  ~DocReader();  // finish() if not yet done
+
+  // Reports the keys nobody asked for (typos); ok() counts them from then on.
+  void finish();
 
   bool ok() const { return ok_; }
   bool isObject() const { return obj_.is_object(); }
@@ -44,6 +47,7 @@ class DocReader {
   std::vector<std::string>& errors_;
   std::set<std::string> seen_;
   bool ok_ = true;
+  bool finished_ = false;
 };
 
 // One colour: "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0..1.

@@ -68,6 +68,7 @@ bool ParseLayer(const nlohmann::json& j, const std::string& where, TextureLayer&
     if (L.sizeRange.x > L.sizeRange.y) r.error("size", "the minimum is above the maximum");
     if (L.brightness.x > L.brightness.y) r.error("brightness", "the minimum is above the maximum");
   }
+  r.finish();
   return r.ok();
 }
 
@@ -188,6 +189,7 @@ bool ParseMaterial(const nlohmann::json& doc, MaterialDesc& out, std::vector<std
   if (hasSprite) {
     out.sprite = r.string("sprite", "");
     if (!Assets::IsAssetPath(out.sprite)) r.error("sprite", "\"" + out.sprite + "\" is not a sprite name");
+    r.finish();
     return r.ok() && errors.size() == before;
   }
   DocReader t(*r.raw("texture"), "texture", errors);
@@ -206,6 +208,8 @@ bool ParseMaterial(const nlohmann::json& doc, MaterialDesc& out, std::vector<std
       if (ParseLayer((*layers)[i], "texture: layers[" + std::to_string(i) + "]", L, errors)) out.layers.push_back(std::move(L));
     }
   }
+  t.finish();
+  r.finish();
   return t.ok() && r.ok() && errors.size() == before;
 }
 

@@ -174,6 +174,7 @@ bool ParseSound(const nlohmann::json& doc, SoundDesc& out, std::vector<std::stri
   if (!out.music) {
     if (!r.has("length")) r.error("length", "missing (seconds)");
     out.length = r.number("length", 0.1f, 0.01f, 30.f);
+    if (r.ok()) out.length = doc["length"].get<double>();  // exactly as written
     if (const auto* vs = r.raw("voices")) {
       if (!vs->is_array() || vs->empty()) r.error("voices", "expected a non-empty list of voices");
       else
@@ -184,6 +185,7 @@ bool ParseSound(const nlohmann::json& doc, SoundDesc& out, std::vector<std::stri
           ParseVoice(vr, v, true);
           v.delay = vr.number("delay", 0.f, 0.f, 30.f);
           if (v.delay >= out.length) vr.error("delay", "starts after the sound has ended");
+          vr.finish();
           out.voices.push_back(v);
         }
     } else {
@@ -197,7 +199,7 @@ bool ParseSound(const nlohmann::json& doc, SoundDesc& out, std::vector<std::stri
     if (!r.has("bpm")) r.error("bpm", "missing");
     if (!r.has("bars")) r.error("bars", "missing");
     const int total = out.bars * 16;
-    out.length = float(total) * 60.f / out.bpm / 4.f;
+    out.length = double(total) * 60.0 / double(out.bpm) / 4.0;
     const auto* ts = r.raw("tracks");
     if (!ts || !ts->is_array() || ts->empty()) r.error("tracks", "expected a non-empty list of tracks");
     else
@@ -228,9 +230,11 @@ bool ParseSound(const nlohmann::json& doc, SoundDesc& out, std::vector<std::stri
                                 " (" + std::to_string(out.bars) + " bars of 16)");
         if (IsDrum(t.voice.wave) && !tr.has("freq")) t.voice.freqStart = t.voice.freqEnd = t.voice.wave == Wave::Kick ? 150.f : 4000.f;
         if (t.voice.wave == Wave::Kick && !tr.has("freq")) t.voice.freqEnd = 45.f;
+        tr.finish();
         out.tracks.push_back(std::move(t));
       }
   }
+  r.finish();
   return r.ok() && errors.size() == before;
 }
 
@@ -239,7 +243,7 @@ std::vector<float> SynthesiseSound(const SoundDesc& s, int rate) {
   uint32_t seed = 1;
   if (!s.music) {
     for (auto& v : s.voices) {
-      float dur = std::max(0.f, s.length - v.delay);
+      float dur = std::max(0.f, float(s.length) - v.delay);
       float rel = std::min(v.env.release, dur);
       RenderNote(v, v.freqStart, v.freqEnd, dur - rel, rel, rate, out, long(std::lround(v.delay * rate)), false, seed++);
     }

@@ -49,7 +49,7 @@ struct Track {
 
 struct SoundDesc {
   bool music = false;
-  float length = 0;          // seconds; for music, derived from bpm and bars
+  double length = 0;         // seconds; for music, derived from bpm and bars
   float volume = 1;
   std::vector<Voice> voices;
   float bpm = 120;

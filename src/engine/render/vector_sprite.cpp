@@ -57,6 +57,7 @@ bool ParseShape(const nlohmann::json& j, const std::string& where, SpriteShape& 
   } else if (!mirror.empty()) {
     r.error("mirror", "only polygons can be mirrored");
   }
+  r.finish();
   return r.ok();
 }
 
@@ -124,6 +125,7 @@ bool ParseVectorSprite(const nlohmann::json& doc, VectorSprite& out, std::vector
   }
   bool anyGlow = std::any_of(out.shapes.begin(), out.shapes.end(), [](const SpriteShape& s) { return s.glow > 0; });
   if (anyGlow && out.glowRadius <= 0) r.error("glow", "shapes glow but the sprite's glow reach is 0");
+  r.finish();
   return r.ok() && errors.size() == before;
 }
 

@@ -1,45 +1,291 @@
 #include "platform/sdl/sdl_app.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
 
+#include "engine/audio/audio_system.h"
+#include "engine/core/world.h"
+#include "engine/render/draw_list.h"
 #include "platform/headless/runner.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/render_backend.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/video.h"
 
 namespace nh {
 
-int RunSdl(const AppOptions& o) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+std::string GameFontPath() {
+  if (const char* f = std::getenv("NH_FONT"); f && *f) return f;
+  return kDefaultFontPath;
+}
+
+namespace {
+
+std::string PrefDir() {
+  char* p = SDL_GetPrefPath("NinthHorizon", "NinthHorizon");
+  if (!p) return "";
+  std::string s = p;
+  SDL_free(p);
+  return s;
+}
+
+std::string ScreenshotName(const std::string& dir) {
+  std::time_t t = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+  std::string base = dir + "screenshot-" + stamp;
+  std::string name = base + ".png";
+  for (int i = 2; SDL_RWops* f = SDL_RWFromFile(name.c_str(), "rb"); ++i) {
+    SDL_RWclose(f);
+    name = base + "-" + std::to_string(i) + ".png";
+  }
+  return name;
+}
+
+class WindowedGame {
+ public:
+  explicit WindowedGame(const AppOptions& o) : opts_(o) {}
+  int run();
+
+ private:
+  void handleWindowEvent(const SDL_Event& e);
+  void setPaused(bool p);
+  void toggleFullscreen();
+  void screenshot();
+  void updateSizes();
+
+  AppOptions opts_;
+  std::unique_ptr<SdlVideo> video_;
+  std::unique_ptr<GameSession> session_;
+  std::unique_ptr<RenderBackend> backend_;
+  std::unique_ptr<SdlAudioDevice> audio_;
+  SdlInput input_;
+  DrawList list_;
+  Letterbox view_;
+  bool focused_ = true, minimised_ = false, background_ = false, paused_ = false;
+  bool shotRequested_ = false;
+};
+
+void WindowedGame::updateSizes() {
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(video_->renderer, &pw, &ph);
+  SDL_GetWindowSize(video_->window, &ww, &wh);
+  view_ = FitLetterbox(float(pw), float(ph));
+  input_.setWindow(float(ww), float(wh));
+  if (session_) session_->world().setScreenSize(view_.w, view_.h);
+}
+
+void WindowedGame::setPaused(bool p) {
+  if (p == paused_) return;
+  paused_ = p;
+  if (p) input_.releaseAll();
+  session_->world().notifyAppPause(p);
+}
+
+void WindowedGame::toggleFullscreen() {
+  bool fs = (SDL_GetWindowFlags(video_->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  SDL_SetWindowFullscreen(video_->window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  updateSizes();
+}
+
+void WindowedGame::screenshot() {
+  SDL_Rect area{int(view_.x), int(view_.y), int(view_.w), int(view_.h)};
+  Bitmap b = ReadRenderer(video_->renderer, &area);
+  std::string file = ScreenshotName(PrefDir());
+  std::string err;
+  if (SavePng(b, file, &err)) std::fprintf(stderr, "screenshot: %s\n", file.c_str());
+  else std::fprintf(stderr, "error: screenshot %s: %s\n", file.c_str(), err.c_str());
+}
+
+void WindowedGame::handleWindowEvent(const SDL_Event& e) {
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: updateSizes(); break;
+    default: break;
+  }
+}
+
+int WindowedGame::run() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "error: SDL: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* win = SDL_CreateWindow("Ninth Horizon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                     SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  SDL_Renderer* ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_PRESENTVSYNC);
-  GameSession session(o);
-  if (!session.loadFirstScene()) return 1;
-  World& w = session.world();
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  std::string err;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opts_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  video_ = SdlVideo::Create("Ninth Horizon", 1280, 720, flags, true, &err);
+  if (!video_) {
+    std::fprintf(stderr, "error: %s\n", err.c_str());
+    SDL_Quit();
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(video_->window, 320, 180);
+  if (opts_.settingsFile.empty()) {
+    std::string dir = PrefDir();
+    if (!dir.empty()) opts_.settingsFile = dir + "settings.txt";
+  }
+  session_ = std::make_unique<GameSession>(opts_);
+  World& w = session_->world();
+  backend_ = std::make_unique<RenderBackend>(video_->renderer, session_->assets(), GameFontPath());
+  audio_ = std::make_unique<SdlAudioDevice>(session_->assets());
+  if (audio_->open()) {
+    SdlAudioDevice* dev = audio_.get();
+    AudioSystem::SetMixerFactory([dev] { return std::make_unique<SdlMixer>(*dev); });
+    if (auto* a = w.systemIfAny<AudioSystem>()) a->setMixer(std::make_unique<SdlMixer>(*dev));
+  }
+  updateSizes();
+  w.inputHook = [this](World& world) { input_.deliver(world); };
+  if (!session_->loadFirstScene()) {
+    session_.reset();
+    return 1;
+  }
+
+  // Without vsync, frames are paced to the display's refresh rate.
+  SDL_DisplayMode mode;
+  int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(video_->window), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
+  bool resumed = false;
   while (!w.quitRequested()) {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev))
-      if (ev.type == SDL_QUIT) w.quit();
+    bool asleep = minimised_ || background_;
+    // Asleep, the loop waits for events and does nothing else.
+    while (asleep ? SDL_WaitEvent(&ev) : SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT: w.quit(); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: background_ = true; break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
+        case SDL_WINDOWEVENT: handleWindowEvent(ev); break;
+        case SDL_KEYDOWN:
+          if (ev.key.keysym.sym == SDLK_F11 || (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
+            if (!ev.key.repeat) toggleFullscreen();
+            break;
+          }
+          if (ev.key.keysym.sym == SDLK_F12) {
+            if (!ev.key.repeat) shotRequested_ = true;
+            break;
+          }
+          input_.handle(ev);
+          break;
+        default: input_.handle(ev); break;
+      }
+      setPaused(!focused_ || minimised_ || background_);
+      bool nowAsleep = minimised_ || background_;
+      if (asleep && !nowAsleep) resumed = true;
+      asleep = nowAsleep;
+      if (w.quitRequested()) break;
+    }
+    if (w.quitRequested()) break;
+    if (minimised_ || background_) continue;
     Uint64 now = SDL_GetPerformanceCounter();
-    w.step(float(double(now - last) / double(SDL_GetPerformanceFrequency())));
+    double dt = double(now - last) / double(freq);
+    if (resumed) {
+      dt = 1.0 / hz;  // the time asleep is not game time
+      resumed = false;
+    }
     last = now;
-    SDL_SetRenderDrawColor(ren, 4, 6, 20, 255);
-    SDL_RenderClear(ren);
-    SDL_RenderPresent(ren);
+    w.setScreenSize(view_.w, view_.h);
+    w.step(float(dt));
+    BuildDrawList(w, list_);
+    backend_->draw(list_, view_);
+    if (shotRequested_) {
+      screenshot();
+      shotRequested_ = false;
+    }
+    SDL_RenderPresent(video_->renderer);
+    if (!video_->vsync) {
+      double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
+      double left = 1.0 / hz - spent;
+      if (left > 0.001) SDL_Delay(Uint32(left * 1000));
+    }
   }
-  SDL_DestroyRenderer(ren);
-  SDL_DestroyWindow(win);
+  w.inputHook = nullptr;
+  backend_.reset();
+  session_.reset();
+  AudioSystem::SetMixerFactory(nullptr);
+  audio_.reset();
+  video_.reset();
   SDL_Quit();
   return 0;
 }
 
+}  // namespace
+
+int RunSdl(const AppOptions& o) {
+  WindowedGame g(o);
+  return g.run();
+}
+
 int RunHeadlessWithScreenshots(const AppOptions& o) {
-  std::fprintf(stderr, "error: screenshots are not available in this build\n");
-  return 2;
+  std::map<int, std::vector<std::string>> shots;
+  for (auto& [frame, file] : o.screenshots) {
+    if (frame < 1 || frame > o.frames) {
+      std::fprintf(stderr, "error: --screenshot %d:%s: frame %d is not run (frames 1..%d)\n", frame, file.c_str(), frame, o.frames);
+      return 2;
+    }
+    shots[frame].push_back(file);
+  }
+  PreferOffscreenVideo();
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "error: SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  int rc = 0;
+  {
+    std::string err;
+    auto video = SdlVideo::Create("Ninth Horizon", 1280, 720, SDL_WINDOW_HIDDEN, false, &err);
+    if (!video) {
+      std::fprintf(stderr, "error: %s\n", err.c_str());
+      SDL_Quit();
+      return 1;
+    }
+    HeadlessRunner runner(o);
+    RenderBackend backend(video->renderer, runner.session().assets(), GameFontPath());
+    OffscreenTarget target(video->renderer, 1280, 720);
+    if (!target.ok()) {
+      std::fprintf(stderr, "error: offscreen target: %s\n", SDL_GetError());
+      SDL_Quit();
+      return 1;
+    }
+    DrawList list;
+    bool ok = true;
+    runner.afterFrame = [&](World& w, int frame) {
+      auto it = shots.find(frame);
+      if (it == shots.end()) return;
+      BuildDrawList(w, list);
+      target.render(backend, list);
+      Bitmap b = target.read();
+      for (auto& file : it->second) {
+        std::string why;
+        if (!SavePng(b, file, &why)) {
+          std::fprintf(stderr, "error: screenshot %s: %s\n", file.c_str(), why.c_str());
+          ok = false;
+        }
+      }
+    };
+    rc = runner.run();
+    if (rc == 0 && !ok) rc = 1;
+  }
+  SDL_Quit();
+  return rc;
 }
 
 }  // namespace nh

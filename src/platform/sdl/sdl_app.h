@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/app_options.h"
 
 namespace nh {
@@ -8,5 +10,9 @@ int RunSdl(const AppOptions& o);
 
 // Headless run that renders the requested frames offscreen and writes PNGs.
 int RunHeadlessWithScreenshots(const AppOptions& o);
+
+// The game font: NH_FONT from the environment, else the system's DejaVu Sans (a
+// bundled copy on Android).
+std::string GameFontPath();
 
 }  // namespace nh

@@ -1,0 +1,371 @@
+#include "platform/sdl/render_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/data/assets.h"
+
+namespace nh {
+
+SDL_Color ToSdl(Color c) {
+  auto b = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+namespace {
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Raster sizes step by a quarter octave: a sprite is never drawn more than 19%
+// smaller than it was rasterised, and a slowly growing sprite does not rasterise
+// every frame.
+int Bucket(float px) {
+  if (px <= 4) return 4;
+  float k = std::ceil(std::log2(px / 4.f) * 4.f - 1e-3f);
+  int v = int(std::ceil(4.f * std::exp2(k / 4.f)));
+  return std::min(v, kMaxSpriteRaster);
+}
+
+SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& bm) {
+  if (bm.empty()) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, bm.width, bm.height);
+  if (!t) return nullptr;
+  SDL_UpdateTexture(t, nullptr, bm.pixels.data(), bm.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+}  // namespace
+
+RenderBackend::RenderBackend(SDL_Renderer* r, Assets& assets, const std::string& fontPath)
+    : r_(r), assets_(assets), text_(r, fontPath) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r_, &info) == 0 && info.max_texture_width > 0)
+    maxTex_ = std::min(info.max_texture_width, info.max_texture_height);
+  verts_.reserve(4 * 4096);
+  idx_.reserve(6 * 4096);
+}
+
+RenderBackend::~RenderBackend() {
+  dropScaledTextures();
+  for (auto& [n, m] : materials_)
+    if (m.tex) SDL_DestroyTexture(m.tex);
+}
+
+void RenderBackend::dropScaledTextures() {
+  for (auto& [n, s] : sprites_) {
+    for (auto& t : s.sizes)
+      if (t.tex) SDL_DestroyTexture(t.tex);
+    s.sizes.clear();
+  }
+  text_.clear();
+}
+
+void RenderBackend::report(const std::string& line) {
+  if (reported_[line]) return;
+  reported_[line] = true;
+  if (errorSink) errorSink(line);
+  else std::fprintf(stderr, "error: %s\n", line.c_str());
+}
+
+RenderBackend::SpriteAsset* RenderBackend::sprite(const std::string& name) {
+  auto it = sprites_.find(name);
+  if (it == sprites_.end()) {
+    SpriteAsset a;
+    std::string err;
+    const json* doc = Assets::IsAssetPath(name) ? assets_.document("sprites/" + name + ".json", &err) : nullptr;
+    if (!doc) {
+      report("sprite " + name + ": " + (err.empty() ? "not a sprite name" : err));
+    } else {
+      std::vector<std::string> errors;
+      a.ok = ParseVectorSprite(*doc, a.shape, errors);
+      if (!a.ok) report("sprite " + name + ": " + (errors.empty() ? "broken" : errors.front()));
+    }
+    it = sprites_.emplace(name, std::move(a)).first;
+  }
+  return it->second.ok ? &it->second : nullptr;
+}
+
+const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw, float ph) {
+  int bw = Bucket(pw), bh = Bucket(ph);
+  for (auto& t : s.sizes)
+    if (t.bw == bw && t.bh == bh) {
+      t.used = frame_;
+      return t.tex ? &t : nullptr;
+    }
+  SpriteRaster ras = RasteriseSprite(s.shape, bw, bh);
+  SpriteTex t;
+  t.bw = bw;
+  t.bh = bh;
+  t.used = frame_;
+  t.tex = Upload(r_, ras.image);
+  float W = float(ras.image.width), H = float(ras.image.height);
+  t.u0 = ras.padX / W;
+  t.u1 = (ras.padX + ras.boxW) / W;
+  t.v0 = ras.padY / H;
+  t.v1 = (ras.padY + ras.boxH) / H;
+  t.padX = float(ras.padX) / float(ras.boxW);
+  t.padY = float(ras.padY) / float(ras.boxH);
+  s.sizes.push_back(t);
+  return s.sizes.back().tex ? &s.sizes.back() : nullptr;
+}
+
+RenderBackend::MaterialAsset* RenderBackend::material(const std::string& name) {
+  auto it = materials_.find(name);
+  if (it == materials_.end()) {
+    MaterialAsset m;
+    std::string err;
+    const json* doc = Assets::IsAssetPath(name) ? assets_.document("materials/" + name + ".json", &err) : nullptr;
+    if (!doc) {
+      report("material " + name + ": " + (err.empty() ? "not a material name" : err));
+    } else {
+      std::vector<std::string> errors;
+      m.ok = ParseMaterial(*doc, m.desc, errors);
+      if (!m.ok) report("material " + name + ": " + (errors.empty() ? "broken" : errors.front()));
+      if (m.ok && m.desc.generated()) {
+        if (m.desc.width > maxTex_ || m.desc.height > maxTex_) {
+          report("material " + name + ": texture larger than this display allows (" + std::to_string(maxTex_) + ")");
+          m.ok = false;
+        } else {
+          m.tex = Upload(r_, GenerateTexture(m.desc));
+          m.ok = m.tex != nullptr;
+        }
+      } else if (m.ok && !sprite(m.desc.sprite)) {
+        m.ok = false;
+      }
+    }
+    it = materials_.emplace(name, std::move(m)).first;
+  }
+  return it->second.ok ? &it->second : nullptr;
+}
+
+void RenderBackend::worldToPx(float x, float y, float* out) const {
+  out[0] = view_.x + view_.w * 0.5f + x * ppu_;
+  out[1] = view_.y + view_.h * 0.5f - y * ppu_;
+}
+
+void RenderBackend::flush() {
+  if (verts_.empty()) return;
+  if (batchTex_) {
+    SDL_SetTextureBlendMode(batchTex_, batchBlend_ == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_SetRenderDrawBlendMode(r_, batchBlend_ == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  }
+  SDL_RenderGeometry(r_, batchTex_, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
+  verts_.clear();
+  idx_.clear();
+  ++stats_.batches;
+}
+
+void RenderBackend::setBatch(SDL_Texture* t, Blend b) {
+  if (t != batchTex_ || b != batchBlend_) {
+    flush();
+    batchTex_ = t;
+    batchBlend_ = b;
+  }
+}
+
+void RenderBackend::quad(const float* xy, const float* uv, SDL_Color c) {
+  int base = int(verts_.size());
+  for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{{xy[2 * i], xy[2 * i + 1]}, c, {uv[2 * i], uv[2 * i + 1]}});
+  const int tri[6] = {0, 1, 2, 0, 2, 3};
+  for (int k : tri) idx_.push_back(base + k);
+}
+
+namespace {
+// Corners of the unit square scaled by (sx, sy) about its centre, clockwise from top-left.
+void Corners(const DrawItem& it, float sx, float sy, float* w) {
+  const float lx[4] = {-0.5f * sx, 0.5f * sx, 0.5f * sx, -0.5f * sx};
+  const float ly[4] = {0.5f * sy, 0.5f * sy, -0.5f * sy, -0.5f * sy};
+  for (int i = 0; i < 4; ++i) {
+    w[2 * i] = it.a * lx[i] + it.c * ly[i] + it.tx;
+    w[2 * i + 1] = it.b * lx[i] + it.d * ly[i] + it.ty;
+  }
+}
+}  // namespace
+
+void RenderBackend::drawSpriteItem(const DrawItem& it, SpriteAsset& s) {
+  float pw = std::sqrt(it.a * it.a + it.b * it.b) * ppu_, ph = std::sqrt(it.c * it.c + it.d * it.d) * ppu_;
+  if (pw < 0.5f || ph < 0.5f) return;
+  const SpriteTex* t = spriteAt(s, pw, ph);
+  if (!t) return;
+  float w[8], px[8];
+  Corners(it, 1 + 2 * t->padX, 1 + 2 * t->padY, w);
+  for (int i = 0; i < 4; ++i) worldToPx(w[2 * i], w[2 * i + 1], px + 2 * i);
+  static const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  setBatch(t->tex, it.blend);
+  quad(px, uv, ToSdl(it.color));
+}
+
+void RenderBackend::drawMesh(const DrawItem& it) {
+  MaterialAsset* m = material(*it.name);
+  if (!m) return;
+  SDL_Texture* tex = m->tex;
+  float tu0 = 0, tu1 = 1, tv0 = 0, tv1 = 1;
+  if (!m->desc.generated()) {
+    SpriteAsset* s = sprite(m->desc.sprite);
+    if (!s) return;
+    float pw = std::sqrt(it.a * it.a + it.b * it.b) * ppu_ / std::max(0.01f, std::fabs(it.uvRepeat.x));
+    float ph = std::sqrt(it.c * it.c + it.d * it.d) * ppu_ / std::max(0.01f, std::fabs(it.uvRepeat.y));
+    const SpriteTex* t = spriteAt(*s, pw, ph);
+    if (!t) return;
+    tex = t->tex;
+    tu0 = t->u0, tu1 = t->u1, tv0 = t->v0, tv1 = t->v1;
+  }
+  if (!tex) return;
+  SDL_Color col = ToSdl(Mul(it.color, m->desc.tint));
+  setBatch(tex, it.blend);
+  // Texture coordinates past an edge would clamp, so the quad is cut where the
+  // picture repeats and each piece shows its own stretch of it.
+  auto cuts = [](float off, float rep, std::vector<float>& s) {
+    rep = std::clamp(rep, -64.f, 64.f);
+    if (std::fabs(rep) < 1e-4f) rep = 1e-4f;
+    s.assign({0.f});
+    float u0 = off, u1 = off + rep;
+    for (float k = std::floor(std::min(u0, u1)) + 1; k < std::max(u0, u1); k += 1) s.push_back((k - u0) / rep);
+    s.push_back(1.f);
+    std::sort(s.begin(), s.end());
+    return rep;
+  };
+  static thread_local std::vector<float> xs, ys;
+  float rx = cuts(it.uvOffset.x, it.uvRepeat.x, xs);
+  float ry = cuts(it.uvOffset.y, it.uvRepeat.y, ys);
+  for (size_t i = 0; i + 1 < xs.size(); ++i) {
+    float s0 = xs[i], s1 = xs[i + 1];
+    float um = it.uvOffset.x + rx * 0.5f * (s0 + s1), base = std::floor(um);
+    float a0 = it.uvOffset.x + rx * s0 - base, a1 = it.uvOffset.x + rx * s1 - base;
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+      float t0 = ys[j], t1 = ys[j + 1];  // from the bottom up
+      float vm = it.uvOffset.y + ry * 0.5f * (t0 + t1), vb = std::floor(vm);
+      float b0 = it.uvOffset.y + ry * t0 - vb, b1 = it.uvOffset.y + ry * t1 - vb;
+      const float lx[4] = {s0 - 0.5f, s1 - 0.5f, s1 - 0.5f, s0 - 0.5f};
+      const float ly[4] = {t1 - 0.5f, t1 - 0.5f, t0 - 0.5f, t0 - 0.5f};
+      const float uu[4] = {a0, a1, a1, a0};
+      const float vv[4] = {b1, b1, b0, b0};
+      float px[8], uv[8];
+      for (int k = 0; k < 4; ++k) {
+        worldToPx(it.a * lx[k] + it.c * ly[k] + it.tx, it.b * lx[k] + it.d * ly[k] + it.ty, px + 2 * k);
+        uv[2 * k] = tu0 + (tu1 - tu0) * std::clamp(uu[k], 0.f, 1.f);
+        uv[2 * k + 1] = tv0 + (tv1 - tv0) * (1.f - std::clamp(vv[k], 0.f, 1.f));  // rows run top down
+      }
+      quad(px, uv, col);
+    }
+  }
+}
+
+void RenderBackend::drawText(const DrawItem& it) {
+  int px = int(std::lround(it.fontSize * ppu_));
+  if (px < 3) return;
+  float rectW = std::sqrt(it.a * it.a + it.b * it.b) * ppu_;
+  int wrap = int(rectW);
+  int align = it.align == TextAlign::Left ? 0 : it.align == TextAlign::Right ? 2 : 1;
+  const TextCache::Entry* e = text_.get(*it.text, px, wrap > 8 ? wrap : 0, align);
+  if (!e) return;
+  float c[2];
+  worldToPx(it.tx, it.ty, c);
+  float left = align == 0 ? c[0] - rectW * 0.5f : align == 2 ? c[0] + rectW * 0.5f - e->w : c[0] - e->w * 0.5f;
+  float top = c[1] - e->h * 0.5f;
+  left = std::round(left);
+  top = std::round(top);
+  const float xy[8] = {left, top, left + e->w, top, left + e->w, top + e->h, left, top + e->h};
+  static const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  setBatch(e->tex, it.blend);
+  quad(xy, uv, ToSdl(it.color));
+}
+
+void RenderBackend::drawGui(const DrawList& list) {
+  float sx = list.screenW > 0 ? view_.w / list.screenW : 1.f, sy = list.screenH > 0 ? view_.h / list.screenH : 1.f;
+  static const float uvFull[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  for (const GuiItem& g : list.gui) {
+    float x0 = view_.x + g.rect.x * sx, y0 = view_.y + g.rect.y * sy;
+    float x1 = x0 + g.rect.w * sx, y1 = y0 + g.rect.h * sy;
+    const float xy[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+    SDL_Texture* tex = nullptr;
+    float uv[8];
+    std::copy(uvFull, uvFull + 8, uv);
+    Color col = g.color;
+    if (g.texture) {
+      std::string mat;
+      if (assets_.assetExists(FieldKind::Material, *g.texture)) {
+        if (MaterialAsset* m = material(*g.texture)) {
+          col = Mul(col, m->desc.tint);
+          if (m->desc.generated()) tex = m->tex;
+          else if (SpriteAsset* s = sprite(m->desc.sprite))
+            if (const SpriteTex* t = spriteAt(*s, x1 - x0, y1 - y0)) {
+              tex = t->tex;
+              const float u[8] = {t->u0, t->v0, t->u1, t->v0, t->u1, t->v1, t->u0, t->v1};
+              std::copy(u, u + 8, uv);
+            }
+        }
+      } else if (SpriteAsset* s = sprite(*g.texture)) {
+        if (const SpriteTex* t = spriteAt(*s, x1 - x0, y1 - y0)) {
+          tex = t->tex;
+          const float u[8] = {t->u0, t->v0, t->u1, t->v0, t->u1, t->v1, t->u0, t->v1};
+          std::copy(u, u + 8, uv);
+        }
+      }
+      if (!tex) continue;
+    }
+    setBatch(tex, Blend::Alpha);
+    quad(xy, uv, ToSdl(col));
+  }
+}
+
+void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
+  ++frame_;
+  stats_ = {};
+  if (std::fabs(view.h - lastViewH_) > 0.5f) {
+    if (lastViewH_ > 0) dropScaledTextures();
+    lastViewH_ = view.h;
+  }
+  view_ = view;
+  ppu_ = view.h / (2.f * list.viewHalf.y);
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_RenderClear(r_);
+  SDL_Rect clip{int(std::lround(view.x)), int(std::lround(view.y)), int(std::lround(view.w)), int(std::lround(view.h))};
+  SDL_RenderSetClipRect(r_, &clip);
+  SDL_Color bg = ToSdl(background);
+  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderFillRect(r_, &clip);
+
+  batchTex_ = nullptr;
+  batchBlend_ = Blend::Alpha;
+  for (const DrawItem& it : list.items) {
+    switch (it.kind) {
+      case DrawKind::Sprite:
+        if (SpriteAsset* s = sprite(*it.name)) drawSpriteItem(it, *s);
+        break;
+      case DrawKind::Rect: {
+        float w[8], px[8];
+        Corners(it, 1, 1, w);
+        for (int i = 0; i < 4; ++i) worldToPx(w[2 * i], w[2 * i + 1], px + 2 * i);
+        static const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        setBatch(nullptr, it.blend);
+        quad(px, uv, ToSdl(it.color));
+        break;
+      }
+      case DrawKind::Mesh: drawMesh(it); break;
+      case DrawKind::Text: drawText(it); break;
+    }
+  }
+  drawGui(list);
+  flush();
+  SDL_RenderSetClipRect(r_, nullptr);
+  stats_.items = int(list.items.size() + list.gui.size());
+  stats_.textLabels = int(text_.size());
+  text_.endFrame();
+  if (frame_ % 60 == 0) {
+    for (auto& [n, s] : sprites_)
+      std::erase_if(s.sizes, [&](SpriteTex& t) {
+        if (frame_ - t.used <= 300) return false;
+        if (t.tex) SDL_DestroyTexture(t.tex);
+        return true;
+      });
+  }
+  for (auto& [n, s] : sprites_) stats_.spriteTextures += int(s.sizes.size());
+}
+
+}  // namespace nh

@@ -1,0 +1,101 @@
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/material.h"
+#include "engine/render/vector_sprite.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/text_cache.h"
+
+namespace nh {
+
+class Assets;
+
+// The default game font; on Android the font is bundled and its path given instead.
+inline const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Draws draw lists through an SDL_Renderer: vector sprites rasterised at the size
+// they appear on screen (again when that changes), generated textures for materials,
+// text through SDL2_ttf, the GUI pass last.
+class RenderBackend {
+ public:
+  RenderBackend(SDL_Renderer* r, Assets& assets, const std::string& fontPath = kDefaultFontPath);
+  ~RenderBackend();
+  RenderBackend(const RenderBackend&) = delete;
+  RenderBackend& operator=(const RenderBackend&) = delete;
+
+  // Clears the output (bars black, the view dark) and draws the list into the view.
+  void draw(const DrawList& list, const Letterbox& view);
+  // One line per missing or broken asset, once each (default: stderr).
+  std::function<void(const std::string&)> errorSink;
+  SDL_Renderer* sdl() const { return r_; }
+
+  struct Stats {
+    int items = 0, batches = 0, spriteTextures = 0, textLabels = 0;
+  };
+  const Stats& stats() const { return stats_; }
+  // Forgets every texture made for a screen size (after a resize or a lost device).
+  void dropScaledTextures();
+  Color background{0.012f, 0.016f, 0.045f, 1};
+
+ private:
+  struct SpriteTex {
+    int bw = 0, bh = 0;  // box size it was rasterised for
+    SDL_Texture* tex = nullptr;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the design box within the texture
+    float padX = 0, padY = 0;              // margin as a share of the box, each side
+    uint64_t used = 0;
+  };
+  struct SpriteAsset {
+    bool ok = false;
+    VectorSprite shape;
+    std::vector<SpriteTex> sizes;
+  };
+  struct MaterialAsset {
+    bool ok = false;
+    MaterialDesc desc;
+    SDL_Texture* tex = nullptr;  // generated
+  };
+  SpriteAsset* sprite(const std::string& name);
+  const SpriteTex* spriteAt(SpriteAsset& s, float boxPxW, float boxPxH);
+  MaterialAsset* material(const std::string& name);
+  void report(const std::string& line);
+
+  void flush();
+  void setBatch(SDL_Texture* t, Blend b);
+  void quad(const float* xy, const float* uv, SDL_Color c);  // 4 corners, clockwise from top-left
+  void drawSpriteItem(const DrawItem& it, SpriteAsset& s);
+  void drawMesh(const DrawItem& it);
+  void drawText(const DrawItem& it);
+  void drawGui(const DrawList& list);
+  void worldToPx(float x, float y, float* out) const;
+
+  SDL_Renderer* r_;
+  Assets& assets_;
+  TextCache text_;
+  std::unordered_map<std::string, SpriteAsset> sprites_;
+  std::unordered_map<std::string, MaterialAsset> materials_;
+  std::unordered_map<std::string, bool> reported_;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> idx_;
+  SDL_Texture* batchTex_ = nullptr;
+  Blend batchBlend_ = Blend::Alpha;
+  Letterbox view_;
+  float ppu_ = 72;  // pixels per world unit
+  float lastViewH_ = 0;
+  uint64_t frame_ = 0;
+  int maxTex_ = 4096;
+  Stats stats_;
+};
+
+// SDL colour from a float colour (clamped).
+SDL_Color ToSdl(Color c);
+
+}  // namespace nh

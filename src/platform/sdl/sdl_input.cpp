@@ -1,0 +1,191 @@
+#include "platform/sdl/sdl_input.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/input/keys.h"
+#include "engine/ui/ui_system.h"
+
+namespace nh {
+
+SdlInput::~SdlInput() {
+  for (auto& [id, p] : pads_) SDL_GameControllerClose(p);
+}
+
+void SdlInput::setWindow(float w, float h) {
+  lb_ = FitLetterbox(w, h);
+  winW_ = w;
+  winH_ = h;
+}
+
+std::string SdlInput::KeyName(SDL_Keycode k) {
+  std::string n;
+  switch (k) {
+    case SDLK_SPACE: n = "Space"; break;
+    case SDLK_RETURN: case SDLK_KP_ENTER: n = "Return"; break;
+    case SDLK_ESCAPE: n = "Escape"; break;
+    case SDLK_AC_BACK: n = "Back"; break;
+    case SDLK_TAB: n = "Tab"; break;
+    case SDLK_BACKSPACE: n = "Backspace"; break;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: n = "Shift"; break;
+    case SDLK_LCTRL: case SDLK_RCTRL: n = "Ctrl"; break;
+    case SDLK_LALT: case SDLK_RALT: n = "Alt"; break;
+    case SDLK_LEFT: n = "Left"; break;
+    case SDLK_RIGHT: n = "Right"; break;
+    case SDLK_UP: n = "Up"; break;
+    case SDLK_DOWN: n = "Down"; break;
+    default:
+      if (k >= SDLK_a && k <= SDLK_z) n = std::string(1, char('A' + (k - SDLK_a)));
+      else if (k >= SDLK_0 && k <= SDLK_9) n = std::string(1, char('0' + (k - SDLK_0)));
+  }
+  return IsKeyName(n) ? n : std::string();
+}
+
+std::string SdlInput::PadButtonName(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return "PadA";
+    case SDL_CONTROLLER_BUTTON_B: return "PadB";
+    case SDL_CONTROLLER_BUTTON_X: return "PadX";
+    case SDL_CONTROLLER_BUTTON_Y: return "PadY";
+    case SDL_CONTROLLER_BUTTON_BACK: return "PadBack";
+    case SDL_CONTROLLER_BUTTON_START: return "PadStart";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "PadLeftShoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "PadRightShoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "PadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "PadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "PadRight";
+    default: return {};
+  }
+}
+
+int SdlInput::fingerSlot(SDL_FingerID f, bool create) {
+  auto it = fingers_.find(f);
+  if (it != fingers_.end()) return it->second;
+  if (!create) return -1;
+  int id = 1;  // 0 is the mouse
+  while (std::any_of(fingers_.begin(), fingers_.end(), [&](auto& kv) { return kv.second == id; })) ++id;
+  fingers_[f] = id;
+  return id;
+}
+
+void SdlInput::pointer(const char* phase, int id, float wx, float wy) {
+  Vec2 c = WindowToCanvas(lb_, wx, wy);
+  std::string p = phase;
+  if (p == "down") {
+    if (!InView(c)) return;  // a touch in a bar presses nothing
+    down_[id] = c;
+    pointers_.push_back({p, id, c});
+    return;
+  }
+  auto it = down_.find(id);
+  if (it == down_.end()) return;  // went down in a bar, or never
+  it->second = ClampToView(c);    // dragged into a bar: held at the edge
+  pointers_.push_back({p, id, it->second});
+  if (p == "up") down_.erase(it);
+}
+
+void SdlInput::key(const std::string& name, bool down) {
+  if (name.empty()) return;
+  bool& h = held_[name];
+  if (h == down) return;
+  h = down;
+  keys_.push_back({name, down});
+}
+
+bool SdlInput::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID) return true;  // the finger events carry it
+      if (e.button.button != SDL_BUTTON_LEFT) return true;
+      if ((e.type == SDL_MOUSEBUTTONDOWN) == mouseDown_) return true;
+      mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+      pointer(mouseDown_ ? "down" : "up", 0, float(e.button.x), float(e.button.y));
+      return true;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+      if (mouseDown_) pointer("move", 0, float(e.motion.x), float(e.motion.y));
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int id = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+      if (id < 0) return true;
+      const char* ph = e.type == SDL_FINGERDOWN ? "down" : e.type == SDL_FINGERUP ? "up" : "move";
+      pointer(ph, id, e.tfinger.x * winW_, e.tfinger.y * winH_);
+      if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.type == SDL_KEYDOWN && e.key.repeat) return true;
+      key(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+      return true;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_IsGameController(e.cdevice.which))
+        if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) {
+          SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p));
+          if (pads_.count(id)) SDL_GameControllerClose(p);  // already open
+          else pads_[id] = p;
+        }
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+      }
+      if (pads_.empty()) {
+        for (auto& [name, h] : held_)
+          if (h && name.rfind("Pad", 0) == 0) key(name, false);
+        pad_ = {};
+        padChanged_ = true;
+      }
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      key(PadButtonName(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+      return true;
+    case SDL_CONTROLLERAXISMOTION: {
+      float v = std::clamp(float(e.caxis.value) / 32767.f, -1.f, 1.f);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) { pad_.x = v; padChanged_ = true; }
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) { pad_.y = -v; padChanged_ = true; }  // SDL's y grows downwards
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void SdlInput::releaseAll() {
+  for (auto& [id, at] : down_) pointers_.push_back({"up", id, at});
+  down_.clear();
+  fingers_.clear();
+  mouseDown_ = false;
+  for (auto& [name, h] : held_)
+    if (h) keys_.push_back({name, false});
+  held_.clear();
+  pad_ = {};
+  padChanged_ = true;
+}
+
+void SdlInput::deliver(World& w) {
+  if (!pointers_.empty() || !keys_.empty()) {
+    UiSystem& ui = w.system<UiSystem>();
+    for (auto& p : pointers_) {
+      if (p.phase == "down") ui.pointerDown(p.id, p.at);
+      else if (p.phase == "move") ui.pointerMove(p.id, p.at);
+      else ui.pointerUp(p.id, p.at);
+    }
+    for (auto& k : keys_) {
+      if (k.down) ui.keyDown(k.name);
+      else ui.keyUp(k.name);
+    }
+  }
+  if (padChanged_) w.system<InputSystem>().setPadStick(pad_);
+  pointers_.clear();
+  keys_.clear();
+  padChanged_ = false;
+}
+
+}  // namespace nh

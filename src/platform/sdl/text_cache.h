@@ -1,0 +1,46 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+namespace nh {
+
+// Rendered text labels, white on clear (the draw colour tints them), kept while used.
+class TextCache {
+ public:
+  TextCache(SDL_Renderer* r, std::string fontPath);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  bool fontOk() const { return fontOk_; }
+  const std::string& fontPath() const { return path_; }
+  struct Entry {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t used = 0;
+  };
+  // align: 0 left, 1 centre, 2 right (for lines of wrapped text); wrap 0: newlines only.
+  const Entry* get(const std::string& text, int pixelSize, int wrapWidth, int align);
+  // Frees labels not asked for in the last `frames` frames; call once a frame.
+  void endFrame(uint64_t keepFrames = 120);
+  void clear();
+  size_t size() const { return entries_.size(); }
+
+ private:
+  TTF_Font* font(int px);
+  SDL_Renderer* r_;
+  std::string path_;
+  bool fontOk_ = false;
+  bool warned_ = false;
+  uint64_t frame_ = 1;
+  std::map<int, TTF_Font*> fonts_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::string key_;
+};
+
+}  // namespace nh

@@ -1,0 +1,110 @@
+#include "platform/sdl/video.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/render_backend.h"
+
+namespace nh {
+
+SdlVideo::~SdlVideo() {
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+}
+
+void PreferOffscreenVideo() {
+  if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+}
+
+std::unique_ptr<SdlVideo> SdlVideo::Create(const char* title, int w, int h, Uint32 flags, bool vsync, std::string* error) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("video: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto v = std::make_unique<SdlVideo>();
+  v->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!v->window) {
+    if (error) *error = std::string("window: ") + SDL_GetError();
+    return nullptr;
+  }
+  Uint32 rf = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  v->renderer = SDL_CreateRenderer(v->window, -1, rf);
+  if (!v->renderer) v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!v->renderer) {
+    if (error) *error = std::string("renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(v->renderer, &info) == 0) {
+    v->rendererName = info.name;
+    v->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+  return v;
+}
+
+OffscreenTarget::OffscreenTarget(SDL_Renderer* r, int w, int h) : r_(r), w_(w), h_(h) {
+  tex_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+}
+
+OffscreenTarget::~OffscreenTarget() {
+  if (tex_) SDL_DestroyTexture(tex_);
+}
+
+void OffscreenTarget::render(RenderBackend& b, const DrawList& list) {
+  SDL_SetRenderTarget(r_, tex_);
+  b.draw(list, FitLetterbox(float(w_), float(h_)));
+}
+
+Bitmap OffscreenTarget::read() {
+  SDL_SetRenderTarget(r_, tex_);
+  Bitmap out = ReadRenderer(r_, nullptr);
+  SDL_SetRenderTarget(r_, nullptr);
+  return out;
+}
+
+Bitmap ReadRenderer(SDL_Renderer* r, const SDL_Rect* area) {
+  int w = 0, h = 0;
+  if (area) {
+    w = area->w;
+    h = area->h;
+  } else if (SDL_Texture* t = SDL_GetRenderTarget(r)) {
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  } else {
+    SDL_GetRendererOutputSize(r, &w, &h);
+  }
+  Bitmap b(w, h);
+  if (w <= 0 || h <= 0) return b;
+  if (SDL_RenderReadPixels(r, area, SDL_PIXELFORMAT_RGBA32, b.pixels.data(), w * 4) != 0) return Bitmap();
+  return b;
+}
+
+bool SavePng(const Bitmap& b, const std::string& file, std::string* error) {
+  if (b.empty()) {
+    if (error) *error = "nothing to save";
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(b.pixels.data()), b.width, b.height, 32, b.width * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  // Screenshots are opaque whatever the alpha the renderer left behind.
+  SDL_Surface* opaque = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(s);
+  if (!opaque) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  int rc = IMG_SavePNG(opaque, file.c_str());
+  SDL_FreeSurface(opaque);
+  if (rc != 0) {
+    if (error) *error = IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace nh

@@ -1,0 +1,53 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/render/bitmap.h"
+
+namespace nh {
+
+class RenderBackend;
+struct DrawList;
+
+// A window with its renderer: accelerated with vsync when the system has it,
+// software otherwise.
+struct SdlVideo {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool vsync = false;
+  std::string rendererName;
+  ~SdlVideo();
+  // Initialises SDL video if needed. flags: SDL_WindowFlags for the window.
+  static std::unique_ptr<SdlVideo> Create(const char* title, int w, int h, Uint32 flags, bool vsync, std::string* error);
+};
+
+// Headless and test runs: SDL's offscreen video driver unless the caller chose one.
+void PreferOffscreenVideo();
+
+// Renders a draw list into a w x h texture and reads it back.
+class OffscreenTarget {
+ public:
+  OffscreenTarget(SDL_Renderer* r, int w, int h);
+  ~OffscreenTarget();
+  OffscreenTarget(const OffscreenTarget&) = delete;
+  OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+  bool ok() const { return tex_ != nullptr; }
+  // Draws into the target; the pixels stay in it until read.
+  void render(RenderBackend& b, const DrawList& list);
+  Bitmap read();
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+ private:
+  SDL_Renderer* r_;
+  SDL_Texture* tex_ = nullptr;
+  int w_, h_;
+};
+
+// Reads the renderer's current target (the window before it is presented).
+Bitmap ReadRenderer(SDL_Renderer* r, const SDL_Rect* area);
+bool SavePng(const Bitmap& b, const std::string& file, std::string* error);
+
+}  // namespace nh

@@ -1,0 +1,176 @@
+// The showcase scene drawn offscreen through SDL: real pixels where the scene says.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/world.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/ui.h"
+#include "platform/headless/runner.h"
+#include "platform/sdl/render_backend.h"
+#include "platform/sdl/sdl_app.h"
+#include "platform/sdl/video.h"
+
+namespace nh {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class SceneRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    PreferOffscreenVideo();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    std::string err;
+    video_ = SdlVideo::Create("test", 1280, 720, SDL_WINDOW_HIDDEN, false, &err).release();
+    ASSERT_NE(video_, nullptr) << err;
+  }
+  static void TearDownTestSuite() {
+    delete video_;
+    video_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  void SetUp() override {
+    AppOptions o;
+    o.scene = "test";
+    o.assetDir = NH_DEFAULT_ASSETS;
+    session_ = std::make_unique<GameSession>(o);
+    session_->world().setFixedStep(true);
+    session_->world().errorSink = [this](const std::string& e) { errors_.push_back(e); };
+    ASSERT_TRUE(session_->loadFirstScene());
+    backend_ = std::make_unique<RenderBackend>(video_->renderer, session_->assets(), GameFontPath());
+    backend_->errorSink = [this](const std::string& e) { errors_.push_back(e); };
+    world().step(1.f / 60);
+  }
+  void TearDown() override { EXPECT_TRUE(errors_.empty()) << errors_.front(); }
+
+  World& world() { return session_->world(); }
+  Bitmap render(int w = 1280, int h = 720) {
+    DrawList list;
+    BuildDrawList(world(), list);
+    OffscreenTarget t(video_->renderer, w, h);
+    EXPECT_TRUE(t.ok());
+    t.render(*backend_, list);
+    return t.read();
+  }
+  static Rgb At(const Bitmap& b, int x, int y) {
+    const uint8_t* p = b.at(x, y);
+    return {p[0], p[1], p[2]};
+  }
+  // Pixels in [x0, x1) x [y0, y1) within `tol` of a colour.
+  static int CountNear(const Bitmap& b, int x0, int y0, int x1, int y1, Rgb c, int tol) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        Rgb p = At(b, x, y);
+        n += std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) <= tol;
+      }
+    return n;
+  }
+  static double LumaSpread(const Bitmap& b, int x0, int y0, int x1, int y1) {
+    double sum = 0, sq = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++n) {
+        Rgb p = At(b, x, y);
+        double l = 0.3 * p.r + 0.59 * p.g + 0.11 * p.b;
+        sum += l;
+        sq += l * l;
+      }
+    double m = sum / n;
+    return std::sqrt(std::max(0.0, sq / n - m * m));
+  }
+
+  static SdlVideo* video_;
+  std::unique_ptr<GameSession> session_;
+  std::unique_ptr<RenderBackend> backend_;
+  std::vector<std::string> errors_;
+};
+SdlVideo* SceneRender::video_ = nullptr;
+
+// Where a world point lands in a 1280 x 720 picture (72 pixels to the unit).
+int Px(float x) { return int(std::lround(640 + x * 72)); }
+int Py(float y) { return int(std::lround(360 - y * 72)); }
+
+TEST_F(SceneRender, TheBackgroundIsAPictureNotAFlatColour) {
+  // A stretch of sky with no sprite or label on it.
+  const int x0 = 560, y0 = 620, x1 = 760, y1 = 710;
+  Bitmap sky = render();
+  EXPECT_GT(LumaSpread(sky, x0, y0, x1, y1), 2.0);
+  for (const char* layer : {"Nebula", "Stars"}) world().find("Background")->findPath(layer)->get<MeshRenderer>()->setEnabled(false);
+  Bitmap bare = render();
+  EXPECT_LT(LumaSpread(bare, x0, y0, x1, y1), 0.5);  // the same stretch without the layers is flat
+}
+
+TEST_F(SceneRender, ALabelShowsInItsColourInsideItsRect) {
+  // "Score": top-left, 4 canvas units in and 3 down, 60 x 6 units, in #ffe27a.
+  const float k = 7.2f;  // pixels per canvas unit
+  const int x0 = int(4 * k), y0 = int(3 * k), x1 = int(64 * k), y1 = int(9 * k);
+  const Rgb yellow{0xff, 0xe2, 0x7a};
+  Bitmap with = render();
+  int inside = CountNear(with, x0, y0, x1, y1, yellow, 60);
+  EXPECT_GT(inside, 300);
+  EXPECT_EQ(CountNear(with, 0, 100, 1280, 720, yellow, 60), 0);  // nowhere else
+  world().find("Score")->get<Text>()->setEnabled(false);
+  EXPECT_LT(CountNear(render(), x0, y0, x1, y1, yellow, 60), 5);
+}
+
+TEST_F(SceneRender, ASpriteIsWhereItsEntityIs) {
+  Entity* orb = world().find("Orb");
+  ASSERT_NE(orb, nullptr);
+  struct Spot {
+    float x, y;
+  };
+  const Rgb white{255, 255, 255};
+  for (Spot s : {Spot{0, 1.2f}, Spot{-3, -2}, Spot{6, 3.3f}}) {
+    SCOPED_TRACE(testing::Message() << s.x << "," << s.y);
+    orb->setPosition({s.x, s.y, 0});
+    Bitmap b = render();
+    // Its white core: a solid block at the centre, nothing like it half a unit away.
+    EXPECT_EQ(CountNear(b, Px(s.x) - 4, Py(s.y) - 4, Px(s.x) + 5, Py(s.y) + 5, white, 45), 81);
+    EXPECT_LT(CountNear(b, Px(s.x) + 36 - 4, Py(s.y) - 4, Px(s.x) + 36 + 5, Py(s.y) + 5, white, 45), 10);
+  }
+}
+
+TEST_F(SceneRender, AWideWindowGetsBlackBarsAndTheWholeView) {
+  Bitmap b = render(1600, 720);
+  for (int y : {10, 360, 710}) {
+    EXPECT_EQ(CountNear(b, 0, y, 160, y + 1, {0, 0, 0}, 0), 160) << y;
+    EXPECT_EQ(CountNear(b, 1440, y, 1600, y + 1, {0, 0, 0}, 0), 160) << y;
+  }
+  // The view sits between them, unscaled: the orb's core at its own spot.
+  EXPECT_EQ(CountNear(b, 160 + Px(0) - 3, Py(1.2f) - 3, 160 + Px(0) + 4, Py(1.2f) + 4, {255, 255, 255}, 45), 49);
+}
+
+TEST_F(SceneRender, TheGuiCoverGoesOverEverything) {
+  Bitmap plain = render();
+  world().gui().color = {0, 0, 0, 1};
+  world().gui().drawRect({0, 0, world().screenWidth(), world().screenHeight()});
+  Bitmap covered = render();
+  EXPECT_EQ(CountNear(covered, 0, 0, 1280, 720, {0, 0, 0}, 0), 1280 * 720);
+  world().gui().begin();
+  world().gui().color = {0, 0, 0, 0.5f};
+  world().gui().drawRect({0, 0, world().screenWidth(), world().screenHeight()});
+  Bitmap half = render();
+  Rgb a = At(plain, Px(0), Py(1.2f)), h = At(half, Px(0), Py(1.2f));
+  EXPECT_NEAR(h.r, a.r / 2, 3);
+  EXPECT_NEAR(h.g, a.g / 2, 3);
+}
+
+TEST_F(SceneRender, SpritesAreRasterisedAgainForANewSize) {
+  render();
+  int before = backend_->stats().spriteTextures;
+  world().find("Orb")->setLocalScale({2.5f, 2.5f, 1});
+  render();
+  EXPECT_EQ(backend_->stats().spriteTextures, before + 1);
+  Bitmap big = render(1280, 720);
+  // At 2.5 times the size the white core reaches 45 pixels out.
+  EXPECT_EQ(CountNear(big, Px(0) + 40, Py(1.2f) - 2, Px(0) + 45, Py(1.2f) + 3, {255, 255, 255}, 45), 25);
+}
+
+}  // namespace
+}  // namespace nh
