@@ -12,6 +12,9 @@ void LineBombScript::describe(Describe<LineBombScript>& d) {
 }
 
 void LineBombScript::onStart() {
+  // Only one beam is ever in play. A beam lost with the ship while shrinking leaves the
+  // switch set; left alone, it would make this new beam vanish on its first frame.
+  bomboff = false;
   const Vec3 s = entity().localScale();
   height = s.y;
   entity().setLocalScale({s.x, 0, 1});

@@ -208,6 +208,23 @@ TEST(MoveBackStop, DistanceCountsDepth) {
   EXPECT_NEAR(s.boss->position().x, -5 * kDt, 1e-5f) << "4 units away in z is beyond a reach of 3";
 }
 
+TEST(MoveBackStop, WaitsForAReferenceAndCachesIt) {
+  CombatRig r;
+  Entity* boss = r.root("Boss", {10, 0, 0});
+  auto* mbs = boss->add<MoveBackStop>();
+  mbs->maxMove = 3;
+  Entity* bob = r.root("Bob", {0, 0, 0});
+  bob->add<UpDown>()->maxMovementu = 1;
+  r.step(10);
+  EXPECT_FLOAT_EQ(boss->position().x, 10) << "no MovePoint: nothing to measure, no move";
+  EXPECT_FLOAT_EQ(bob->position().y, 0);
+  Entity* ref = r.movePoint({0, 0, 0});
+  r.step();
+  EXPECT_EQ(mbs->player.get(), ref);
+  EXPECT_NEAR(boss->position().x, 10 - 5 * kDt, 1e-5f);
+  EXPECT_NEAR(bob->position().y, 1.5f * kDt, 1e-5f);
+}
+
 // ---- UpDown ----
 
 struct BobRig {

@@ -111,5 +111,16 @@ TEST(LineBombScript, OnlyABeamThatHasShrunkAwayClearsTheSwitch) {
   EXPECT_NEAR(l.sy(), 3.1f - 0.5f, 1e-3f);
 }
 
+TEST(LineBombScript, ANewBeamIsNotSwallowedByASwitchLeftFromALostOne) {
+  // The ship (and its beam) went while the beam was shrinking: the switch stayed set.
+  LineBombScript::bomboff = true;
+  LineRig l;
+  EntityRef beam = l.beam;
+  l.r.step(3);
+  ASSERT_TRUE(beam);
+  EXPECT_NEAR(l.sy(), 0.3f, 1e-5f) << "grows as usual";
+  EXPECT_FALSE(LineBombScript::bomboff);
+}
+
 }  // namespace
 }  // namespace nh::game
