@@ -86,9 +86,9 @@ TEST(CombatTemplates, EveryGunFiresOntoTheEnemyBulletLayer) {
     Entity* e = r.w.instantiate(TemplateRef{path}, {2, 0, 0}, 0, r.canvas);
     ASSERT_NE(e, nullptr) << path << r.errors();
   }
-  r.step(3);
+  r.step(1);
   auto bullets = r.w.findAllWithTag("EnemyBull");
-  EXPECT_GE(bullets.size(), 5u) << "every gun in range fired";
+  EXPECT_EQ(bullets.size(), 6u) << "every gun in range fired once (the boss's lower gun starts half a delay late)";
   for (Entity* b : bullets) EXPECT_EQ(b->layer(), 13) << b->name();
 }
 

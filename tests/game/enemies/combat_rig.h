@@ -14,6 +14,8 @@ namespace nh::game::testing {
 // A stage-like world for the combat behaviours: fixed step, the combat fixtures
 // (templates/combat/...) before the game's own assets, statics at process start,
 // a stage canvas with its rect, and the shared sounds as countable sources.
+// The fixtures' layer matrix keeps layers 0..15 apart: contacts come only from the
+// tests themselves, which call the hooks.
 struct CombatRig {
   static constexpr float kDt = 1.0f / 60.0f;
   Assets assets{{NH_GAME_FIXTURES "/../enemies/fixtures", NH_GAME_FIXTURES, NH_DEFAULT_ASSETS}};
