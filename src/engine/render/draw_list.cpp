@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/world.h"
 #include "engine/render/renderers.h"
@@ -25,6 +26,20 @@ struct CanvasCtx {
   uint32_t group = 0;
 };
 
+// The entity's local matrix, without trigonometry for the unrotated.
+Affine Local(const Entity& e) {
+  float r = e.localRotation();
+  if (r != 0) return e.localMatrix();
+  Vec3 p = e.localPosition(), s = e.localScale();
+  Affine m;
+  m.a = s.x;
+  m.d = s.y;
+  m.tx = p.x;
+  m.ty = p.y;
+  m.tz = p.z;
+  return m;
+}
+
 struct Builder {
   DrawList& out;
   const Types& t;
@@ -33,7 +48,7 @@ struct Builder {
 
   void visit(const Entity& e, const Affine& parentM, Vec2 parentRect, bool parentHasRect, CanvasCtx canvas) {
     if (!e.activeSelf()) return;
-    const Affine m = parentM * e.localMatrix();
+    const Affine m = parentM * Local(e);
     const RectTransform* rt = e.rectOrNull();
     Vec2 rect{};
     if (rt) {
@@ -124,41 +139,27 @@ struct Builder {
   }
 
   void push(const DrawItem& it, const CanvasCtx& cv, uint32_t entitySeq, int order, float z, uint8_t rank) {
-    DrawList::Key k;
-    k.index = uint32_t(out.unsorted.size());
-    k.rank = rank;
-    k.order = order;
-    k.sortOrder = cv.sortOrder;
-    k.seq = entitySeq;
+    // hi: pass (1 bit), sortOrder (16), then the world's order (16) and farther z
+    // first (31), or the overlay canvas's place (47); lo: the entity's place in the
+    // hierarchy (24), the overlay's order (16), the kind (3), the item (21).
+    auto u16 = [](int v) { return uint64_t(uint16_t(std::clamp(v, -32768, 32767) + 32768)); };
+    uint64_t hi = (cv.overlay ? 1ull << 63 : 0) | u16(cv.sortOrder) << 47;
+    uint64_t lo = uint64_t(std::min<uint32_t>(entitySeq, 0xffffff)) << 40 | uint64_t(rank) << 21 |
+                  uint64_t(std::min<size_t>(out.unsorted.size(), 0x1fffff));
     if (cv.overlay) {
-      k.pass = 1;
-      k.group = cv.group;
-      k.z = 0;
+      hi |= uint64_t(cv.group) & ((1ull << 47) - 1);
+      lo |= u16(order) << 24;
     } else {
-      k.pass = 0;
-      k.group = 0;
-      k.z = -z;
+      uint32_t bits;
+      float nz = -z;  // farther first
+      std::memcpy(&bits, &nz, 4);
+      bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;  // float order as unsigned order
+      hi |= u16(order) << 31 | uint64_t(bits >> 1);
     }
-    out.keys.push_back(k);
+    out.keys.push_back({hi, lo});
     out.unsorted.push_back(it);
   }
 };
-
-bool KeyLess(const DrawList::Key& x, const DrawList::Key& y) {
-  if (x.pass != y.pass) return x.pass < y.pass;
-  if (x.sortOrder != y.sortOrder) return x.sortOrder < y.sortOrder;
-  if (x.pass == 0) {
-    if (x.order != y.order) return x.order < y.order;
-    if (x.z != y.z) return x.z < y.z;
-    if (x.seq != y.seq) return x.seq < y.seq;
-  } else {
-    if (x.group != y.group) return x.group < y.group;
-    if (x.seq != y.seq) return x.seq < y.seq;
-    if (x.order != y.order) return x.order < y.order;
-  }
-  if (x.rank != y.rank) return x.rank < y.rank;
-  return x.index < y.index;
-}
 
 }  // namespace
 
@@ -173,9 +174,10 @@ void BuildDrawList(World& w, DrawList& out) {
   out.viewHalf = {w.cameraHalfHeight() * 16.f / 9.f, w.cameraHalfHeight()};
   Builder b{out, types, 0, 0, out.viewHalf.x, out.viewHalf.y};
   for (const Entity* r : w.roots()) b.visit(*r, Affine{}, {}, false, CanvasCtx{});
-  std::sort(out.keys.begin(), out.keys.end(), KeyLess);
+  // Visiting order is hierarchy order, so the keys often arrive sorted already.
+  if (!std::is_sorted(out.keys.begin(), out.keys.end())) std::sort(out.keys.begin(), out.keys.end());
   out.items.reserve(out.unsorted.size());
-  for (auto& k : out.keys) out.items.push_back(out.unsorted[k.index]);
+  for (auto& k : out.keys) out.items.push_back(out.unsorted[k.lo & 0x1fffff]);
 
   const auto& cmds = w.gui().commands();
   std::vector<std::pair<int, size_t>> byDepth;

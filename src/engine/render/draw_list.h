@@ -50,13 +50,11 @@ struct DrawList {
   float screenW = 1280, screenH = 720;  // the logical view the GUI rectangles refer to
   Vec2 viewHalf{5.f * 16.f / 9.f, 5.f};  // world units from the centre to the view's edges
 
-  // Scratch kept between frames so building does not allocate once warm.
+  // Scratch kept between frames so building does not allocate once warm: a packed
+  // sort key per item (compared as hi, then lo) and the items in visiting order.
   struct Key {
-    uint32_t pass, group, seq;
-    int32_t sortOrder, order;
-    float z;
-    uint8_t rank;
-    uint32_t index;
+    uint64_t hi, lo;
+    bool operator<(const Key& o) const { return hi != o.hi ? hi < o.hi : lo < o.lo; }
   };
   std::vector<Key> keys;
   std::vector<DrawItem> unsorted;

@@ -79,6 +79,9 @@ void RenderNote(const Voice& v, float f0, float f1, float hold, float release, i
   float shPhase = 0, sh = rng.next();
   const float lpK = v.lowpass > 0 ? 1.f - std::exp(-kTwoPi * v.lowpass / float(rate)) : 1.f;
   float relLevel = -1;
+  // An exponential slide multiplies the frequency by the same step every sample.
+  double slide = f0;
+  const double slideStep = count > 0 && f0 > 0 ? std::pow(double(f1) / f0, 1.0 / double(count)) : 1.0;
   for (long i = 0; i < count; ++i) {
     long idx = at + i;
     if (idx >= n) {
@@ -98,7 +101,8 @@ void RenderNote(const Voice& v, float f0, float f1, float hold, float release, i
       env = release > 0 ? relLevel * std::max(0.f, 1.f - (t - hold) / release) : 0.f;
     }
     float u = dur > 0 ? t / dur : 0.f;
-    float f = v.expSlide ? f0 * std::pow(f1 / f0, u) : f0 + (f1 - f0) * u;
+    float f = v.expSlide ? float(slide) : f0 + (f1 - f0) * u;
+    slide *= slideStep;
     if (v.vibratoDepth > 0) f *= std::pow(2.f, v.vibratoDepth * std::sin(kTwoPi * v.vibratoRate * t) / 12.f);
     float s = 0;
     switch (v.wave) {

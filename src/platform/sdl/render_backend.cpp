@@ -21,10 +21,18 @@ Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a
 // smaller than it was rasterised, and a slowly growing sprite does not rasterise
 // every frame.
 int Bucket(float px) {
-  if (px <= 4) return 4;
-  float k = std::ceil(std::log2(px / 4.f) * 4.f - 1e-3f);
-  int v = int(std::ceil(4.f * std::exp2(k / 4.f)));
-  return std::min(v, kMaxSpriteRaster);
+  static const std::vector<int> steps = [] {
+    std::vector<int> v;
+    for (int k = 0;; ++k) {
+      int b = int(std::ceil(4.f * std::exp2(float(k) / 4.f) - 1e-3f));
+      if (b >= kMaxSpriteRaster) break;
+      if (v.empty() || b > v.back()) v.push_back(b);
+    }
+    v.push_back(kMaxSpriteRaster);
+    return v;
+  }();
+  auto it = std::lower_bound(steps.begin(), steps.end(), px);
+  return it == steps.end() ? kMaxSpriteRaster : *it;
 }
 
 SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& bm) {
@@ -40,7 +48,8 @@ SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& bm) {
 }  // namespace
 
 RenderBackend::RenderBackend(SDL_Renderer* r, Assets& assets, const std::string& fontPath)
-    : r_(r), assets_(assets), text_(r, fontPath) {
+    : r_(r), assets_(assets), atlas_(r, 2048, 3), text_(r, fontPath) {
+  text_.beforeUpload = [this] { flush(); };
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r_, &info) == 0 && info.max_texture_width > 0)
     maxTex_ = std::min(info.max_texture_width, info.max_texture_height);
@@ -54,13 +63,61 @@ RenderBackend::~RenderBackend() {
     if (m.tex) SDL_DestroyTexture(m.tex);
 }
 
+void RenderBackend::dropSprite(SpriteTex& t) {
+  if (t.own && t.tex) SDL_DestroyTexture(t.tex);
+  t.tex = nullptr;
+}
+
 void RenderBackend::dropScaledTextures() {
+  flush();
   for (auto& [n, s] : sprites_) {
-    for (auto& t : s.sizes)
-      if (t.tex) SDL_DestroyTexture(t.tex);
+    for (auto& t : s.sizes) dropSprite(t);
     s.sizes.clear();
+    s.last = size_t(-1);
   }
+  atlas_.clear();
   text_.clear();
+}
+
+bool RenderBackend::placeRaster(SpriteTex& t, const SpriteRaster& ras) {
+  const Bitmap& bm = ras.image;
+  // Margin with next to nothing in it (the faint end of a glow) is cut away: it
+  // would cost fill and show nothing. The design box itself always stays, as meshes
+  // and the GUI stretch exactly that.
+  constexpr uint8_t kVisible = 4;  // of 255
+  int x0 = ras.padX, y0 = ras.padY, x1 = ras.padX + ras.boxW, y1 = ras.padY + ras.boxH;
+  for (int y = 0; y < bm.height; ++y)
+    for (int x = 0; x < bm.width; ++x)
+      if (bm.at(x, y)[3] > kVisible) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+        y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+      }
+  const int cw = x1 - x0, ch = y1 - y0;
+  const uint8_t* first = bm.at(x0, y0);
+  Atlas::Slot slot;
+  flush();  // a full atlas starts over, which would change pixels already queued
+  if (atlas_.add(first, bm.width * 4, cw, ch, &slot)) {
+    t.tex = slot.tex;
+    t.own = false;
+    t.generation = atlas_.generation();
+    t.t0 = slot.u0, t.s0 = slot.v0, t.t1 = slot.u1, t.s1 = slot.v1;
+  } else {
+    Bitmap crop(cw, ch);
+    for (int y = 0; y < ch; ++y) std::copy(bm.at(x0, y0 + y), bm.at(x0, y0 + y) + cw * 4, crop.at(0, y));
+    t.tex = Upload(r_, crop);
+    t.own = t.tex != nullptr;
+    t.t0 = t.s0 = 0, t.t1 = t.s1 = 1;
+  }
+  auto lerp = [](float a, float b, float k) { return a + (b - a) * k; };
+  t.u0 = lerp(t.t0, t.t1, float(ras.padX - x0) / cw);
+  t.u1 = lerp(t.t0, t.t1, float(ras.padX + ras.boxW - x0) / cw);
+  t.v0 = lerp(t.s0, t.s1, float(ras.padY - y0) / ch);
+  t.v1 = lerp(t.s0, t.s1, float(ras.padY + ras.boxH - y0) / ch);
+  t.left = float(x0 - ras.padX) / ras.boxW - 0.5f;
+  t.right = float(x1 - ras.padX) / ras.boxW - 0.5f;
+  t.top = 0.5f - float(y0 - ras.padY) / ras.boxH;
+  t.bottom = 0.5f - float(y1 - ras.padY) / ras.boxH;
+  return t.tex != nullptr;
 }
 
 void RenderBackend::report(const std::string& line) {
@@ -71,6 +128,16 @@ void RenderBackend::report(const std::string& line) {
 }
 
 RenderBackend::SpriteAsset* RenderBackend::sprite(const std::string& name) {
+  // Most lookups come from the same components frame after frame: their name
+  // strings stay where they are, so their address finds the asset without hashing.
+  AddressSlot& slot = byAddress_[(reinterpret_cast<uintptr_t>(&name) >> 4) % byAddress_.size()];
+  if (slot.address == &name && slot.name == name) return slot.asset;
+  SpriteAsset* a = spriteByName(name);
+  slot = {&name, name, a};
+  return a;
+}
+
+RenderBackend::SpriteAsset* RenderBackend::spriteByName(const std::string& name) {
   auto it = sprites_.find(name);
   if (it == sprites_.end()) {
     SpriteAsset a;
@@ -90,25 +157,33 @@ RenderBackend::SpriteAsset* RenderBackend::sprite(const std::string& name) {
 
 const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw, float ph) {
   int bw = Bucket(pw), bh = Bucket(ph);
-  for (auto& t : s.sizes)
-    if (t.bw == bw && t.bh == bh) {
+  if (s.last < s.sizes.size()) {  // the same size as last time: the common case
+    SpriteTex& t = s.sizes[s.last];
+    if (t.bw == bw && t.bh == bh && (t.own || t.generation == atlas_.generation())) {
       t.used = frame_;
       return t.tex ? &t : nullptr;
     }
-  SpriteRaster ras = RasteriseSprite(s.shape, bw, bh);
+  }
+  for (size_t i = 0; i < s.sizes.size(); ++i) {
+    SpriteTex& t = s.sizes[i];
+    if (t.bw == bw && t.bh == bh) {
+      t.used = frame_;
+      if (t.tex && !t.own && t.generation != atlas_.generation()) {
+        // The atlas started over: this size is rasterised again.
+        t.tex = nullptr;
+        placeRaster(t, RasteriseSprite(s.shape, bw, bh));
+      }
+      s.last = i;
+      return t.tex ? &t : nullptr;
+    }
+  }
   SpriteTex t;
   t.bw = bw;
   t.bh = bh;
   t.used = frame_;
-  t.tex = Upload(r_, ras.image);
-  float W = float(ras.image.width), H = float(ras.image.height);
-  t.u0 = ras.padX / W;
-  t.u1 = (ras.padX + ras.boxW) / W;
-  t.v0 = ras.padY / H;
-  t.v1 = (ras.padY + ras.boxH) / H;
-  t.padX = float(ras.padX) / float(ras.boxW);
-  t.padY = float(ras.padY) / float(ras.boxH);
+  placeRaster(t, RasteriseSprite(s.shape, bw, bh));
   s.sizes.push_back(t);
+  s.last = s.sizes.size() - 1;
   return s.sizes.back().tex ? &s.sizes.back() : nullptr;
 }
 
@@ -168,17 +243,21 @@ void RenderBackend::setBatch(SDL_Texture* t, Blend b) {
 }
 
 void RenderBackend::quad(const float* xy, const float* uv, SDL_Color c) {
-  int base = int(verts_.size());
-  for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{{xy[2 * i], xy[2 * i + 1]}, c, {uv[2 * i], uv[2 * i + 1]}});
-  const int tri[6] = {0, 1, 2, 0, 2, 3};
-  for (int k : tri) idx_.push_back(base + k);
+  const size_t base = verts_.size(), ib = idx_.size();
+  verts_.resize(base + 4);
+  idx_.resize(ib + 6);
+  SDL_Vertex* v = &verts_[base];
+  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{xy[2 * i], xy[2 * i + 1]}, c, {uv[2 * i], uv[2 * i + 1]}};
+  int* k = &idx_[ib];
+  const int b = int(base);
+  k[0] = b, k[1] = b + 1, k[2] = b + 2, k[3] = b, k[4] = b + 2, k[5] = b + 3;
 }
 
 namespace {
-// Corners of the unit square scaled by (sx, sy) about its centre, clockwise from top-left.
-void Corners(const DrawItem& it, float sx, float sy, float* w) {
-  const float lx[4] = {-0.5f * sx, 0.5f * sx, 0.5f * sx, -0.5f * sx};
-  const float ly[4] = {0.5f * sy, 0.5f * sy, -0.5f * sy, -0.5f * sy};
+// Corners of a rectangle in the unit box's coordinates, clockwise from top-left.
+void Corners(const DrawItem& it, float left, float right, float top, float bottom, float* w) {
+  const float lx[4] = {left, right, right, left};
+  const float ly[4] = {top, top, bottom, bottom};
   for (int i = 0; i < 4; ++i) {
     w[2 * i] = it.a * lx[i] + it.c * ly[i] + it.tx;
     w[2 * i + 1] = it.b * lx[i] + it.d * ly[i] + it.ty;
@@ -192,9 +271,9 @@ void RenderBackend::drawSpriteItem(const DrawItem& it, SpriteAsset& s) {
   const SpriteTex* t = spriteAt(s, pw, ph);
   if (!t) return;
   float w[8], px[8];
-  Corners(it, 1 + 2 * t->padX, 1 + 2 * t->padY, w);
+  Corners(it, t->left, t->right, t->top, t->bottom, w);
   for (int i = 0; i < 4; ++i) worldToPx(w[2 * i], w[2 * i + 1], px + 2 * i);
-  static const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  const float uv[8] = {t->t0, t->s0, t->t1, t->s0, t->t1, t->s1, t->t0, t->s1};
   setBatch(t->tex, it.blend);
   quad(px, uv, ToSdl(it.color));
 }
@@ -270,7 +349,7 @@ void RenderBackend::drawText(const DrawItem& it) {
   left = std::round(left);
   top = std::round(top);
   const float xy[8] = {left, top, left + e->w, top, left + e->w, top + e->h, left, top + e->h};
-  static const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  const float uv[8] = {e->u0, e->v0, e->u1, e->v0, e->u1, e->v1, e->u0, e->v1};
   setBatch(e->tex, it.blend);
   quad(xy, uv, ToSdl(it.color));
 }
@@ -323,13 +402,21 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   view_ = view;
   ppu_ = view.h / (2.f * list.viewHalf.y);
   SDL_RenderSetClipRect(r_, nullptr);
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_RenderClear(r_);
   SDL_Rect clip{int(std::lround(view.x)), int(std::lround(view.y)), int(std::lround(view.w)), int(std::lround(view.h))};
-  SDL_RenderSetClipRect(r_, &clip);
+  int outW = 0, outH = 0;
+  if (SDL_Texture* t = SDL_GetRenderTarget(r_)) SDL_QueryTexture(t, nullptr, nullptr, &outW, &outH);
+  else SDL_GetRendererOutputSize(r_, &outW, &outH);
   SDL_Color bg = ToSdl(background);
-  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(r_, &clip);
+  if (clip.x <= 0 && clip.y <= 0 && clip.w >= outW && clip.h >= outH) {
+    SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);  // no bars: one pass over the pixels
+    SDL_RenderClear(r_);
+  } else {
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(r_, &clip);
+  }
+  SDL_RenderSetClipRect(r_, &clip);
 
   batchTex_ = nullptr;
   batchBlend_ = Blend::Alpha;
@@ -340,7 +427,7 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
         break;
       case DrawKind::Rect: {
         float w[8], px[8];
-        Corners(it, 1, 1, w);
+        Corners(it, -0.5f, 0.5f, 0.5f, -0.5f, w);
         for (int i = 0; i < 4; ++i) worldToPx(w[2 * i], w[2 * i + 1], px + 2 * i);
         static const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
         setBatch(nullptr, it.blend);
@@ -361,11 +448,13 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
     for (auto& [n, s] : sprites_)
       std::erase_if(s.sizes, [&](SpriteTex& t) {
         if (frame_ - t.used <= 300) return false;
-        if (t.tex) SDL_DestroyTexture(t.tex);
+        dropSprite(t);  // its atlas space comes back when the atlas starts over
         return true;
       });
+    for (auto& [n, s] : sprites_) s.last = size_t(-1);
   }
   for (auto& [n, s] : sprites_) stats_.spriteTextures += int(s.sizes.size());
+  stats_.atlasPages = atlas_.pages();
 }
 
 }  // namespace nh

@@ -11,6 +11,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/material.h"
 #include "engine/render/vector_sprite.h"
+#include "platform/sdl/atlas.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/text_cache.h"
 
@@ -38,7 +39,7 @@ class RenderBackend {
   SDL_Renderer* sdl() const { return r_; }
 
   struct Stats {
-    int items = 0, batches = 0, spriteTextures = 0, textLabels = 0;
+    int items = 0, batches = 0, spriteTextures = 0, textLabels = 0, atlasPages = 0;
   };
   const Stats& stats() const { return stats_; }
   // Forgets every texture made for a screen size (after a resize or a lost device).
@@ -48,15 +49,26 @@ class RenderBackend {
  private:
   struct SpriteTex {
     int bw = 0, bh = 0;  // box size it was rasterised for
-    SDL_Texture* tex = nullptr;
+    SDL_Texture* tex = nullptr;            // an atlas page, or its own when too big for one
+    bool own = false;
+    uint32_t generation = 0;               // of the atlas when placed there
+    float t0 = 0, s0 = 0, t1 = 1, s1 = 1;  // the whole raster within the texture
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the design box within the texture
-    float padX = 0, padY = 0;              // margin as a share of the box, each side
+    // What is drawn, in the unit box's coordinates (the box is -0.5..0.5, y up): the
+    // box and as much of the margin round it as has anything in it.
+    float left = -0.5f, right = 0.5f, top = 0.5f, bottom = -0.5f;
     uint64_t used = 0;
   };
   struct SpriteAsset {
     bool ok = false;
     VectorSprite shape;
     std::vector<SpriteTex> sizes;
+    size_t last = size_t(-1);  // the size drawn last
+  };
+  struct AddressSlot {
+    const std::string* address = nullptr;
+    std::string name;
+    SpriteAsset* asset = nullptr;
   };
   struct MaterialAsset {
     bool ok = false;
@@ -64,7 +76,10 @@ class RenderBackend {
     SDL_Texture* tex = nullptr;  // generated
   };
   SpriteAsset* sprite(const std::string& name);
+  SpriteAsset* spriteByName(const std::string& name);
   const SpriteTex* spriteAt(SpriteAsset& s, float boxPxW, float boxPxH);
+  bool placeRaster(SpriteTex& t, const SpriteRaster& ras);
+  void dropSprite(SpriteTex& t);
   MaterialAsset* material(const std::string& name);
   void report(const std::string& line);
 
@@ -79,9 +94,13 @@ class RenderBackend {
 
   SDL_Renderer* r_;
   Assets& assets_;
+  Atlas atlas_;
   TextCache text_;
   std::unordered_map<std::string, SpriteAsset> sprites_;
   std::unordered_map<std::string, MaterialAsset> materials_;
+  // Sprite names by the address of the component's string (checked against the
+  // name, as addresses are reused): most lookups never hash.
+  std::vector<AddressSlot> byAddress_ = std::vector<AddressSlot>(4096);
   std::unordered_map<std::string, bool> reported_;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;

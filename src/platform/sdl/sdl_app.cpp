@@ -28,6 +28,9 @@ std::string GameFontPath() {
 
 namespace {
 
+// Taken while the program starts, for the launch-to-first-frame figure.
+const auto kStarted = std::chrono::steady_clock::now();
+
 std::string PrefDir() {
   char* p = SDL_GetPrefPath("NinthHorizon", "NinthHorizon");
   if (!p) return "";
@@ -161,7 +164,10 @@ int WindowedGame::run() {
   int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(video_->window), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
-  bool resumed = false;
+  bool resumed = false, firstFrame = true;
+  // A measuring aid: NH_QUIT_AFTER_FIRST_FRAME=1 ends the run once a frame is on screen.
+  const char* q = std::getenv("NH_QUIT_AFTER_FIRST_FRAME");
+  const bool quitAfterFirst = q && *q && *q != '0';
   while (!w.quitRequested()) {
     SDL_Event ev;
     bool asleep = minimised_ || background_;
@@ -211,6 +217,14 @@ int WindowedGame::run() {
       shotRequested_ = false;
     }
     SDL_RenderPresent(video_->renderer);
+    if (firstFrame) {
+      firstFrame = false;
+      if (quitAfterFirst) {
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
+        std::fprintf(stderr, "first frame presented %.0f ms after start (%s renderer)\n", ms, video_->rendererName.c_str());
+        w.quit();
+      }
+    }
     if (!video_->vsync) {
       double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
       double left = 1.0 / hz - spent;

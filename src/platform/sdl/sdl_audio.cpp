@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 
@@ -84,23 +86,47 @@ bool SdlAudioDevice::open() {
   channels_ = ch;
   open_ = true;
   channelOwner.assign(size_t(Mix_AllocateChannels(16)), 0);
+  // Parsing here, synthesis on several threads (each sound is its own work), the
+  // mixer's objects back on this thread.
+  struct Job {
+    std::string name;
+    SoundDesc desc;
+    std::vector<float> mono;
+  };
+  std::vector<Job> jobs;
   for (const std::string& name : assets_.list("sounds", true)) {
     std::string err;
     const auto* doc = assets_.document("sounds/" + name + ".json", &err);
-    SoundDesc desc;
+    Job j{name, {}, {}};
     std::vector<std::string> errors;
     if (!doc) {
       std::fprintf(stderr, "error: %s\n", err.c_str());
       continue;
     }
-    if (!ParseSound(*doc, desc, errors)) {
+    if (!ParseSound(*doc, j.desc, errors)) {
       std::fprintf(stderr, "error: sound %s: %s\n", name.c_str(), errors.empty() ? "broken" : errors.front().c_str());
       continue;
     }
-    std::vector<float> mono = SynthesiseSound(desc, rate_);
+    jobs.push_back(std::move(j));
+  }
+  {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i; (i = next++) < jobs.size();) jobs[i].mono = SynthesiseSound(jobs[i].desc, rate_);
+    };
+    std::vector<std::thread> pool;
+    unsigned n = std::min<unsigned>(8, std::max(1u, std::thread::hardware_concurrency()));
+    for (unsigned t = 1; t < n && t < jobs.size(); ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+  }
+  for (Job& j : jobs) {
+    const std::string& name = j.name;
+    const SoundDesc& desc = j.desc;
+    const std::vector<float>& mono = j.mono;
     auto s = std::make_unique<Sound>();
     s->music = desc.music;
-    s->length = desc.length;
+    s->length = float(desc.length);
     if (desc.music) {
       s->data = WavImage(mono, rate_, channels_);
       s->mus = Mix_LoadMUS_RW(SDL_RWFromConstMem(s->data.data(), int(s->data.size())), 1);

@@ -5,7 +5,7 @@
 
 namespace nh {
 
-TextCache::TextCache(SDL_Renderer* r, std::string fontPath) : r_(r), path_(std::move(fontPath)) {
+TextCache::TextCache(SDL_Renderer* r, std::string fontPath) : r_(r), atlas_(r, 1024, 2), path_(std::move(fontPath)) {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     std::fprintf(stderr, "error: text: %s\n", TTF_GetError());
     return;
@@ -43,27 +43,54 @@ const TextCache::Entry* TextCache::get(const std::string& text, int px, int wrap
   key_ += char('0' + align);
   auto it = entries_.find(key_);
   if (it != entries_.end()) {
-    it->second.used = frame_;
-    return it->second.tex ? &it->second : nullptr;
+    Entry& e = it->second;
+    e.used = frame_;
+    // Labels on the atlas are made again after it started over.
+    if (e.tex && !e.own && e.generation != atlas_.generation()) make(e, text, px, wrap, align);
+    return e.tex ? &e : nullptr;
   }
   Entry e;
   e.used = frame_;
-  if (TTF_Font* f = font(px)) {
-    TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(std::max(0, wrap)));
-    if (s) {
-      e.tex = SDL_CreateTextureFromSurface(r_, s);
-      e.w = s->w;
-      e.h = s->h;
-      SDL_FreeSurface(s);
-      if (e.tex) {
-        SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
-      }
-    }
-  }
+  make(e, text, px, wrap, align);
   auto& slot = entries_[key_] = e;
   return slot.tex ? &slot : nullptr;
+}
+
+bool TextCache::make(Entry& e, const std::string& text, int px, int wrap, int align) {
+  e.tex = nullptr;
+  TTF_Font* f = font(px);
+  if (!f) return false;
+  TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(std::max(0, wrap)));
+  if (!s) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return false;
+  e.w = rgba->w;
+  e.h = rgba->h;
+  Atlas::Slot slot;
+  if (beforeUpload) beforeUpload();
+  if (atlas_.add(rgba->pixels, rgba->pitch, rgba->w, rgba->h, &slot)) {
+    e.tex = slot.tex;
+    e.u0 = slot.u0, e.v0 = slot.v0, e.u1 = slot.u1, e.v1 = slot.v1;
+    e.generation = atlas_.generation();
+    e.own = false;
+  } else {
+    e.tex = SDL_CreateTextureFromSurface(r_, rgba);
+    e.u0 = e.v0 = 0, e.u1 = e.v1 = 1;
+    e.own = e.tex != nullptr;
+    if (e.tex) {
+      SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
+    }
+  }
+  SDL_FreeSurface(rgba);
+  return e.tex != nullptr;
+}
+
+void TextCache::drop(Entry& e) {
+  if (e.own && e.tex) SDL_DestroyTexture(e.tex);
+  e.tex = nullptr;
 }
 
 void TextCache::endFrame(uint64_t keep) {
@@ -71,7 +98,7 @@ void TextCache::endFrame(uint64_t keep) {
   if (frame_ % 30 != 0) return;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.used > keep) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      drop(it->second);
       it = entries_.erase(it);
     } else {
       ++it;
@@ -80,9 +107,9 @@ void TextCache::endFrame(uint64_t keep) {
 }
 
 void TextCache::clear() {
-  for (auto& [k, e] : entries_)
-    if (e.tex) SDL_DestroyTexture(e.tex);
+  for (auto& [k, e] : entries_) drop(e);
   entries_.clear();
+  atlas_.clear();
 }
 
 }  // namespace nh

@@ -3,9 +3,12 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
+
+#include "platform/sdl/atlas.h"
 
 namespace nh {
 
@@ -20,9 +23,12 @@ class TextCache {
   bool fontOk() const { return fontOk_; }
   const std::string& fontPath() const { return path_; }
   struct Entry {
-    SDL_Texture* tex = nullptr;
+    SDL_Texture* tex = nullptr;  // an atlas page, or a texture of its own when too big
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     int w = 0, h = 0;
     uint64_t used = 0;
+    uint32_t generation = 0;
+    bool own = false;  // tex is this label's own
   };
   // align: 0 left, 1 centre, 2 right (for lines of wrapped text); wrap 0: newlines only.
   const Entry* get(const std::string& text, int pixelSize, int wrapWidth, int align);
@@ -30,10 +36,16 @@ class TextCache {
   void endFrame(uint64_t keepFrames = 120);
   void clear();
   size_t size() const { return entries_.size(); }
+  // Called before a label is written into the atlas (a back end flushes its batch, as
+  // a full atlas starts over and would change pixels it has already queued).
+  std::function<void()> beforeUpload;
 
  private:
   TTF_Font* font(int px);
+  bool make(Entry& e, const std::string& text, int px, int wrap, int align);
+  void drop(Entry& e);
   SDL_Renderer* r_;
+  Atlas atlas_;
   std::string path_;
   bool fontOk_ = false;
   bool warned_ = false;

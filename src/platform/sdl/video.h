@@ -37,6 +37,7 @@ class OffscreenTarget {
   // Draws into the target; the pixels stay in it until read.
   void render(RenderBackend& b, const DrawList& list);
   Bitmap read();
+  SDL_Texture* texture() const { return tex_; }
   int width() const { return w_; }
   int height() const { return h_; }
 
