@@ -21,9 +21,14 @@
 
 namespace nh {
 
-std::string GameFontPath() {
+std::string GameFontPath(const std::string& assetDir) {
   if (const char* f = std::getenv("NH_FONT"); f && *f) return f;
-  return kDefaultFontPath;
+  if (SDL_RWops* rw = SDL_RWFromFile(kDefaultFontPath, "rb")) {
+    SDL_RWclose(rw);
+    return kDefaultFontPath;
+  }
+  // No system copy (Android): the one packed with the game's assets.
+  return (assetDir.empty() ? std::string("fonts") : assetDir + "/fonts") + "/DejaVuSans.ttf";
 }
 
 namespace {
@@ -145,7 +150,7 @@ int WindowedGame::run() {
   }
   session_ = std::make_unique<GameSession>(opts_);
   World& w = session_->world();
-  backend_ = std::make_unique<RenderBackend>(video_->renderer, session_->assets(), GameFontPath());
+  backend_ = std::make_unique<RenderBackend>(video_->renderer, session_->assets(), GameFontPath(opts_.assetDir));
   audio_ = std::make_unique<SdlAudioDevice>(session_->assets());
   if (audio_->open()) {
     SdlAudioDevice* dev = audio_.get();
@@ -154,8 +159,17 @@ int WindowedGame::run() {
   }
   updateSizes();
   w.inputHook = [this](World& world) { input_.deliver(world); };
+  auto shutDown = [this] {
+    if (session_) session_->world().inputHook = nullptr;
+    backend_.reset();
+    session_.reset();  // the world and its mixer go before the device
+    AudioSystem::SetMixerFactory(nullptr);
+    audio_.reset();
+    video_.reset();
+    SDL_Quit();
+  };
   if (!session_->loadFirstScene()) {
-    session_.reset();
+    shutDown();
     return 1;
   }
 
@@ -231,13 +245,7 @@ int WindowedGame::run() {
       if (left > 0.001) SDL_Delay(Uint32(left * 1000));
     }
   }
-  w.inputHook = nullptr;
-  backend_.reset();
-  session_.reset();
-  AudioSystem::SetMixerFactory(nullptr);
-  audio_.reset();
-  video_.reset();
-  SDL_Quit();
+  shutDown();
   return 0;
 }
 
@@ -272,7 +280,7 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
       return 1;
     }
     HeadlessRunner runner(o);
-    RenderBackend backend(video->renderer, runner.session().assets(), GameFontPath());
+    RenderBackend backend(video->renderer, runner.session().assets(), GameFontPath(o.assetDir));
     OffscreenTarget target(video->renderer, 1280, 720);
     if (!target.ok()) {
       std::fprintf(stderr, "error: offscreen target: %s\n", SDL_GetError());

@@ -11,8 +11,8 @@ int RunSdl(const AppOptions& o);
 // Headless run that renders the requested frames offscreen and writes PNGs.
 int RunHeadlessWithScreenshots(const AppOptions& o);
 
-// The game font: NH_FONT from the environment, else the system's DejaVu Sans (a
-// bundled copy on Android).
-std::string GameFontPath();
+// The game font: NH_FONT from the environment, else the system's DejaVu Sans, else
+// the copy packed with the assets (fonts/DejaVuSans.ttf, as on Android).
+std::string GameFontPath(const std::string& assetDir = {});
 
 }  // namespace nh
