@@ -102,6 +102,12 @@ void Entity::setPosition(Vec3 w) {
   localPos_ = {localPos_.x + dl.x, localPos_.y + dl.y, localPos_.z + d.z};
 }
 
+void Entity::translate(Vec3 d) {
+  if (d == Vec3{}) return;
+  Vec2 l = parent_ ? parent_->worldMatrix().inverse().applyVector(d.xy()) : d.xy();
+  localPos_ = {localPos_.x + l.x, localPos_.y + l.y, localPos_.z + d.z};
+}
+
 float Entity::rotation() const {
   float r = localRot_;
   for (const Entity* p = parent_; p; p = p->parent_) r += p->localRot_;

@@ -64,7 +64,9 @@ class Entity {
   float rotation() const;
   void setRotation(float worldDeg);
   Vec3 lossyScale() const;
-  void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+  // Moves by a world-space step through the parent's linear map only: a zero step
+  // changes nothing and long runs of small steps do not drift.
+  void translate(Vec3 worldDelta);
   Vec3 toWorld(Vec3 local) const { return worldMatrix().apply(local); }
   Vec3 toLocal(Vec3 world) const { return worldMatrix().inverse().apply(world); }
 

@@ -8,18 +8,6 @@ namespace nh::game {
 
 NH_BEHAVIOUR(HomingMissile);
 
-namespace {
-
-// Moves by a world-space offset through the parent's linear map only, so the
-// coordinates that do not move stay exactly as they were (no world/local round trip).
-void ShiftWorld(Entity& e, Vec2 d) {
-  Vec3 p = e.localPosition();
-  Vec2 l = e.parent() ? e.parent()->worldMatrix().inverse().applyVector(d) : d;
-  e.setLocalPosition({p.x + l.x, p.y + l.y, p.z});
-}
-
-}  // namespace
-
 void HomingMissile::describe(Describe<HomingMissile>& d) {
   d.field("maxSpeed", &HomingMissile::maxSpeed).field("peecha", &HomingMissile::peecha)
       .field("closest", &HomingMissile::closest).field("defaultcolor", &HomingMissile::defaultcolor)
@@ -79,8 +67,8 @@ void HomingMissile::onUpdate() {
 
   const float y = entity().position().y, ty = target->position().y;
   const float step = maxSpeed * world().deltaTime();
-  if (y < ty) ShiftWorld(entity(), {0, step});
-  else if (y > ty) ShiftWorld(entity(), {0, -step});
+  if (y < ty) entity().translate({0, step, 0});
+  else if (y > ty) entity().translate({0, -step, 0});
 
   auto* sprite = entity().get<SpriteRenderer>();
   if (!sprite) return;
