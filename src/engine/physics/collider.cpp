@@ -1,5 +1,8 @@
 #include "engine/physics/collider.h"
 
+#include "engine/core/world.h"
+#include "engine/physics/physics_system.h"
+
 namespace nh {
 
 NH_COMPONENT(Collider, "collider");
@@ -25,7 +28,15 @@ Entity* Collider::party() const {
   return b ? b : &entity();
 }
 
-void Collider::onEnable() {}
-void Collider::onDisable() {}
+void Collider::onEnable() { world().system<PhysicsSystem>().add(*this); }
+
+void Collider::onDisable() {
+  if (auto* s = world().systemIfAny<PhysicsSystem>()) s->remove(*this);
+}
+
+void Collider::dumpState(nlohmann::json& out) const {
+  const auto* s = world().systemIfAny<PhysicsSystem>();
+  out["touching"] = s ? s->overlapsOf(*this) : 0;
+}
 
 }  // namespace nh

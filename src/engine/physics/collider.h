@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,15 +33,30 @@ class Collider : public Component {
   // The other party this collider presents in a solid contact: its body root, else its entity.
   Entity* party() const;
 
+  // Signs in with the world's PhysicsSystem while switched on and active.
   void onEnable() override;
   void onDisable() override;
+  void dumpState(nlohmann::json& out) const override;
+
+ private:
+  friend class PhysicsSystem;
+  int proxy_ = -1;    // slot in the physics system while signed in
+  uint32_t uid_ = 0;  // sign-in number, new each time
 };
 
 // Marks a body root: colliders at or below it (up to the next body) move together
 // and never touch each other.
 class Body : public Component {
  public:
+  Body() { ++changes_; }
+  ~Body() override { ++changes_; }
   static void describe(Describe<Body>& d) {}
+  void onDestroy() override { ++changes_; }
+  // Counts bodies made and destroyed, so cached body roots know when to look again.
+  static uint64_t changes() { return changes_; }
+
+ private:
+  static inline uint64_t changes_ = 0;
 };
 
 }  // namespace nh

@@ -1,0 +1,114 @@
+#include "engine/physics/broad_phase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nh {
+
+void AllPairs(const std::vector<BroadItem>& items, std::vector<CandidatePair>& out) {
+  const uint32_t n = uint32_t(items.size());
+  for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t j = i + 1; j < n; ++j)
+      if (BoxesOverlap(items[i].box, items[j].box) && MayTouch(items[i], items[j])) out.push_back({i, j});
+}
+
+namespace {
+// Items wider than this many times the mean go to the all-against-one list.
+constexpr float kBigPerMean = 2.0f;
+constexpr uint32_t kBig = ~0u;
+float Extent(const b2AABB& b) { return std::max(b.upperBound.x - b.lowerBound.x, b.upperBound.y - b.lowerBound.y); }
+}  // namespace
+
+void GridBroadPhase::pairs(const std::vector<BroadItem>& items, std::vector<CandidatePair>& out) {
+  const uint32_t n = uint32_t(items.size());
+  if (n < 2) return;
+  double sum = 0;
+  uint32_t finite = 0;
+  for (const BroadItem& it : items)
+    if (const float e = Extent(it.box); std::isfinite(e)) { sum += e; ++finite; }
+  // Boxes that are not finite numbers end up in the big list, where they meet nothing.
+  const float bigAbove = finite ? float(sum / finite) * kBigPerMean : 0.f;
+
+  cellOf_.resize(n);
+  big_.clear();
+  float cell = 0;
+  float bx0 = INFINITY, by0 = INFINITY, bx1 = -INFINITY, by1 = -INFINITY;
+  for (uint32_t i = 0; i < n; ++i) {
+    const b2AABB& b = items[i].box;
+    const float ext = Extent(b);
+    if (!(ext <= bigAbove)) { big_.push_back(i); cellOf_[i] = kBig; continue; }
+    cellOf_[i] = 0;
+    cell = std::max(cell, ext);
+    bx0 = std::min(bx0, b.lowerBound.x); by0 = std::min(by0, b.lowerBound.y);
+    bx1 = std::max(bx1, b.lowerBound.x); by1 = std::max(by1, b.lowerBound.y);
+  }
+
+  if (big_.size() < n) {
+    cell = std::max(cell, 1e-6f);
+    // Keep the cell count near the item count however spread out they are.
+    const double maxCells = 4.0 * n + 64;
+    double fx = std::floor((bx1 - bx0) / cell) + 1, fy = std::floor((by1 - by0) / cell) + 1;
+    if (fx * fy > maxCells) {
+      cell *= float(std::sqrt(fx * fy / maxCells)) * 1.01f;
+      fx = std::floor((bx1 - bx0) / cell) + 1;
+      fy = std::floor((by1 - by0) / cell) + 1;
+    }
+    const int nx = int(std::min(fx, maxCells)), ny = int(std::min(fy, maxCells));
+    // An empty column either side and an empty row on top: the neighbour
+    // ranges below never wrap into the next row or run off the end.
+    const size_t width = size_t(nx) + 2;
+    const size_t cells = width * (size_t(ny) + 1);
+    const float inv = 1.f / cell;
+    cellStart_.assign(cells + 1, 0);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (cellOf_[i] == kBig) continue;
+      const b2Vec2 lo = items[i].box.lowerBound;
+      // Clamped before the conversion: a far spread scene must not overflow it.
+      const int cx = int(std::min((lo.x - bx0) * inv, float(nx - 1)));
+      const int cy = int(std::min((lo.y - by0) * inv, float(ny - 1)));
+      const uint32_t c = uint32_t(size_t(cy) * width + size_t(cx) + 1);
+      cellOf_[i] = c;
+      ++cellStart_[c];
+    }
+    // Running ends, then filled backwards: each ends at its cell's start.
+    for (size_t c = 1; c <= cells; ++c) cellStart_[c] += cellStart_[c - 1];
+    const uint32_t total = cellStart_[cells];
+    entries_.resize(total);
+    sorted_.resize(total);
+    for (uint32_t i = n; i-- > 0;)
+      if (cellOf_[i] != kBig) {
+        const uint32_t at = --cellStart_[cellOf_[i]];
+        entries_[at] = i;
+        sorted_[at] = items[i];
+      }
+
+    // Each cell meets itself, its right neighbour and the three cells above:
+    // every neighbouring pair of cells once. Those are two runs of entries.
+    const BroadItem* const S = sorted_.data();
+    const uint32_t* const start = cellStart_.data();
+    const uint32_t* const entry = entries_.data();
+    for (uint32_t p = 0; p < total; ++p) {
+      const uint32_t c = cellOf_[entry[p]];
+      const BroadItem A = S[p];
+      const uint32_t runs[2][2] = {{p + 1, start[c + 2]}, {start[c + width - 1], start[c + width + 2]}};
+      for (const auto& run : runs)
+        for (uint32_t q = run[0]; q < run[1]; ++q)
+          if (BoxesOverlap(A.box, S[q].box) && MayTouch(A, S[q])) {
+            const uint32_t i = entry[p], j = entry[q];
+            out.push_back({std::min(i, j), std::max(i, j)});
+          }
+    }
+  }
+
+  for (size_t k = 0; k < big_.size(); ++k) {
+    const uint32_t i = big_[k];
+    const BroadItem& A = items[i];
+    for (uint32_t j = 0; j < n; ++j) {
+      if (cellOf_[j] == kBig && j <= i) continue;  // big pairs once
+      if (j == i) continue;
+      if (BoxesOverlap(A.box, items[j].box) && MayTouch(A, items[j])) out.push_back({std::min(i, j), std::max(i, j)});
+    }
+  }
+}
+
+}  // namespace nh

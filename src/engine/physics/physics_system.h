@@ -1,0 +1,120 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/math/vec.h"
+#include "engine/physics/broad_phase.h"
+#include "engine/physics/layer_matrix.h"
+#include "engine/physics/shape.h"
+
+class b2DynamicTree;
+
+namespace nh {
+
+class Assets;
+class Collider;
+class Entity;
+
+// How the physics phase finds candidate pairs. The grid is the default: with
+// everything moving every frame it beat Box2D's dynamic tree on the contacts
+// benchmark. The others stay for comparison and for checking the grid.
+enum class BroadPhase { Grid, Tree, AllPairs };
+
+// Tracks which colliders overlap and delivers the contacts that began since the
+// last physics phase (frame step 4), on the positions of that moment.
+//
+// Obtained by world.system<PhysicsSystem>(); colliders sign in and out through
+// their on-enable and on-disable hooks.
+class PhysicsSystem : public EngineSystem {
+ public:
+  explicit PhysicsSystem(World& world);
+  ~PhysicsSystem() override;
+
+  void physicsPhase(World& world) override;
+  void entityDestroyed(World& world, Entity& e) override;
+
+  // Collider sign-in and sign-out (Collider::onEnable / onDisable).
+  void add(Collider& c);
+  void remove(Collider& c);
+
+  // The layer matrix: read from the world's assets ("physics.json") on first use
+  // and whenever the world's assets change; everything collides without a file.
+  // A broken file is reported in one line naming it, and ignored.
+  const LayerMatrix& layers();
+  // Replaces the file's matrix until reloadLayers().
+  void setLayers(const LayerMatrix& m);
+  void reloadLayers();
+
+  void setBroadPhase(BroadPhase b);
+  BroadPhase broadPhase() const { return broad_; }
+
+  // ---- results of the last physics phase ----
+  size_t colliderCount() const { return live_; }
+  size_t overlapCount() const { return pairs_.size(); }
+  bool touching(const Collider& a, const Collider& b) const;
+  int overlapsOf(const Collider& c) const;
+  size_t begunLastPhase() const { return begun_.size(); }
+  size_t exactTestsLastPhase() const { return exactTests_; }
+
+ private:
+  // One per signed-in collider, read every phase: kept to about two cache lines,
+  // since in big scenes the phase mostly waits for memory.
+  struct Proxy {
+    Collider* collider = nullptr;  // null: free (or signed out during delivery)
+    Entity* entity = nullptr;      // the collider's, kept here to fetch it early
+    // Body root as of the last phase, valid while the entity's parents and the
+    // set of bodies stay the same.
+    Entity* party = nullptr;
+    Entity* chain[2] = {};         // parent and grandparent when the cache was filled
+    uint64_t shapeKey = 0;         // hash of the fields the local shape was built from
+    uint32_t bodyChanges = 0;
+    uint32_t uid = 0;              // unique per sign-in, so old pairs never match a new one
+    int8_t depth = -1;             // entities from the collider's up to the root; -1: not cached
+    bool built = false;
+    LocalShape local;
+  };
+  struct Pair {
+    uint64_t key;  // lower uid in the high half
+    uint32_t a, b; // proxy slots, a holds the lower uid
+  };
+
+  void loadLayers();
+  void refreshShape(Proxy& p);
+  void placeAll();
+  Entity* bodyRoot(Proxy& p, const Entity& self);
+  void treePairs();
+  void deliver(const Pair& p);
+  bool present(uint32_t slot, const Collider* c) const;
+  void deliverTo(uint32_t slot, Collider& self, Collider& other, bool trigger);
+
+  World& world_;
+  LayerMatrix layers_;
+  bool layersLoaded_ = false, layersFixed_ = false;
+  const Assets* layersFrom_ = nullptr;
+  BroadPhase broad_ = BroadPhase::Grid;
+
+  std::vector<Proxy> proxies_;
+  std::vector<int32_t> trees_;  // dynamic tree proxy by slot, Tree mode only
+  std::vector<uint32_t> free_;
+  size_t live_ = 0;
+  uint32_t nextUid_ = 0;
+  bool delivering_ = false;
+  std::vector<uint32_t> freeAfterDelivery_;
+
+  // Per phase, reused.
+  std::vector<BroadItem> items_;
+  std::vector<WorldShape> placed_;  // by item
+  std::vector<uint32_t> itemSlot_, itemUid_;
+  std::vector<int32_t> slotItem_;  // Tree mode
+  std::vector<CandidatePair> candidates_;
+  std::vector<Pair> pairs_, previous_, begun_;
+  size_t exactTests_ = 0;
+  GridBroadPhase grid_;
+  OverlapScratch scratch_;
+  std::unique_ptr<b2DynamicTree> tree_;
+};
+
+}  // namespace nh
