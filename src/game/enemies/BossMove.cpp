@@ -1,7 +1,6 @@
 #include "game/enemies/BossMove.h"
 
 #include "game/common.h"
-#include "game/enemies/MoverSupport.h"
 
 namespace nh::game {
 
@@ -43,17 +42,17 @@ void BossMove::onUpdate() {
   if (goforward) {
     SetBehaviourEnabled(&e, "UpDown", false);
     if (e.anchoredPosition().x > MaxMoveForward && timer < 0) {
-      MoveBy(e, {-dt * maxSpeed, 0, 0});
+      e.translate({-dt * maxSpeed, 0, 0});
     } else {
       goback = true;
       goforward = false;
     }
-    if (e.position().y > playerpos.y) MoveBy(e, {0, -dt * maxSpeed, 0});
-    if (e.position().y < playerpos.y) MoveBy(e, {0, dt * maxSpeed, 0});
+    if (e.position().y > playerpos.y) e.translate({0, -dt * maxSpeed, 0});
+    if (e.position().y < playerpos.y) e.translate({0, dt * maxSpeed, 0});
   }
   if (goback) {
     if (e.position().x < initialposx) {
-      MoveBy(e, {dt * maxSpeed, 0, 0});
+      e.translate({dt * maxSpeed, 0, 0});
     } else {
       goback = false;
       goforward = false;

@@ -16,7 +16,7 @@ void MoveBackStop::onUpdate() {
   Entity* ref = CachedByTag(player, "MovePoint");
   if (!ref) return;  // nothing to measure against this frame
   if (Distance(entity().position(), ref->position()) > maxMove) {
-    MoveBy(entity(), {-maxSpeed * world().deltaTime(), 0, 0});
+    entity().translate({-maxSpeed * world().deltaTime(), 0, 0});
     return;
   }
   SetBehaviourEnabled(&entity(), "BossMove", true);

@@ -16,7 +16,7 @@ void MoveDown::onUpdate() {
   // Height first: once there, the reference is no longer needed.
   if (!(entity().position().y > maxMovement)) return;
   if (!ref || !(Distance(entity().position(), ref->position()) < distance_movementStart)) return;
-  MoveBy(entity(), {0, -maxSpeed * world().deltaTime(), 0});
+  entity().translate({0, -maxSpeed * world().deltaTime(), 0});
 }
 
 }  // namespace nh::game

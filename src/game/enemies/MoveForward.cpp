@@ -1,7 +1,5 @@
 #include "game/enemies/MoveForward.h"
 
-#include "game/enemies/MoverSupport.h"
-
 namespace nh::game {
 
 NH_BEHAVIOUR(MoveForward);
@@ -9,7 +7,7 @@ NH_BEHAVIOUR(MoveForward);
 void MoveForward::describe(Describe<MoveForward>& d) { d.field("maxSpeed", &MoveForward::maxSpeed); }
 
 void MoveForward::onUpdate() {
-  MoveBy(entity(), {maxSpeed * world().deltaTime(), 0, 0});
+  entity().translate({maxSpeed * world().deltaTime(), 0, 0});
 }
 
 }  // namespace nh::game

@@ -18,12 +18,12 @@ void UpDown::onUpdate() {
   Entity& e = entity();
   const float step = maxSpeed * world().deltaTime();
   if (Distance(e.position(), ref->position()) < distance_movementStart && !direction) {
-    MoveBy(e, {0, step, 0});
+    e.translate({0, step, 0});
     if (e.position().y > maxMovementu) direction = true;
   }
   // Measured again: the rise above may have carried it out of range.
   if (Distance(e.position(), ref->position()) < distance_movementStart && direction) {
-    MoveBy(e, {0, -step, 0});
+    e.translate({0, -step, 0});
     if (e.position().y < maxMovementd) direction = false;
   }
 }

@@ -1,7 +1,5 @@
 #include "game/enemies/topMoveForward.h"
 
-#include "game/enemies/MoverSupport.h"
-
 namespace nh::game {
 
 NH_BEHAVIOUR(topMoveForward);
@@ -10,7 +8,7 @@ void topMoveForward::describe(Describe<topMoveForward>& d) { d.field("maxSpeed",
 
 void topMoveForward::onUpdate() {
   const Vec2 step = Rotate({0, maxSpeed * world().deltaTime()}, entity().rotation());
-  MoveBy(entity(), {step.x, step.y, 0});
+  entity().translate({step.x, step.y, 0});
 }
 
 }  // namespace nh::game
