@@ -174,3 +174,26 @@ TEST_F(SceneRender, SpritesAreRasterisedAgainForANewSize) {
 
 }  // namespace
 }  // namespace nh
+
+namespace nh {
+namespace {
+
+TEST_F(SceneRender, NewSizesBeyondTheFrameBudgetWaitForLaterFrames) {
+  render();
+  backend_->rasterBudgetMs = 1e-6f;  // every frame makes one new size, no more
+  int before = backend_->stats().spriteTextures;
+  world().find("Orb")->setLocalScale({2.5f, 2.5f, 1});
+  world().find("Drone1")->setLocalScale({2.5f, 2.5f, 1});
+  world().find("Asteroid")->setLocalScale({2.5f, 2.5f, 1});
+  render();
+  EXPECT_EQ(backend_->stats().spriteTextures, before + 1);  // the others drew at their old size
+  render();
+  EXPECT_EQ(backend_->stats().spriteTextures, before + 2);
+  render();
+  EXPECT_EQ(backend_->stats().spriteTextures, before + 3);
+  render();
+  EXPECT_EQ(backend_->stats().spriteTextures, before + 3);  // all caught up
+}
+
+}  // namespace
+}  // namespace nh

@@ -174,10 +174,15 @@ void BuildDrawList(World& w, DrawList& out) {
   out.viewHalf = {w.cameraHalfHeight() * 16.f / 9.f, w.cameraHalfHeight()};
   Builder b{out, types, 0, 0, out.viewHalf.x, out.viewHalf.y};
   for (const Entity* r : w.roots()) b.visit(*r, Affine{}, {}, false, CanvasCtx{});
-  // Visiting order is hierarchy order, so the keys often arrive sorted already.
-  if (!std::is_sorted(out.keys.begin(), out.keys.end())) std::sort(out.keys.begin(), out.keys.end());
-  out.items.reserve(out.unsorted.size());
-  for (auto& k : out.keys) out.items.push_back(out.unsorted[k.lo & 0x1fffff]);
+  // Visiting order is hierarchy order, so the keys often arrive sorted already and
+  // the items are in place.
+  if (std::is_sorted(out.keys.begin(), out.keys.end())) {
+    std::swap(out.items, out.unsorted);
+  } else {
+    std::sort(out.keys.begin(), out.keys.end());
+    out.items.reserve(out.unsorted.size());
+    for (auto& k : out.keys) out.items.push_back(out.unsorted[k.lo & 0x1fffff]);
+  }
 
   const auto& cmds = w.gui().commands();
   std::vector<std::pair<int, size_t>> byDepth;

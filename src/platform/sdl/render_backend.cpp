@@ -177,11 +177,28 @@ const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw
       return t.tex ? &t : nullptr;
     }
   }
+  // Over this frame's rasterising budget (a sprite growing through many sizes, a
+  // crowd of new ones): the nearest size there is stands in until a later frame.
+  if (rasterBudgetMs > 0 && rasterMsThisFrame_ >= rasterBudgetMs && !s.sizes.empty()) {
+    SpriteTex* best = nullptr;
+    float bestErr = 1e30f;
+    for (auto& c : s.sizes) {
+      if (!c.tex || (!c.own && c.generation != atlas_.generation())) continue;
+      float err = std::fabs(std::log(float(c.bw) / bw)) + std::fabs(std::log(float(c.bh) / bh));
+      if (err < bestErr) bestErr = err, best = &c;
+    }
+    if (best) {
+      best->used = frame_;
+      return best;
+    }
+  }
+  const Uint64 t0 = SDL_GetPerformanceCounter();
   SpriteTex t;
   t.bw = bw;
   t.bh = bh;
   t.used = frame_;
   placeRaster(t, RasteriseSprite(s.shape, bw, bh));
+  rasterMsThisFrame_ += float(double(SDL_GetPerformanceCounter() - t0) * 1000.0 / double(SDL_GetPerformanceFrequency()));
   s.sizes.push_back(t);
   s.last = s.sizes.size() - 1;
   return s.sizes.back().tex ? &s.sizes.back() : nullptr;
@@ -395,6 +412,7 @@ void RenderBackend::drawGui(const DrawList& list) {
 void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   ++frame_;
   stats_ = {};
+  rasterMsThisFrame_ = 0;
   if (std::fabs(view.h - lastViewH_) > 0.5f) {
     if (lastViewH_ > 0) dropScaledTextures();
     lastViewH_ = view.h;

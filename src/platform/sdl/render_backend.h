@@ -45,6 +45,9 @@ class RenderBackend {
   // Forgets every texture made for a screen size (after a resize or a lost device).
   void dropScaledTextures();
   Color background{0.012f, 0.016f, 0.045f, 1};
+  // Milliseconds a frame may spend rasterising new sprite sizes before it draws with
+  // the nearest size it has (0: no limit, every size exact, as screenshots want).
+  float rasterBudgetMs = 0;
 
  private:
   struct SpriteTex {
@@ -110,6 +113,7 @@ class RenderBackend {
   float ppu_ = 72;  // pixels per world unit
   float lastViewH_ = 0;
   uint64_t frame_ = 0;
+  float rasterMsThisFrame_ = 0;
   int maxTex_ = 4096;
   Stats stats_;
 };

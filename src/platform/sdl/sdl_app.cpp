@@ -151,6 +151,7 @@ int WindowedGame::run() {
   session_ = std::make_unique<GameSession>(opts_);
   World& w = session_->world();
   backend_ = std::make_unique<RenderBackend>(video_->renderer, session_->assets(), GameFontPath(opts_.assetDir));
+  backend_->rasterBudgetMs = 4;  // a quarter of a frame at 60 Hz
   audio_ = std::make_unique<SdlAudioDevice>(session_->assets());
   if (audio_->open()) {
     SdlAudioDevice* dev = audio_.get();
