@@ -44,9 +44,11 @@ void SinCosDeg(float deg, float& s, float& c) {
   const long long qi = static_cast<long long>(t + std::copysign(0.5f, t));
   const float q = static_cast<float>(qi);
   const float x = (deg - q * 90.0f) * kDeg2Rad;  // within +-pi/4
-  const float x2 = x * x;
-  const float sx = x * (1 + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880)))));
-  const float cx = 1 + x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 * (1.0f / 40320))));
+  // Taylor series to x^9 and x^8, summed in pairs (y, y^2, y^4) so the
+  // multiplications do not wait on each other one by one.
+  const float y = x * x, y2 = y * y, y4 = y2 * y2;
+  const float sx = x * ((1 - y * (1.0f / 6)) + y2 * ((1.0f / 120) - y * (1.0f / 5040)) + y4 * (1.0f / 362880));
+  const float cx = (1 - y * 0.5f) + y2 * ((1.0f / 24) - y * (1.0f / 720)) + y4 * (1.0f / 40320);
   switch (qi & 3) {
     case 0: s = sx; c = cx; break;
     case 1: s = cx; c = -sx; break;
@@ -87,12 +89,10 @@ uint64_t ShapeKey(const Collider& c) {
     std::memcpy(&b, &y, 4);
     return uint64_t(a) << 32 | b;
   };
-  add(c.shape.size());
-  for (size_t k = 0; k < c.shape.size(); k += 8) {
-    uint64_t w = 0;
-    std::memcpy(&w, c.shape.data() + k, std::min<size_t>(8, c.shape.size() - k));
-    add(w);
-  }
+  // The shape by kind; names that are none of them read alike (they stay an error).
+  const std::string& n = c.shape;
+  auto is = [&n](const char* name, size_t len) { return n.size() == len && std::memcmp(n.data(), name, len) == 0; };
+  add(is("box", 3) ? 1 : is("circle", 6) ? 2 : is("polygon", 7) ? 3 : 4);
   add(bits(c.size.x, c.size.y));
   add(bits(c.offset.x, c.offset.y));
   add(bits(c.radius, 0));
