@@ -1,5 +1,6 @@
 #include "platform/sdl/atlas.h"
 
+#include <cstring>
 #include <vector>
 
 namespace nh {
@@ -13,10 +14,9 @@ Atlas::~Atlas() {
 
 bool Atlas::newPage() {
   if (int(pages_.size()) >= maxPages_) return false;
+  // Never cleared as a whole: every picture goes in with its own clear frame.
   SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size_, size_);
   if (!t) return false;
-  std::vector<uint8_t> clear(size_t(size_) * size_t(size_) * 4, 0);
-  SDL_UpdateTexture(t, nullptr, clear.data(), size_ * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   pages_.push_back({t, 0, 0, 0});
@@ -54,7 +54,14 @@ bool Atlas::add(const void* rgba, int pitch, int w, int h, Slot* out) {
     page = &pages_.back();
     if (!place(*page, w, h, &at)) return false;
   }
-  SDL_UpdateTexture(page->tex, &at, rgba, pitch);
+  // The picture with a clear frame of kGap pixels, so filtering at its edges never
+  // reaches whatever was on the page before or lies next to it.
+  const int fw = w + 2 * kGap, fh = h + 2 * kGap;
+  framed_.assign(size_t(fw) * size_t(fh) * 4, 0);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&framed_[(size_t(y + kGap) * fw + kGap) * 4], static_cast<const uint8_t*>(rgba) + size_t(y) * pitch, size_t(w) * 4);
+  SDL_Rect frame{at.x - kGap, at.y - kGap, fw, fh};
+  SDL_UpdateTexture(page->tex, &frame, framed_.data(), fw * 4);
   out->tex = page->tex;
   out->rect = at;
   out->u0 = float(at.x) / size_;
@@ -65,12 +72,8 @@ bool Atlas::add(const void* rgba, int pitch, int w, int h, Slot* out) {
 }
 
 void Atlas::clear() {
-  // The pages stay allocated, wiped so the gaps between new pictures are clear.
-  for (auto& p : pages_) {
-    std::vector<uint8_t> zero(size_t(size_) * size_t(size_) * 4, 0);
-    SDL_UpdateTexture(p.tex, nullptr, zero.data(), size_ * 4);
-    p.shelfX = p.shelfY = p.shelfH = 0;
-  }
+  // The pages stay allocated; new pictures overwrite the old, each with its frame.
+  for (auto& p : pages_) p.shelfX = p.shelfY = p.shelfH = 0;
   ++generation_;
 }
 

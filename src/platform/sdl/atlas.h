@@ -41,6 +41,7 @@ class Atlas {
   SDL_Renderer* r_;
   int size_, maxPages_;
   std::vector<Page> pages_;
+  std::vector<uint8_t> framed_;  // upload scratch
   uint32_t generation_ = 1;
 };
 
