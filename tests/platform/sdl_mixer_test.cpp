@@ -155,3 +155,24 @@ TEST(SdlAudio, WithoutADeviceTheGameRunsSilent) {
 
 }  // namespace
 }  // namespace nh
+
+namespace nh {
+namespace {
+
+TEST_F(SdlMixing, SuspendHushesAndWakeBringsBackOnlyWhatWasSounding) {
+  int playing = mix_->play("zap", true, 1), held = mix_->play("boom", true, 1);
+  int music = mix_->play("music_showcase", true, 1);
+  mix_->pause(held);  // the game's own pause
+  dev_->suspend();
+  EXPECT_EQ(Mix_Paused(mix_->channelOf(playing)), 1);
+  EXPECT_EQ(Mix_PausedMusic(), 1);
+  dev_->wake();
+  EXPECT_EQ(Mix_Paused(mix_->channelOf(playing)), 0);
+  EXPECT_EQ(Mix_Paused(mix_->channelOf(held)), 1);  // still the game's to resume
+  EXPECT_TRUE(mix_->isPaused(held));
+  EXPECT_EQ(Mix_PausedMusic(), 0);
+  EXPECT_FALSE(mix_->isPaused(music));
+}
+
+}  // namespace
+}  // namespace nh

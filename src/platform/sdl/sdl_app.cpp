@@ -210,7 +210,12 @@ int WindowedGame::run() {
       }
       setPaused(!focused_ || minimised_ || background_);
       bool nowAsleep = minimised_ || background_;
-      if (asleep && !nowAsleep) resumed = true;
+      if (asleep && !nowAsleep) {
+        resumed = true;
+        audio_->wake();
+      } else if (!asleep && nowAsleep) {
+        audio_->suspend();
+      }
       asleep = nowAsleep;
       if (w.quitRequested()) break;
     }

@@ -154,6 +154,27 @@ int SdlAudioDevice::freeChannel() {
   return n;
 }
 
+void SdlAudioDevice::suspend() {
+  if (!open_ || !hushed_.empty() || musicHushed_) return;
+  for (int c = 0; c < int(channelOwner.size()); ++c)
+    if (Mix_Playing(c) && !Mix_Paused(c)) {
+      Mix_Pause(c);
+      hushed_.push_back(c);
+    }
+  if (Mix_PlayingMusic() && !Mix_PausedMusic()) {
+    Mix_PauseMusic();
+    musicHushed_ = true;
+  }
+}
+
+void SdlAudioDevice::wake() {
+  if (!open_) return;
+  for (int c : hushed_) Mix_Resume(c);
+  hushed_.clear();
+  if (musicHushed_) Mix_ResumeMusic();
+  musicHushed_ = false;
+}
+
 const SdlAudioDevice::Sound* SdlAudioDevice::sound(const std::string& name) const {
   auto it = sounds_.find(name);
   return it == sounds_.end() ? nullptr : it->second.get();

@@ -43,9 +43,15 @@ class SdlAudioDevice {
   int newVoiceId() { return nextVoice_++; }
   // A free channel, more allocated when all are busy; -1 without a device.
   int freeChannel();
+  // Hushes everything while the game is away (minimised, in the background) and
+  // brings back exactly what was sounding; what the game had paused stays paused.
+  void suspend();
+  void wake();
 
  private:
   int nextVoice_ = 1;
+  std::vector<int> hushed_;  // channels suspend() paused
+  bool musicHushed_ = false;
   Assets& assets_;
   bool open_ = false;
   int rate_ = 44100, channels_ = 2;
