@@ -1,0 +1,62 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace nh::scenarios {
+
+// Runs the game binary headless on an input script from tests/scenarios, with the
+// scenario data folder searched first. "@OUT@" in the script names the output folder.
+struct ScenarioRun {
+  std::filesystem::path out;
+  int exitCode = -1;
+
+  ScenarioRun(const std::string& name, const std::string& scene, int frames, const std::string& extra = "") {
+    out = std::filesystem::temp_directory_path() / ("nh_scenario_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    std::ifstream in(std::string(NH_SCENARIOS) + "/" + name + ".json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string script = ss.str();
+    for (size_t p; (p = script.find("@OUT@")) != std::string::npos;) script.replace(p, 5, out.string());
+    std::ofstream(out / "script.json") << script;
+    std::string cmd = std::string("\"") + NH_BINARY + "\" --headless --data \"" + NH_SCENARIOS + "/data\" --scene " + scene +
+                      " --frames " + std::to_string(frames) + " --input \"" + (out / "script.json").string() + "\" --dump \"" +
+                      (out / "final.json").string() + "\" " + extra + " 2> \"" + (out / "stderr.txt").string() + "\"";
+    int rc = std::system(cmd.c_str());
+    exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  ~ScenarioRun() { std::filesystem::remove_all(out); }
+
+  nlohmann::json dump(const std::string& file) const {
+    std::ifstream in(out / file);
+    if (!in) return {};
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  std::string stderrText() const {
+    std::ifstream in(out / "stderr.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+};
+
+inline const nlohmann::json* EntityWithTag(const nlohmann::json& dump, const std::string& tag) {
+  for (auto& e : dump["entities"])
+    if (e["tag"] == tag && e["activeInHierarchy"] == true) return &e;
+  return nullptr;
+}
+
+inline size_t CountWithTag(const nlohmann::json& dump, const std::string& tag) {
+  size_t n = 0;
+  for (auto& e : dump["entities"]) n += e["tag"] == tag ? 1 : 0;
+  return n;
+}
+
+}  // namespace nh::scenarios
