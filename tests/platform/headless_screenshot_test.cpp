@@ -1,0 +1,91 @@
+// --headless --frames N --screenshot FRAME:FILE: PNGs of the frames asked for.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/app_options.h"
+#include "platform/sdl/sdl_app.h"
+
+namespace nh {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Png {
+  SDL_Surface* s = nullptr;
+  explicit Png(const fs::path& p) {
+    SDL_Surface* raw = IMG_Load(p.string().c_str());
+    if (raw) s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    if (raw) SDL_FreeSurface(raw);
+  }
+  ~Png() {
+    if (s) SDL_FreeSurface(s);
+  }
+  const uint8_t* at(int x, int y) const { return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4; }
+};
+
+fs::path TempDir() {
+  fs::path d = fs::temp_directory_path() / ("nh_shots_" + std::to_string(::getpid()));
+  fs::create_directories(d);
+  return d;
+}
+
+AppOptions Options(int frames) {
+  AppOptions o;
+  o.headless = true;
+  o.scene = "test";
+  o.frames = frames;
+  o.assetDir = NH_DEFAULT_ASSETS;
+  return o;
+}
+
+TEST(HeadlessScreenshots, WritesEachRequestedFrame) {
+  fs::path dir = TempDir();
+  AppOptions o = Options(30);
+  o.screenshots = {{1, (dir / "first.png").string()}, {30, (dir / "last.png").string()}};
+  ASSERT_EQ(RunHeadlessWithScreenshots(o), 0);
+  Png first(dir / "first.png"), last(dir / "last.png");
+  ASSERT_NE(first.s, nullptr) << IMG_GetError();
+  ASSERT_NE(last.s, nullptr);
+  EXPECT_EQ(first.s->w, 1280);
+  EXPECT_EQ(first.s->h, 720);
+  // The sky drifted between the two: the pictures differ, though not everywhere.
+  int differ = 0, same = 0;
+  for (int y = 0; y < 720; y += 8)
+    for (int x = 0; x < 1280; x += 8) (std::memcmp(first.at(x, y), last.at(x, y), 3) ? differ : same)++;
+  EXPECT_GT(differ, 100);
+  EXPECT_GT(same, 100);
+  fs::remove_all(dir);
+}
+
+TEST(HeadlessScreenshots, AFrameThatIsNotRunIsRefused) {
+  fs::path dir = TempDir();
+  for (int frame : {0, 11}) {
+    AppOptions o = Options(10);
+    o.screenshots = {{frame, (dir / "x.png").string()}};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunHeadlessWithScreenshots(o), 2) << frame;
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is not run"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+  }
+  fs::remove_all(dir);
+}
+
+TEST(HeadlessScreenshots, AnUnwritableFileIsAnError) {
+  AppOptions o = Options(1);
+  o.screenshots = {{1, "/nonexistent-dir/shot.png"}};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunHeadlessWithScreenshots(o), 1);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("/nonexistent-dir/shot.png"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace nh
