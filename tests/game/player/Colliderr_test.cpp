@@ -33,13 +33,15 @@ TEST_P(ColliderrOnEnemy, RamScoresCountsAndRemovesTheEnemy) {
   h->isObjective = c.objective;
   if (c.bang) h->Bang = {"boom"};
   g.step();
+  EntityRef enemyRef(enemy), bodyRef(body), shipRef(ship);  // the entities are freed once gone
   Contact contact{ship->get<Collider>(), ship};
   h->onSolidContact(contact);
   g.step();
   EXPECT_EQ(Variables::Score, 40);
   EXPECT_EQ(ObjectiveHelper::Objectivescore, c.objective ? 1 : 0);
-  EXPECT_FALSE(enemy->alive()) << "the parent goes, with its children";
-  EXPECT_EQ(ship->alive(), !c.shipDies);
+  EXPECT_FALSE(enemyRef) << "the parent goes, with its children";
+  EXPECT_FALSE(bodyRef);
+  EXPECT_EQ(bool(shipRef), !c.shipDies);
   // One explosion from the enemy's own handler, one more from the ship's death.
   int booms = int(g.w.findAllWithTag("Effect").size());
   EXPECT_EQ(booms, (c.bang ? 1 : 0) + (c.shipDies ? 1 : 0));
@@ -61,10 +63,11 @@ TEST(Colliderr, OnTheShipRemovesItQuietly) {
   auto* h = body->add<Colliderr>();
   Variables::Score = 10;
   Entity* wall = g.w.create("Wall", canvas);
+  EntityRef shipRef(ship), wallRef(wall);
   h->onSolidContact(Contact{nullptr, wall});
   g.step();
-  EXPECT_FALSE(ship->alive());
-  EXPECT_TRUE(wall->alive());
+  EXPECT_FALSE(shipRef);
+  EXPECT_TRUE(wallRef);
   EXPECT_EQ(Variables::Score, 10);
   EXPECT_TRUE(g.w.findAllWithTag("Effect").empty()) << "no explosion of its own";
 }
@@ -75,11 +78,12 @@ TEST(PlayerDamageHandler, TwoContactsInAFrameAreOneDeath) {
   auto* dh = ship->get<PlayerDamageHandler>();
   Collider* any = ship->get<Collider>();
   g.step();
+  EntityRef shipRef(ship);
   dh->onTrigger(*any);
   dh->onTrigger(*any);
   EXPECT_EQ(dh->health, -1);
   g.step();
-  EXPECT_FALSE(ship->alive());
+  EXPECT_FALSE(shipRef);
   EXPECT_EQ(g.w.findAllWithTag("Effect").size(), 1u);
   EXPECT_FALSE(ObjectiveHelper::perfect);
 }
@@ -87,12 +91,13 @@ TEST(PlayerDamageHandler, TwoContactsInAFrameAreOneDeath) {
 TEST(PlayerDamageHandler, AHitGivenBackInTheSameFrameKeepsTheShip) {
   GameWorld g;
   Entity* ship = g.w.instantiate(TemplateRef{"ship"}, {0, 0, 0}, 0, g.canvas());
+  EntityRef shipRef(ship);
   auto* dh = ship->get<PlayerDamageHandler>();
   g.step();
   dh->onTrigger(*ship->get<Collider>());
   dh->health += 1;  // what a pickup does
   g.step(3);
-  EXPECT_TRUE(ship->alive());
+  EXPECT_TRUE(shipRef);
 }
 
 TEST(PlayerDamageHandler, RamAndHitInOneFrameExplodeOnce) {
