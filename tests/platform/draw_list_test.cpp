@@ -254,3 +254,34 @@ TEST(MeshScroll, TheListCarriesOffsetAndTiling) {
 
 }  // namespace
 }  // namespace nh
+
+#include "engine/ui/ui_system.h"
+
+namespace nh {
+namespace {
+
+TEST(DrawListButtons, AHeldButtonDrawsDarkerUntilReleased) {
+  World w;
+  Entity* canvas = OverlayCanvas(w, "HUD", 0);
+  Image* im = UiImage(w, "Fire", canvas);
+  im->color = {1, 0.5f, 1, 0.8f};
+  im->entity().add<Button>();
+  auto colourNow = [&] {
+    w.step(1.0f / 60.0f);
+    DrawList dl;
+    BuildDrawList(w, dl);
+    EXPECT_EQ(dl.items.size(), 1u);
+    return dl.items.empty() ? Color{} : dl.items[0].color;
+  };
+  EXPECT_EQ(colourNow(), (Color{1, 0.5f, 1, 0.8f}));
+  w.system<UiSystem>().pointerDown(0, {0, 0});
+  Color held = colourNow();
+  EXPECT_NEAR(held.r, 0.7f, 1e-5);
+  EXPECT_NEAR(held.g, 0.35f, 1e-5);
+  EXPECT_NEAR(held.a, 0.8f, 1e-5) << "transparency stays";
+  w.system<UiSystem>().pointerUp(0, {0, 0});
+  EXPECT_EQ(colourNow(), (Color{1, 0.5f, 1, 0.8f}));
+}
+
+}  // namespace
+}  // namespace nh

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/render/sound_synth.h"
 
 namespace nh {
 
@@ -29,8 +30,10 @@ AudioSystem::AudioSystem(World& w) : w_(w) {
       Assets* a = world->assets();
       std::string err;
       const json* doc = a && Assets::IsAssetPath(sound) ? a->document("sounds/" + sound + ".json", &err) : nullptr;
-      if (doc && doc->is_object())
-        if (auto it = doc->find("length"); it != doc->end() && it->is_number()) len = it->get<float>();
+      SoundDesc desc;
+      std::vector<std::string> problems;
+      // Music declares its tempo and bars rather than a length; the parser works it out.
+      if (doc && ParseSound(*doc, desc, problems)) len = desc.length;
       known[sound] = len;
       return len;
     };

@@ -181,7 +181,8 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
           if (FieldTraits<Vec2>::read(a, v, ctx, "rect.anchoredPosition")) e.setAnchoredPosition(a);
         } else ctx.error("rect." + k, "unknown rect key");
       }
-      if (!r.contains("anchoredPosition") && !spec.contains("position")) e.setAnchoredPosition(e.anchoredPosition());
+      // Unplaced elements sit at their anchor point.
+      if (!r.contains("anchoredPosition") && !spec.contains("position")) e.setAnchoredPosition({0, 0});
     }
   }
   if (spec.contains("position")) {

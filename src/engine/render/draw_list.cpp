@@ -106,6 +106,8 @@ struct Builder {
         if (ti == t.image) {
           auto* im = static_cast<const Image*>(g);
           if (culled(it, 1.6f)) continue;
+          // A held button answers the finger.
+          if (const Button* b = e.get<Button>(); b && b->pressed()) it.color = {col.r * 0.7f, col.g * 0.7f, col.b * 0.7f, col.a};
           it.kind = im->sprite.empty() ? DrawKind::Rect : DrawKind::Sprite;
           it.name = im->sprite.empty() ? nullptr : &im->sprite.name;
           push(it, canvas, mySeq, g->order, m.tz, 1);

@@ -277,3 +277,24 @@ TEST(Loader, DocumentErrorsCarryLineAndColumn) {
 
 }  // namespace
 }  // namespace nh
+
+namespace nh {
+namespace {
+
+TEST(Loader, RectWithoutAPositionSitsAtItsAnchor) {
+  Loader l;
+  ASSERT_TRUE(l.w.loadSceneNow("Unplaced")) << l.all();
+  Entity* corner = l.w.find("Corner");
+  Entity* label = l.w.find("Label");
+  EXPECT_EQ(corner->anchoredPosition(), Vec2(0, 0));
+  // The corner's pivot is the canvas's bottom-right corner.
+  EXPECT_NEAR(corner->localPosition().x, 50.f * 16.f / 9.f, 1e-3);
+  EXPECT_NEAR(corner->localPosition().y, -50.f, 1e-3);
+  // A label stretched over its parent is centred on it, not on the parent's corner.
+  EXPECT_EQ(label->anchoredPosition(), Vec2(0, 0));
+  EXPECT_NEAR(label->localPosition().x, -10.f, 1e-3);
+  EXPECT_NEAR(label->localPosition().y, 5.f, 1e-3);
+}
+
+}  // namespace
+}  // namespace nh
