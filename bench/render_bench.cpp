@@ -97,8 +97,8 @@ void Report(benchmark::State& state, Rig& rig) {
 // between frames): the draw list, the vertices, SDL's command queue and the GL
 // driver's share of the work on this thread. The software rasteriser's pixel work
 // afterwards is left out; BM_RenderSpritesAndFinish includes it.
-void BM_RenderSprites(benchmark::State& state) {
-  Rig rig(int(state.range(0)), 50, false);
+// Times building and submitting one frame, starting each with the rasteriser idle.
+void TimeFrames(benchmark::State& state, Rig& rig) {
   if (!rig.backend) {
     state.SkipWithError("no renderer");
     return;
@@ -110,40 +110,25 @@ void BM_RenderSprites(benchmark::State& state) {
     rig.frame();
   }
   Report(state, rig);
+}
+
+void BM_RenderSprites(benchmark::State& state) {
+  Rig rig(int(state.range(0)), 50, false);
+  TimeFrames(state, rig);
 }
 BENCHMARK(BM_RenderSprites)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // Bigger sprites: more of the software rasteriser's setup work lands on this thread.
 void BM_RenderSpritesLarge(benchmark::State& state) {
   Rig rig(int(state.range(0)), 50, false, 0.25f, 0.6f);
-  if (!rig.backend) {
-    state.SkipWithError("no renderer");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    rig.finish();
-    state.ResumeTiming();
-    rig.frame();
-  }
-  Report(state, rig);
+  TimeFrames(state, rig);
 }
 BENCHMARK(BM_RenderSpritesLarge)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The same with the sprites spawned in runs of one kind, as waves of bullets are.
 void BM_RenderSpritesGrouped(benchmark::State& state) {
   Rig rig(int(state.range(0)), 50, true);
-  if (!rig.backend) {
-    state.SkipWithError("no renderer");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    rig.finish();
-    state.ResumeTiming();
-    rig.frame();
-  }
-  Report(state, rig);
+  TimeFrames(state, rig);
 }
 BENCHMARK(BM_RenderSpritesGrouped)->Arg(2000)->Unit(benchmark::kMillisecond);
 
