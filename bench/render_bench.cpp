@@ -97,7 +97,6 @@ void Report(benchmark::State& state, Rig& rig) {
 // between frames): the draw list, the vertices, SDL's command queue and the GL
 // driver's share of the work on this thread. The software rasteriser's pixel work
 // afterwards is left out; BM_RenderSpritesAndFinish includes it.
-// Times building and submitting one frame, starting each with the rasteriser idle.
 void TimeFrames(benchmark::State& state, Rig& rig) {
   if (!rig.backend) {
     state.SkipWithError("no renderer");
