@@ -197,3 +197,34 @@ TEST_F(SceneRender, NewSizesBeyondTheFrameBudgetWaitForLaterFrames) {
 
 }  // namespace
 }  // namespace nh
+
+namespace nh {
+namespace {
+
+// Quads reaching past the view are cut to it: what is inside shows as before and
+// nothing spills into the bars.
+TEST_F(SceneRender, ASpriteOnTheViewsEdgeShowsItsInnerPartOnly) {
+  struct Case {
+    float x, y;
+    int x0, y0, x1, y1;  // the core's visible part, in the view's pixels
+  };
+  const Case cases[] = {
+      {640.f / 72, 0, 1277, Py(0) - 3, 1280, Py(0) + 4},   // right edge
+      {-640.f / 72, 0, 0, Py(0) - 3, 3, Py(0) + 4},        // left edge
+      {0, 5, Px(0) - 3, 0, Px(0) + 4, 3},                  // top edge
+      {640.f / 72, -5, 1277, 717, 1280, 720},              // a corner
+  };
+  for (const Case& c : cases) {
+    Entity* orb = world().find("Orb");
+    orb->setLocalPosition({c.x, c.y, 0});
+    orb->setLocalRotation(30);
+    Bitmap b = render(1600, 720);  // the view between two 160-pixel bars
+    const int area = (c.x1 - c.x0) * (c.y1 - c.y0);
+    EXPECT_EQ(CountNear(b, 160 + c.x0, c.y0, 160 + c.x1, c.y1, {255, 255, 255}, 45), area) << c.x << "," << c.y;
+    EXPECT_EQ(CountNear(b, 0, 0, 160, 720, {0, 0, 0}, 0), 160 * 720) << c.x << "," << c.y;
+    EXPECT_EQ(CountNear(b, 1440, 0, 1600, 720, {0, 0, 0}, 0), 160 * 720) << c.x << "," << c.y;
+  }
+}
+
+}  // namespace
+}  // namespace nh

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/data/assets.h"
+#include "platform/sdl/clip.h"
 
 namespace nh {
 
@@ -260,6 +261,14 @@ void RenderBackend::setBatch(SDL_Texture* t, Blend b) {
 }
 
 void RenderBackend::quad(const float* xy, const float* uv, SDL_Color c) {
+  float lo[2] = {xy[0], xy[1]}, hi[2] = {xy[0], xy[1]};
+  for (int i = 1; i < 4; ++i)
+    for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], xy[2 * i + a]), hi[a] = std::max(hi[a], xy[2 * i + a]);
+  if (hi[0] <= clipLo_[0] || lo[0] >= clipHi_[0] || hi[1] <= clipLo_[1] || lo[1] >= clipHi_[1]) return;
+  if (lo[0] < clipLo_[0] || hi[0] > clipHi_[0] || lo[1] < clipLo_[1] || hi[1] > clipHi_[1]) {
+    clippedQuad(xy, uv, c);
+    return;
+  }
   const size_t base = verts_.size(), ib = idx_.size();
   verts_.resize(base + 4);
   idx_.resize(ib + 6);
@@ -268,6 +277,22 @@ void RenderBackend::quad(const float* xy, const float* uv, SDL_Color c) {
   int* k = &idx_[ib];
   const int b = int(base);
   k[0] = b, k[1] = b + 1, k[2] = b + 2, k[3] = b, k[4] = b + 2, k[5] = b + 3;
+}
+
+// A quad reaching past the view is cut to it. Nothing outside shows (the view is
+// also the clip rectangle), and a software GL driver sends every batch holding one
+// vertex outside its viewport down a slow clipping path.
+void RenderBackend::clippedQuad(const float* xy, const float* uv, SDL_Color c) {
+  ClipVertex poly[8];
+  const int n = ClipQuad(xy, uv, clipLo_, clipHi_, poly);
+  if (n < 3) return;
+  const int base = int(verts_.size());
+  for (int i = 0; i < n; ++i) verts_.push_back(SDL_Vertex{{poly[i].x, poly[i].y}, c, {poly[i].u, poly[i].v}});
+  for (int i = 1; i + 1 < n; ++i) {
+    idx_.push_back(base);
+    idx_.push_back(base + i);
+    idx_.push_back(base + i + 1);
+  }
 }
 
 namespace {
@@ -418,6 +443,10 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
     lastViewH_ = view.h;
   }
   view_ = view;
+  // Pixel centres on the view's edges stay covered; a corner exactly on the viewport's
+  // edge could round to just outside it.
+  clipLo_[0] = view.x + 0.01f, clipLo_[1] = view.y + 0.01f;
+  clipHi_[0] = view.x + view.w - 0.01f, clipHi_[1] = view.y + view.h - 0.01f;
   ppu_ = view.h / (2.f * list.viewHalf.y);
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_Rect clip{int(std::lround(view.x)), int(std::lround(view.y)), int(std::lround(view.w)), int(std::lround(view.h))};

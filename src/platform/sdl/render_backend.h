@@ -89,6 +89,7 @@ class RenderBackend {
   void flush();
   void setBatch(SDL_Texture* t, Blend b);
   void quad(const float* xy, const float* uv, SDL_Color c);  // 4 corners, clockwise from top-left
+  void clippedQuad(const float* xy, const float* uv, SDL_Color c);
   void drawSpriteItem(const DrawItem& it, SpriteAsset& s);
   void drawMesh(const DrawItem& it);
   void drawText(const DrawItem& it);
@@ -110,6 +111,7 @@ class RenderBackend {
   SDL_Texture* batchTex_ = nullptr;
   Blend batchBlend_ = Blend::Alpha;
   Letterbox view_;
+  float clipLo_[2] = {0, 0}, clipHi_[2] = {0, 0};  // the view in pixels, where quads are cut
   float ppu_ = 72;  // pixels per world unit
   float lastViewH_ = 0;
   uint64_t frame_ = 0;
