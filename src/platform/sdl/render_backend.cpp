@@ -20,20 +20,23 @@ Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a
 
 // Raster sizes step by a quarter octave: a sprite is never drawn more than 19%
 // smaller than it was rasterised, and a slowly growing sprite does not rasterise
-// every frame.
+// every frame. The steps are whole pixels, so the step for a size is the step for
+// its next whole number, looked up in a table.
 int Bucket(float px) {
-  static const std::vector<int> steps = [] {
-    std::vector<int> v;
+  static const std::vector<int> table = [] {
+    std::vector<int> steps;
     for (int k = 0;; ++k) {
       int b = int(std::ceil(4.f * std::exp2(float(k) / 4.f) - 1e-3f));
       if (b >= kMaxSpriteRaster) break;
-      if (v.empty() || b > v.back()) v.push_back(b);
+      if (steps.empty() || b > steps.back()) steps.push_back(b);
     }
-    v.push_back(kMaxSpriteRaster);
-    return v;
+    steps.push_back(kMaxSpriteRaster);
+    std::vector<int> t(kMaxSpriteRaster + 1);
+    for (int n = 0; n <= kMaxSpriteRaster; ++n) t[n] = *std::lower_bound(steps.begin(), steps.end(), n);
+    return t;
   }();
-  auto it = std::lower_bound(steps.begin(), steps.end(), px);
-  return it == steps.end() ? kMaxSpriteRaster : *it;
+  if (!(px < float(kMaxSpriteRaster))) return kMaxSpriteRaster;
+  return table[size_t(std::max(0.f, std::ceil(px)))];
 }
 
 SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& bm) {
@@ -54,8 +57,6 @@ RenderBackend::RenderBackend(SDL_Renderer* r, Assets& assets, const std::string&
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r_, &info) == 0 && info.max_texture_width > 0)
     maxTex_ = std::min(info.max_texture_width, info.max_texture_height);
-  verts_.reserve(4 * 4096);
-  idx_.reserve(6 * 4096);
 }
 
 RenderBackend::~RenderBackend() {
@@ -240,15 +241,14 @@ void RenderBackend::worldToPx(float x, float y, float* out) const {
 }
 
 void RenderBackend::flush() {
-  if (verts_.empty()) return;
+  if (geo_.nv == 0) return;
   if (batchTex_) {
     SDL_SetTextureBlendMode(batchTex_, batchBlend_ == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   } else {
     SDL_SetRenderDrawBlendMode(r_, batchBlend_ == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   }
-  SDL_RenderGeometry(r_, batchTex_, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
-  verts_.clear();
-  idx_.clear();
+  SDL_RenderGeometry(r_, batchTex_, geo_.verts.data(), geo_.nv, geo_.idx.data(), geo_.ni);
+  geo_.nv = geo_.ni = 0;
   ++stats_.batches;
 }
 
@@ -269,13 +269,10 @@ void RenderBackend::quad(const float* xy, const float* uv, SDL_Color c) {
     clippedQuad(xy, uv, c);
     return;
   }
-  const size_t base = verts_.size(), ib = idx_.size();
-  verts_.resize(base + 4);
-  idx_.resize(ib + 6);
-  SDL_Vertex* v = &verts_[base];
+  const int b = geo_.nv;
+  SDL_Vertex* v = geo_.addVerts(4);
   for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{xy[2 * i], xy[2 * i + 1]}, c, {uv[2 * i], uv[2 * i + 1]}};
-  int* k = &idx_[ib];
-  const int b = int(base);
+  int* k = geo_.addIdx(6);
   k[0] = b, k[1] = b + 1, k[2] = b + 2, k[3] = b, k[4] = b + 2, k[5] = b + 3;
 }
 
@@ -286,13 +283,11 @@ void RenderBackend::clippedQuad(const float* xy, const float* uv, SDL_Color c) {
   ClipVertex poly[8];
   const int n = ClipQuad(xy, uv, clipLo_, clipHi_, poly);
   if (n < 3) return;
-  const int base = int(verts_.size());
-  for (int i = 0; i < n; ++i) verts_.push_back(SDL_Vertex{{poly[i].x, poly[i].y}, c, {poly[i].u, poly[i].v}});
-  for (int i = 1; i + 1 < n; ++i) {
-    idx_.push_back(base);
-    idx_.push_back(base + i);
-    idx_.push_back(base + i + 1);
-  }
+  const int base = geo_.nv;
+  SDL_Vertex* v = geo_.addVerts(n);
+  for (int i = 0; i < n; ++i) v[i] = SDL_Vertex{{poly[i].x, poly[i].y}, c, {poly[i].u, poly[i].v}};
+  int* k = geo_.addIdx(3 * (n - 2));
+  for (int i = 1; i + 1 < n; ++i, k += 3) k[0] = base, k[1] = base + i, k[2] = base + i + 1;
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <SDL.h>
 
 #include <functional>
@@ -106,8 +107,26 @@ class RenderBackend {
   // name, as addresses are reused): most lookups never hash.
   std::vector<AddressSlot> byAddress_ = std::vector<AddressSlot>(4096);
   std::unordered_map<std::string, bool> reported_;
-  std::vector<SDL_Vertex> verts_;
-  std::vector<int> idx_;
+  // The batch being gathered. It grows once and is reused, and a quad writes each
+  // of its values once.
+  struct Geometry {
+    std::vector<SDL_Vertex> verts = std::vector<SDL_Vertex>(4 * 4096);
+    std::vector<int> idx = std::vector<int>(6 * 4096);
+    int nv = 0, ni = 0;
+    SDL_Vertex* addVerts(int n) {
+      if (nv + n > int(verts.size())) verts.resize(std::max<size_t>(verts.size() * 2, size_t(nv + n)));
+      SDL_Vertex* p = &verts[nv];
+      nv += n;
+      return p;
+    }
+    int* addIdx(int n) {
+      if (ni + n > int(idx.size())) idx.resize(std::max<size_t>(idx.size() * 2, size_t(ni + n)));
+      int* p = &idx[ni];
+      ni += n;
+      return p;
+    }
+  };
+  Geometry geo_;
   SDL_Texture* batchTex_ = nullptr;
   Blend batchBlend_ = Blend::Alpha;
   Letterbox view_;
