@@ -87,7 +87,8 @@ class RenderBackend {
   MaterialAsset* material(const std::string& name);
   void report(const std::string& line);
 
-  void flush();
+  void flush();   // the batch to SDL's queue
+  void submit();  // and on to the driver
   void setBatch(SDL_Texture* t, Blend b);
   void quad(const float* xy, const float* uv, SDL_Color c);  // 4 corners, clockwise from top-left
   void clippedQuad(const float* xy, const float* uv, SDL_Color c);
