@@ -265,10 +265,6 @@ void RenderBackend::setBatch(SDL_Texture* t, Blend b) {
   }
 }
 
-// A long batch goes to the driver in pieces of about a thousand quads: a software
-// driver then works on vertices still in the cache (2,000 sprites: 2.0 -> 1.8 ms).
-constexpr int kSubmitVerts = 4096;
-
 void RenderBackend::quad(const float* xy, const float* uv, SDL_Color c) {
   if (geo_.nv >= kSubmitVerts) submit();
   float lo[2] = {xy[0], xy[1]}, hi[2] = {xy[0], xy[1]};

@@ -1,7 +1,7 @@
 #pragma once
-#include <algorithm>
 #include <SDL.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,11 +108,14 @@ class RenderBackend {
   // name, as addresses are reused): most lookups never hash.
   std::vector<AddressSlot> byAddress_ = std::vector<AddressSlot>(4096);
   std::unordered_map<std::string, bool> reported_;
-  // The batch being gathered. It grows once and is reused, and a quad writes each
-  // of its values once.
+  // A long batch goes to the driver in pieces of about a thousand quads: a software
+  // driver then works on vertices still in the cache (2,000 sprites: 2.0 -> 1.8 ms).
+  static constexpr int kSubmitVerts = 4096;
+  // The batch being gathered, reused from frame to frame; a quad writes each of its
+  // values once.
   struct Geometry {
-    std::vector<SDL_Vertex> verts = std::vector<SDL_Vertex>(4 * 4096);
-    std::vector<int> idx = std::vector<int>(6 * 4096);
+    std::vector<SDL_Vertex> verts = std::vector<SDL_Vertex>(kSubmitVerts + 8);
+    std::vector<int> idx = std::vector<int>(2 * kSubmitVerts);
     int nv = 0, ni = 0;
     SDL_Vertex* addVerts(int n) {
       if (nv + n > int(verts.size())) verts.resize(std::max<size_t>(verts.size() * 2, size_t(nv + n)));
