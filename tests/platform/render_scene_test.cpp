@@ -228,3 +228,33 @@ TEST_F(SceneRender, ASpriteOnTheViewsEdgeShowsItsInnerPartOnly) {
 
 }  // namespace
 }  // namespace nh
+
+namespace nh {
+namespace {
+
+// A crowd far longer than one piece sent to the driver: every sprite shows, those
+// on either side of each cut included.
+TEST_F(SceneRender, ACrowdOfThousandsDrawsEverySprite) {
+  for (Entity* r : std::vector<Entity*>(world().roots())) r->setActive(false);
+  constexpr int kCols = 60, kRows = 34;  // 2,040 sprites, about two thousand quads past each cut
+  for (int j = 0; j < kRows; ++j)
+    for (int i = 0; i < kCols; ++i) {
+      Entity* e = world().create("Dot");
+      e->setLocalPosition({-8.3f + i * 0.28f, -4.6f + j * 0.28f, 0});
+      e->setLocalScale({0.5f, 0.5f, 1});
+      auto* s = e->add<SpriteRenderer>();
+      s->sprite.name = "orb";
+    }
+  Bitmap b = render();
+  int missing = 0;
+  for (int j = 0; j < kRows; ++j)
+    for (int i = 0; i < kCols; ++i) {
+      const int x = Px(-8.3f + i * 0.28f), y = Py(-4.6f + j * 0.28f);
+      missing += CountNear(b, x - 1, y - 1, x + 2, y + 2, {255, 255, 255}, 45) < 9;
+    }
+  EXPECT_EQ(missing, 0);
+  EXPECT_GE(backend_->stats().batches, 2);  // it did go in pieces
+}
+
+}  // namespace
+}  // namespace nh
