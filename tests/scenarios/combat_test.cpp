@@ -2,6 +2,7 @@
 // contacts and layer matrix, in a small arena scene built per case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/core/registry.h"
+#include "engine/render/renderers.h"
 #include "game/common.h"
 #include "game/enemies/DamageHandler.h"
 #include "game/state/ObjectiveHelper.h"
@@ -37,6 +39,9 @@ struct Seen {
   bool enemyAwakeLater = false;
   bool bossExploded = false;
   int bossMoveOnAt = -1;
+  bool missileSeen = false;
+  float missileHighestY = -1e9f;  // world units
+  float missileFaintest = 2;      // least of alpha and brightest channel over its flight
 };
 
 struct ArenaCase {
@@ -97,6 +102,14 @@ TEST_P(CombatArena, Plays) {
     Entity* target = w.find("Target");
     if (seen.enemyGoneAt < 0 && !target) seen.enemyGoneAt = frame;
     seen.mostEffects = std::max(seen.mostEffects, w.findAllWithTag("Effect").size());
+    if (Entity* m = w.findWithTag("Missile")) {
+      seen.missileSeen = true;
+      seen.missileHighestY = std::max(seen.missileHighestY, m->position().y);
+      if (auto* sprite = m->get<SpriteRenderer>()) {
+        const Color col = sprite->color;
+        seen.missileFaintest = std::min({seen.missileFaintest, col.a, std::max({col.r, col.g, col.b})});
+      }
+    }
     if (target && frame == 30)
       if (auto* dh = target->get<DamageHandler>()) seen.enemyAsleepEarly = !dh->enabled();
     if (target && frame == 150)
@@ -189,6 +202,17 @@ const ArenaCase kCases[] = {
        EXPECT_NE(w.findWithTag("LineBomb"), nullptr) << "still in play after 1 s";
      },
      [](World& w) { Variables::LineBombs = 1; Press(w); }},
+    {"homingMissileTurnsOntoAnEnemyOffItsLine", 10,
+     R"({"template": "enemies/dart", "position": [30, 30], "fields": {"MoveBack.maxSpeed": 0}})", false, 150,
+     [](World&, const Seen& s) {
+       ASSERT_TRUE(s.missileSeen);
+       EXPECT_GT(s.missileHighestY, 2.5f) << "climbed from the ship's height towards the dart 3 units above";
+       EXPECT_GT(s.enemyGoneAt, 0) << "and struck it";
+       EXPECT_EQ(Variables::Score, 100);
+       EXPECT_EQ(Variables::HomingMissiles, 0);
+       EXPECT_GE(s.missileFaintest, 0.5f) << "visible all the way";
+     },
+     [](World& w) { Variables::HomingMissiles = 1; Press(w); }},
     {"bossArrivesFightsAndExplodes", 10, R"({"template": "enemies/boss", "position": [150, 0]})", true, 60 * 60,
      [](World&, const Seen& s) {
        // 15 - 5.5 world units at 2 per second, with its bobbing: about 5 s.
