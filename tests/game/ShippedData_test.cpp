@@ -445,7 +445,6 @@ class ShippedData : public ::testing::TestWithParam<Row> {
 TEST_P(ShippedData, MeetsWhatItsBehavioursExpect) {
   const Row& row = GetParam();
   Shipped& s = *data_;
-  ASSERT_TRUE(s.loadErrors.empty()) << ::testing::PrintToString(s.loadErrors);
   ASSERT_GE(s.shipBodyLayer, 0) << "player/ship has its \"collision\" child";
   ASSERT_GE(s.shotLayer, 0) << "shots/player_shot is shipped";
   int applied = 0;
@@ -462,6 +461,12 @@ TEST_P(ShippedData, MeetsWhatItsBehavioursExpect) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShippedData, ::testing::ValuesIn(kRows),
                          [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ShippedFiles, EveryFileLoadsWithoutErrors) {
+  Shipped s;
+  EXPECT_GE(s.templates.size(), 1u);
+  EXPECT_TRUE(s.loadErrors.empty()) << ::testing::PrintToString(s.loadErrors);
+}
 
 // A ram must count as the shot-down death does: ramming every marked target of the
 // shipped stage meets its objective.
