@@ -3,9 +3,11 @@
 #include <optional>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "game/enemies/MoveDown.h"
 #include "game/enemies/MoveUp.h"
 #include "game/enemies/combat_rig.h"
+#include "game/game_test_support.h"
 #include "game/state/Variables.h"
 #include "game/weapons/CanonShoot.h"
 #include "game/weapons/LineBombScript.h"
@@ -359,6 +361,56 @@ TEST(PlayerShooting, SecondPairLeavesWithTheTimersOfTheLastPickup) {
   s.g.step();
   EXPECT_EQ(PlayerShooting::CanonTime, 0);
 }
+
+// ---- the weapon sounds across scene changes ----
+
+// The guns live on the persistent HUD; their sounds must too. After Stage1 the run goes
+// on into Stage1 again (its own sounds and a HUD copy that stands down) or into a stage
+// with no sounds at all, and every shot and launch is still heard.
+struct SceneChangeCase {
+  const char* name;
+  const char* next;
+};
+
+class WeaponSoundsAcrossScenes : public ::testing::TestWithParam<SceneChangeCase> {};
+
+TEST_P(WeaponSoundsAcrossScenes, ShotsAndLaunchesStillSound) {
+  testing::GameWorld g;
+  ASSERT_TRUE(g.w.loadSceneNow("Stage1")) << ::testing::PrintToString(g.errors());
+  RecordingMixer* mix = g.w.system<AudioSystem>().recording();
+  ASSERT_NE(mix, nullptr);
+  auto plays = [&](const std::string& clip) {
+    int n = 0;
+    for (const auto& c : mix->calls()) n += c.op == "play" && c.sound == clip ? 1 : 0;
+    return n;
+  };
+  Ref<PlayerShooting> guns = g.w.find("VarHandler")->get<PlayerShooting>();
+  guns->FireDown();
+  g.step(2);
+  ASSERT_GE(plays("sfx_shot"), 1) << "the first scene's shots sound";
+
+  g.w.loadScene(GetParam().next);
+  g.step();
+  ASSERT_EQ(g.w.sceneName(), GetParam().next);
+  ASSERT_TRUE(guns) << "the run's guns came through";
+  g.step();  // a HUD copy that came with the scene has its one frame, with its own sounds
+  mix->clearCalls();
+  g.step(30);  // the new ship is in, the fire button still held
+  ASSERT_NE(g.w.findWithTag("Player"), nullptr);
+  EXPECT_GE(plays("sfx_shot"), 1) << "shots after the scene change";
+  Variables::Bombs = 1;
+  guns->BombButton();
+  EXPECT_EQ(plays("sfx_bomb"), 1);
+  Variables::LaserBombs = 1;
+  guns->BombButton();
+  EXPECT_EQ(plays("sfx_laser"), 1);
+  EXPECT_TRUE(g.errors().empty()) << ::testing::PrintToString(g.errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WeaponSoundsAcrossScenes,
+                         ::testing::Values(SceneChangeCase{"sameStageAgain", "Stage1"},
+                                           SceneChangeCase{"stageWithoutSounds", "BareStage"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace nh::game
