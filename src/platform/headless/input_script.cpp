@@ -14,7 +14,33 @@ namespace nh {
 using json = nlohmann::json;
 
 namespace {
-const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale"};
+const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set"};
+
+// {"set": {"Class.field": value, ...}, "on": entity}: plain fields only (numbers, flags,
+// text, vectors, colours); references need the loader's resolution.
+std::string SetFields(World& w, const std::string& on, const json& fields) {
+  Entity* e = FindByNameOrPath(w, on);
+  if (!e) return "no entity " + on;
+  for (auto& [key, value] : fields.items()) {
+    auto dot = key.find('.');
+    const TypeInfo* t = dot == std::string::npos ? nullptr : Registry::instance().find(key.substr(0, dot));
+    const FieldInfo* f = t ? t->field(key.substr(dot + 1)) : nullptr;
+    if (!f) return "set: no field " + key;
+    if (f->kind == FieldKind::Entity || f->kind == FieldKind::Component || f->kind == FieldKind::Template ||
+        f->kind == FieldKind::Sprite || f->kind == FieldKind::Sound || f->kind == FieldKind::Material ||
+        f->kind == FieldKind::Events || f->kind == FieldKind::Array)
+      return "set: " + key + " is a reference or list; only plain fields can be set";
+    Component* c = FindComponentOf(e, t->isInstance);
+    if (!c) return "set: " + on + " has no " + t->name;
+    std::vector<std::string> errors;
+    LoadCtx ctx;
+    ctx.file = "set";
+    ctx.where = on;
+    ctx.errors = &errors;
+    if (!f->load(*c, value, ctx, key) || !errors.empty()) return errors.empty() ? "set: " + key + " not set" : errors[0];
+  }
+  return {};
+}
 }
 
 bool InputScript::parse(const json& doc, const std::string& file, std::vector<std::string>& errors) {
@@ -44,7 +70,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     int kinds = 0;
     for (const char* k : kKinds) kinds += a.contains(k) ? 1 : 0;
     if (kinds != 1) {
-      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale");
+      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale, set");
       continue;
     }
     auto needString = [&](const char* k) {
@@ -68,6 +94,10 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     }
     if (a.contains("call") && (!a.contains("on") || !a["on"].is_string())) {
       errors.push_back(at + ": a call needs \"on\": an entity name or path");
+      continue;
+    }
+    if (a.contains("set") && (!a["set"].is_object() || !a.contains("on") || !a["on"].is_string())) {
+      errors.push_back(at + ": a set needs {\"Class.field\": value} and \"on\": an entity name or path");
       continue;
     }
     if (a.contains("timeScale") && !a["timeScale"].is_number()) { errors.push_back(at + ": \"timeScale\" must be a number"); continue; }
@@ -119,6 +149,8 @@ void InputScript::apply(World& w, int frame) {
       Entity* e = FindByNameOrPath(w, a["on"].get<std::string>());
       if (!e) err = "no entity " + a["on"].get<std::string>();
       else Registry::instance().invoke(*e, a["call"].get<std::string>(), &err);
+    } else if (a.contains("set")) {
+      err = SetFields(w, a["on"].get<std::string>(), a["set"]);
     } else if (a.contains("timeScale")) {
       w.setTimeScale(a["timeScale"].get<float>());
     }

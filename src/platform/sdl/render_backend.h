@@ -95,7 +95,7 @@ class RenderBackend {
   void drawSpriteItem(const DrawItem& it, SpriteAsset& s);
   void drawMesh(const DrawItem& it);
   void drawText(const DrawItem& it);
-  void drawGui(const DrawList& list);
+  void drawGui(const DrawList& list, float outW, float outH);
   void worldToPx(float x, float y, float* out) const;
 
   SDL_Renderer* r_;

@@ -232,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"PointerPhase", R"({"actions": [{"frame": 1, "pointer": "tap", "at": [0, 0]}]})", "\"pointer\""},
         ScriptCase{"PointerWithoutPlace", R"({"actions": [{"frame": 1, "pointer": "down"}]})", "\"at\""},
         ScriptCase{"CallWithoutTarget", R"({"actions": [{"frame": 1, "call": "CoreProbe.Ping"}]})", "\"on\""},
-        ScriptCase{"TimeScaleNotANumber", R"({"actions": [{"frame": 1, "timeScale": "slow"}]})", "\"timeScale\""}),
+        ScriptCase{"TimeScaleNotANumber", R"({"actions": [{"frame": 1, "timeScale": "slow"}]})", "\"timeScale\""},
+        ScriptCase{"SetWithoutTarget", R"({"actions": [{"frame": 1, "set": {"CoreProbe.count": 1}}]})", "\"on\""},
+        ScriptCase{"SetNotAnObject", R"({"actions": [{"frame": 1, "set": 3, "on": "Ship"}]})", "a set needs"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 struct BadFileCase {
@@ -277,6 +279,19 @@ TEST(InputScriptRun, CallRunsARegisteredMethodOnItsFrame) {
   EXPECT_EQ(ship->get<CoreProbe>()->pingFrames, (std::vector<uint64_t>{2, 4}));
 }
 
+TEST(InputScriptRun, SetWritesPlainFieldsOnItsFrame) {
+  TempFiles t;
+  AppOptions o = Options(3);
+  o.inputFile = t.write("in.json", R"({"actions": [
+    {"frame": 2, "set": {"CoreProbe.count": 41, "CoreProbe.label": "Set"}, "on": "Ship"}
+  ]})");
+  HeadlessRun r(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  CoreProbe* p = r.runner->session().world().find("Ship")->get<CoreProbe>();
+  EXPECT_EQ(p->count, 41);
+  EXPECT_EQ(p->label, "Set");
+}
+
 struct CallFailCase {
   const char* name;
   const char* call;
@@ -305,6 +320,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputScriptCallFails,
                                            CallFailCase{"NoMethod", "CoreProbe.Jump", "Ship", "CoreProbe.Jump"},
                                            CallFailCase{"NoComponent", "CoreProbe.Ping", "Canvas", "Canvas"}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+struct SetFailCase {
+  const char* name;
+  const char* fields;
+  const char* on;
+  const char* mentions;
+};
+
+class InputScriptSetFails : public ::testing::TestWithParam<SetFailCase> {};
+
+TEST_P(InputScriptSetFails, ErrorLineAndTheRunGoesOn) {
+  const SetFailCase& c = GetParam();
+  TempFiles t;
+  AppOptions o = Options(3);
+  o.dumpFile = t.path("end.json");
+  o.inputFile = t.write("in.json", std::string(R"({"actions": [{"frame": 2, "set": )") + c.fields + R"(, "on": ")" +
+                                       c.on + R"("}]})");
+  HeadlessRun r(o);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("frame 2"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+  EXPECT_EQ(ReadJson(o.dumpFile).at("frame"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputScriptSetFails,
+    ::testing::Values(SetFailCase{"NoEntity", R"({"CoreProbe.count": 1})", "Nobody", "Nobody"},
+                      SetFailCase{"NoField", R"({"CoreProbe.cuont": 1})", "Ship", "CoreProbe.cuont"},
+                      SetFailCase{"NoClassDot", R"({"count": 1})", "Ship", "count"},
+                      SetFailCase{"WrongType", R"({"CoreProbe.count": "many"})", "Ship", "expected int"},
+                      SetFailCase{"NoComponent", R"({"CoreProbe.count": 1})", "Canvas", "Canvas"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(HeadlessRunner, BrokenFirstSceneFailsWithLines) {
   HeadlessRun r(Options(2, "Broken"));
