@@ -60,7 +60,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     }
     std::string unknown;
     for (auto& [k, v] : a.items())
-      if (k != "frame" && k != "on" && k != "at" && k != "id" && k != "comment" &&
+      if (k != "frame" && k != "on" && k != "at" && k != "id" && k != "comment" && k != "scene" &&
           std::find(std::begin(kKinds), std::end(kKinds), k) == std::end(kKinds))
         unknown = k;
     if (!unknown.empty()) {
@@ -78,7 +78,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
       return true;
     };
     if (!needString("press") || !needString("release") || !needString("click") || !needString("call") ||
-        !needString("ad") || !needString("dump"))
+        !needString("ad") || !needString("dump") || !needString("scene"))
       continue;
     if (a.contains("axes") && (!a["axes"].is_array() || a["axes"].size() != 2 || !a["axes"][0].is_number() || !a["axes"][1].is_number())) {
       errors.push_back(at + ": \"axes\" must be [h, v]");
@@ -121,9 +121,20 @@ bool InputScript::load(const std::string& file, std::vector<std::string>& errors
   }
 }
 
+bool InputScript::due(const Action& a, int frame) const {
+  if (!a.body.contains("scene")) return std::max(a.frame, 1) == frame;
+  return frame >= 1 && a.body["scene"] == scene_ && std::max(a.frame, 1) == sceneFrame_;
+}
+
 void InputScript::apply(World& w, int frame) {
+  if (w.sceneLoadCount() != loads_) {
+    loads_ = w.sceneLoadCount();
+    sceneFrame_ = 0;
+  }
+  scene_ = w.sceneName();
+  ++sceneFrame_;
   for (auto& act : actions_) {
-    if (std::max(act.frame, 1) != frame) continue;
+    if (!due(act, frame)) continue;
     const json& a = act.body;
     std::string err;
     auto missing = [&](const char* what) { err = std::string("nothing to act on: ") + what + " is not available"; };
@@ -163,8 +174,12 @@ void InputScript::apply(World& w, int frame) {
 
 std::vector<std::string> InputScript::dumpsAt(int frame) const {
   std::vector<std::string> out;
-  for (auto& a : actions_)
-    if (a.body.contains("dump") && a.frame == frame) out.push_back(a.body["dump"].get<std::string>());
+  for (auto& a : actions_) {
+    if (!a.body.contains("dump")) continue;
+    // Frame 0: the first scene as loaded; a scene's own frame 0 is its first frame.
+    if (a.body.contains("scene") ? (frame >= 1 && due(a, frame)) : a.frame == frame)
+      out.push_back(a.body["dump"].get<std::string>());
+  }
   return out;
 }
 

@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"CallWithoutTarget", R"({"actions": [{"frame": 1, "call": "CoreProbe.Ping"}]})", "\"on\""},
         ScriptCase{"TimeScaleNotANumber", R"({"actions": [{"frame": 1, "timeScale": "slow"}]})", "\"timeScale\""},
         ScriptCase{"SetWithoutTarget", R"({"actions": [{"frame": 1, "set": {"CoreProbe.count": 1}}]})", "\"on\""},
-        ScriptCase{"SetNotAnObject", R"({"actions": [{"frame": 1, "set": 3, "on": "Ship"}]})", "a set needs"}),
+        ScriptCase{"SetNotAnObject", R"({"actions": [{"frame": 1, "set": 3, "on": "Ship"}]})", "a set needs"},
+        ScriptCase{"SceneNotAString", R"({"actions": [{"frame": 1, "back": true, "scene": 2}]})", "\"scene\" must be a string"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 struct BadFileCase {
@@ -290,6 +291,39 @@ TEST(InputScriptRun, SetWritesPlainFieldsOnItsFrame) {
   CoreProbe* p = r.runner->session().world().find("Ship")->get<CoreProbe>();
   EXPECT_EQ(p->count, 41);
   EXPECT_EQ(p->label, "Set");
+}
+
+// Loads `next` on its `after`-th frame.
+class SceneHopper : public Behaviour {
+ public:
+  std::string next;
+  int after = 0;
+  static void describe(Describe<SceneHopper>& d) { d.field("next", &SceneHopper::next).field("after", &SceneHopper::after); }
+  void onUpdate() override {
+    if (--after == 0) world().loadScene(next);
+  }
+};
+NH_BEHAVIOUR(SceneHopper);
+
+// Frames counted within a scene: the N-th frame since that scene was loaded.
+TEST(InputScriptRun, SceneActionsCountFromTheScenesLoad) {
+  TempFiles t;
+  AppOptions o = Options(8, "Hop");
+  o.inputFile = t.write("in.json", R"({"actions": [
+    {"frame": 2, "scene": "Dump", "call": "CoreProbe.Ping", "on": "Ship"},
+    {"frame": 0, "scene": "Dump", "dump": ")" + t.path("first.json") + R"("},
+    {"frame": 3, "scene": "Hop", "dump": ")" + t.path("last.json") + R"("},
+    {"frame": 9, "scene": "Dump", "call": "CoreProbe.Ping", "on": "Nobody"}
+  ]})");
+  HeadlessRun r(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  Entity* ship = r.runner->session().world().find("Ship");
+  ASSERT_NE(ship, nullptr);
+  EXPECT_EQ(ship->get<CoreProbe>()->pingFrames, (std::vector<uint64_t>{5})) << "Hop ran frames 1-3, Dump from 4";
+  EXPECT_EQ(ReadJson(t.path("first.json")).at("frame"), 4);
+  json last = ReadJson(t.path("last.json"));
+  EXPECT_EQ(last.at("frame"), 3);
+  EXPECT_EQ(last.at("scene"), "Dump") << "written after the frame, once the load it asked for is done";
 }
 
 struct CallFailCase {
