@@ -1,5 +1,7 @@
 #include "engine/ui/ui.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/input/keys.h"
 #include "engine/ui/ui_system.h"
