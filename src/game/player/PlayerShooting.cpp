@@ -1,7 +1,10 @@
 #include "game/player/PlayerShooting.h"
 
 #include "game/common.h"
+#include "game/enemies/MoveDown.h"
+#include "game/enemies/MoveUp.h"
 #include "game/state/Variables.h"
+#include "game/weapons/CanonShoot.h"
 #include "game/weapons/LineBombScript.h"
 
 namespace nh::game {
@@ -55,11 +58,12 @@ void PlayerShooting::onUpdate() {
     if (LineBombTime < 0) LineBombScript::bomboff = true;
   }
 
-  escortStep("Canon", CanonTime, "MoveUp");
-  escortStep("Canon1", CanonTime1, "MoveDown");
+  escortStep<MoveUp>("Canon", CanonTime);
+  escortStep<MoveDown>("Canon1", CanonTime1);
 }
 
-void PlayerShooting::escortStep(const char* tag, float& timeLeft, const char* mover) {
+template <class Mover>
+void PlayerShooting::escortStep(const char* tag, float& timeLeft) {
   World& w = world();
   Entity* escort = w.findWithTag(tag);
   if (!escort) {
@@ -69,8 +73,8 @@ void PlayerShooting::escortStep(const char* tag, float& timeLeft, const char* mo
   timeLeft -= w.deltaTime();
   if (timeLeft < 0) {
     escort->setParent(StageCanvas(), true);
-    SetBehaviourEnabled(escort, mover, true);
-    SetBehaviourEnabled(escort, "CanonShoot", false);
+    SetEnabled<Mover>(escort, true);
+    SetEnabled<CanonShoot>(escort, false);
     if (timeLeft < -3) w.destroy(escort);
   }
 }
