@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/entity.h"
+#include "engine/core/gui.h"
 #include "engine/core/system.h"
-#include "engine/render/gui.h"
 
 namespace nh {
 
