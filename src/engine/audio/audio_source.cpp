@@ -54,11 +54,6 @@ void AudioSource::stop() {
   voice = -1;
 }
 
-void AudioSource::setVolume(float v) {
-  volume = std::clamp(v, 0.f, 1.f);
-  if (Mixer* m = mixer(); m && voice >= 0) m->setVolume(voice, volume);
-}
-
 bool AudioSource::isPlaying() const {
   Mixer* m = mixer();
   return m && voice >= 0 && m->isPlaying(voice) && !m->isPaused(voice);

@@ -72,11 +72,6 @@ void RecordingMixer::update(float dt) {
   }
 }
 
-const RecordingMixer::Voice* RecordingMixer::voice(int v) const {
-  auto it = voices_.find(v);
-  return it == voices_.end() ? nullptr : &it->second;
-}
-
 int RecordingMixer::sounding() const {
   int n = 0;
   for (auto& [v, s] : voices_) n += s.paused ? 0 : 1;

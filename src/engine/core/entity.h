@@ -88,14 +88,12 @@ class Entity {
   Entity* parent() const { return parent_; }
   const std::vector<Entity*>& children() const { return children_; }
   void setParent(Entity* p, bool keepWorld = true);
-  Entity* root();
   bool isDescendantOf(const Entity* e) const;
   // Depth-first from this entity itself, inactive ones included.
   Entity* findInSubtree(const std::string& name);
   // "a/b/c" below this entity, inactive ones included.
   Entity* findPath(const std::string& path);
   std::string path() const;
-  int siblingIndex() const;
 
   // Components.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

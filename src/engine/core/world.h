@@ -103,7 +103,6 @@ class World {
   float screenHeight() const { return screenH_; }
   void setScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
   float cameraHalfHeight() const { return 5.0f; }
-  float cameraHalfWidth() const { return 5.0f * screenW_ / screenH_; }
   // Focus lost / app backgrounded; delivered to every live behaviour.
   void notifyAppPause(bool paused);
 
@@ -195,8 +194,5 @@ std::vector<T*> World::findAllOfType(bool includeInactive) const {
   });
   return out;
 }
-
-// Conveniences for behaviour code.
-inline float DeltaTime() { return World::current().deltaTime(); }
 
 }  // namespace nh

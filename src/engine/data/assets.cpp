@@ -458,13 +458,6 @@ std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const
 }
 }  // namespace
 
-void Assets::buildScene(World& w, const std::string& name) {
-  std::vector<std::string> errors;
-  auto made = buildSceneRoots(w, name, errors);
-  for (auto& e : errors) w.reportError(e);
-  for (Entity* r : made) w.activateBuilt(r);
-}
-
 std::vector<Entity*> Assets::buildSceneRoots(World& w, const std::string& name, std::vector<std::string>& errors) {
   std::string rel = "scenes/" + name + ".json";
   std::string err;

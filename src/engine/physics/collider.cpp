@@ -25,11 +25,6 @@ Entity* Collider::body() const {
   return nullptr;
 }
 
-Entity* Collider::party() const {
-  Entity* b = body();
-  return b ? b : &entity();
-}
-
 void Collider::onEnable() { world().system<PhysicsSystem>().add(*this); }
 
 void Collider::onDisable() {

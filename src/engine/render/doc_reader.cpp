@@ -79,11 +79,6 @@ float DocReader::number(const char* key, float def, float lo, float hi) {
   return v;
 }
 
-float DocReader::requiredNumber(const char* key, float lo, float hi) {
-  if (!has(key)) { seen_.insert(key); error(key, "missing (a number " + Num(lo) + ".." + Num(hi) + ")"); return lo; }
-  return number(key, lo, lo, hi);
-}
-
 int DocReader::integer(const char* key, int def, int lo, int hi) {
   const json* j = raw(key);
   if (!j) return def;

@@ -25,7 +25,6 @@ class DocReader {
   bool has(const char* key) const;
   const json* raw(const char* key);  // nullptr when absent
   float number(const char* key, float def, float lo, float hi);
-  float requiredNumber(const char* key, float lo, float hi);
   int integer(const char* key, int def, int lo, int hi);
   bool boolean(const char* key, bool def);
   std::string choice(const char* key, const std::string& def, std::initializer_list<const char*> allowed);

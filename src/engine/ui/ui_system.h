@@ -74,9 +74,6 @@ class UiSystem : public EngineSystem {
   bool keyHeld(const std::string& key) const { return held_.count(key) != 0; }
   // Keys that went down in this frame's input phase, in order.
   const std::vector<std::string>& keysWentDown() const { return wentDown_; }
-  bool keyWentDown(const std::string& key) const;
-  bool fingerDown(int finger) const { return fingers_.count(finger) != 0; }
-  std::optional<Vec2> fingerPosition(int finger) const;
   // The button a finger going down here would press (nullptr when a pointer target or
   // nothing would take it).
   Button* buttonAt(Vec2 canvas) const;
