@@ -59,7 +59,7 @@ void RecordingMixer::setMasterVolume(float volume) {
 
 void RecordingMixer::stopAll() {
   voices_.clear();
-  calls_.push_back({"stopAll"});
+  calls_.push_back({"stopAll", -1, {}, false, 0});
 }
 
 void RecordingMixer::update(float dt) {
