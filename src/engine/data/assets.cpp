@@ -1,6 +1,7 @@
 #include "engine/data/assets.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -330,6 +331,7 @@ void Builder::resolve() {
 // ---- Assets ----
 
 Assets::Assets(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
+Assets::~Assets() = default;
 
 void Assets::RegisterChecker(const std::string& folder, Checker c) { Checkers()[folder] = std::move(c); }
 

@@ -1,5 +1,7 @@
 #include "engine/physics/collider.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
 

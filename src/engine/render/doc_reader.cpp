@@ -1,6 +1,7 @@
 #include "engine/render/doc_reader.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/registry.h"
 
@@ -58,6 +59,8 @@ void DocReader::error(const std::string& key, const std::string& msg) {
   errors_.push_back(line + ": " + msg);
   ok_ = false;
 }
+
+bool DocReader::isObject() const { return obj_.is_object(); }
 
 bool DocReader::has(const char* key) const { return obj_.is_object() && obj_.contains(key); }
 

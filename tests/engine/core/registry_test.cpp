@@ -1,5 +1,6 @@
 // The type registry: one walk over every registered class (engine, game and test
 // ones alike), and the statics that tests restore.
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/core_test_support.h"
