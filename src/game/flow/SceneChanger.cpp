@@ -4,6 +4,7 @@
 #include "game/enemies/Parts.h"
 #include "game/flow/Initiate.h"
 #include "game/player/FlameChanger.h"
+#include "game/player/PlayerMovement.h"
 
 namespace nh::game {
 
@@ -22,7 +23,7 @@ void SceneChanger::onUpdate() {
 
   Entity* ship = playerInstance.get();
   if (!ship) return;  // between a loss and the respawn: the fly-out waits for the next ship
-  SetBehaviourEnabled(ship, "PlayerMovement", false);
+  SetEnabled<PlayerMovement>(ship, false);
   if (Collider* body = ColliderOfShape(*ship, "polygon")) body->setEnabled(false);
   FlameChanger::Flame0 = false;
   FlameChanger::Flame1 = false;

@@ -10,6 +10,7 @@
 #include "game/flow/SceneChanger.h"
 #include "game/game_test_support.h"
 #include "game/player/FlameChanger.h"
+#include "game/player/PlayerMovement.h"
 
 namespace nh::game {
 namespace {
@@ -31,7 +32,7 @@ struct EndRig : GameWorld {
   }
   Entity* spawnShip(Vec3 at, bool steering = true) {
     Entity* s = w.instantiate(TemplateRef{"ship"}, at, 0, canvas());
-    SetBehaviourEnabled(s, "PlayerMovement", steering);  // on as after the fly-in; it keeps the ship in view
+    SetEnabled<PlayerMovement>(s, steering);  // on as after the fly-in; it keeps the ship in view
     ship = s;
     return s;
   }
