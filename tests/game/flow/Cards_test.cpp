@@ -73,6 +73,8 @@ struct ProceedCase {
   bool switchesControlsOn;
 };
 
+void PrintTo(const ProceedCase& c, std::ostream* os) { *os << c.scene; }
+
 class IntroCardProceed : public ::testing::TestWithParam<ProceedCase> {};
 
 // A life for the stage's first spawn, once however often it is tapped; the controls

@@ -25,6 +25,8 @@ struct RampCase {
   int passesDown;  // further passes until the one that removes the Fader
 };
 
+void PrintTo(const RampCase& c, std::ostream* os) { *os << c.name; }
+
 class FadeRamp : public ::testing::TestWithParam<RampCase> {};
 
 TEST_P(FadeRamp, CoversLoadsOnceAndUncovers) {
@@ -107,10 +109,11 @@ TEST(Fader, TwoFadesStackAndTheYoungerGoesWithTheOldScene) {
   g.step();
   EXPECT_EQ(g.w.gui().commands().size(), 2u) << "both covers drawn";
   const int loads = g.loads();
-  while (g.loads() == loads) g.step();
+  for (int i = 0; i < 100 && g.loads() == loads; ++i) g.step();
   EXPECT_TRUE(older);
   EXPECT_FALSE(younger) << "removed with the old scene";
-  while (older) g.step();
+  for (int i = 0; i < 100 && older; ++i) g.step();
+  EXPECT_FALSE(older);
   EXPECT_EQ(g.loads(), loads + 1);
 }
 

@@ -22,6 +22,8 @@ struct HighCase {
   Table after;
 };
 
+void PrintTo(const HighCase& c, std::ostream* os) { *os << c.name; }
+
 class InsertHighscoreTable : public ::testing::TestWithParam<HighCase> {};
 
 TEST_P(InsertHighscoreTable, EntersWhereItBelongs) {

@@ -66,6 +66,8 @@ struct BonusCase {
   bool flag;
 };
 
+void PrintTo(const BonusCase& c, std::ostream* os) { *os << "stage " << c.stage << (c.flag ? " met" : " missed"); }
+
 class ObjectiveBonus : public ::testing::TestWithParam<BonusCase> {};
 
 // 50 x the stage for the stage's own flag; cyan when earned, red when missed.

@@ -47,6 +47,8 @@ struct GoneCase {
   bool flyOut;
 };
 
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
 class StageEnd : public ::testing::TestWithParam<GoneCase> {};
 
 TEST_P(StageEnd, OnlyAnActiveBossOfThatNameHoldsTheStage) {
@@ -97,6 +99,8 @@ struct SettleCase {
   const char* name;
   float startY, targetY;
 };
+
+void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
 
 class FlyOutSettles : public ::testing::TestWithParam<SettleCase> {};
 

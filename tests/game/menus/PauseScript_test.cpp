@@ -51,6 +51,8 @@ struct LayoutCase {
   int sideAfter;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class ControlLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ControlLayout, AppliedOnTheFirstFrame) {
