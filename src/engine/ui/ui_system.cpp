@@ -6,6 +6,7 @@
 #include "engine/core/dump.h"
 #include "engine/input/script_actions.h"
 #include "engine/ui/pointer_target.h"
+#include "engine/ui/touch_controls.h"
 
 namespace nh {
 
@@ -77,6 +78,11 @@ std::optional<Vec2> UiSystem::fingerPosition(int finger) const {
 }
 
 void UiSystem::inputPhase(World&) {
+  if (w_.windowAspect() != canvasAspect_) {
+    canvasAspect_ = w_.windowAspect();
+    for (Canvas* c : w_.findAllOfType<Canvas>(true))
+      if (c->isScreenCanvas()) c->setWidth(c->screenWidth(canvasAspect_));
+  }
   wentDown_.clear();
   // Handlers may feed further events (a script acting on a press); they wait a frame.
   auto q = std::move(queue_);
@@ -91,6 +97,7 @@ void UiSystem::apply(const Event& ev) {
     case Kind::Up: up(ev.finger, ev.at); break;
     case Kind::KeyDown: {
       if (!held_.insert(ev.key).second) break;  // a repeat
+      last_ = LastInput::Keys;
       wentDown_.push_back(ev.key);
       auto& list = keyPresses_[ev.key];
       list.clear();
@@ -152,6 +159,7 @@ void UiSystem::release(Button& b, bool click) {
 }
 
 void UiSystem::down(int finger, Vec2 at) {
+  last_ = LastInput::Touch;
   if (auto it = fingers_.find(finger); it != fingers_.end()) up(finger, it->second.at);  // a lost lift
   Finger f;
   f.at = at;
@@ -270,8 +278,15 @@ void UiSystem::trackFade(Graphic& g) {
   fades_.emplace_back(&g);
 }
 
+void UiSystem::addControls(TouchControls* c) {
+  if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) controls_.push_back(c);
+}
+
+void UiSystem::removeControls(TouchControls* c) { std::erase(controls_, c); }
+
 void UiSystem::fadePhase(World& w) {
   const float dt = w.deltaTime(), udt = w.unscaledDeltaTime();
+  for (TouchControls* c : controls_) c->advance(udt, last_ == LastInput::Keys);
   // A fade runs to its end whether or not its entity is active meanwhile.
   std::erase_if(fades_, [&](const Ref<Graphic>& r) {
     Graphic* g = r.get();

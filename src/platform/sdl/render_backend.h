@@ -96,6 +96,9 @@ class RenderBackend {
   void drawMesh(const DrawItem& it);
   void drawText(const DrawItem& it);
   void drawGui(const DrawList& list);
+  // From the first overlay item on: the clip reaches the side bars as far as the
+  // overlay canvases do.
+  void widenClip(const DrawList& list, int outW);
   void worldToPx(float x, float y, float* out) const;
 
   SDL_Renderer* r_;
