@@ -41,6 +41,7 @@ float Canvas::OverlayWidth(float aspect) { return std::max(kWidth, kHeight * asp
 float Canvas::screenWidth(float aspect) const { return overlay ? OverlayWidth(aspect) : kWidth; }
 
 void Canvas::onCreate() {
+  world().system<UiSystem>();  // it widens screen canvases when the window changes shape
   Entity& e = entity();
   // The loader builds children before any creation hook runs, so this rect may not
   // have existed when they were placed.
