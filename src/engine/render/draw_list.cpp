@@ -88,12 +88,16 @@ struct Builder {
       } else if (ti == t.tween) {
         auto* tw = static_cast<const Tween*>(c);
         if (!tw->played()) continue;
-        const float k = tw->drawScale();
+        const float k = tw->drawScale(), rot = tw->drawRotation();
         const Vec2 o = tw->drawOffset();
         Affine local;
-        local.a = local.d = k;
-        local.tx = o.x;
-        local.ty = o.y;
+        if (rot != 0) {
+          local = Affine::TRS({o, 0}, rot, {k, k, 1});
+        } else {
+          local.a = local.d = k;
+          local.tx = o.x;
+          local.ty = o.y;
+        }
         m = m * local;
         paint.tint = Mul(paint.tint, tw->drawColor());
         if (Color f = tw->drawFlash(); f.a > paint.flash.a) paint.flash = f;
@@ -180,7 +184,7 @@ struct Builder {
         it.name = &s->material.name;
         it.uvOffset = s->textureOffset;
         it.uvRepeat = s->tiling;
-        push(it, canvas, mySeq, s->order, m.tz, 0);
+        push(it, canvas, mySeq, s->order, m.tz, 0, false);
       } else if (ti == t.image || ti == t.text) {
         auto* g = static_cast<const Graphic*>(c);
         Color col = tinted(g->drawColor());
@@ -238,8 +242,8 @@ struct Builder {
     push(it, cv, entitySeq, order, z, rank);
   }
 
-  void push(DrawItem it, const CanvasCtx& cv, uint32_t entitySeq, int order, float z, uint8_t rank) {
-    if (!cv.overlay) {
+  void push(DrawItem it, const CanvasCtx& cv, uint32_t entitySeq, int order, float z, uint8_t rank, bool shakes = true) {
+    if (!cv.overlay && shakes) {
       it.tx += shake.x;
       it.ty += shake.y;
     }

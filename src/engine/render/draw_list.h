@@ -46,7 +46,8 @@ struct GuiItem {
 // wholly outside the view are left out (overlay canvases: outside the window).
 // Effects act here: a tween scales, moves, tints and flashes what is below it, a
 // particle burst adds its sprites, camera shakes move the world's items (not the
-// overlay canvases'), touch controls draw translucent, or fade out while keys are in use.
+// overlay canvases', nor the meshes of the backgrounds, which span the view exactly),
+// touch controls draw translucent, or fade out while keys are in use.
 struct DrawList {
   std::vector<DrawItem> items;
   std::vector<GuiItem> gui;

@@ -37,6 +37,7 @@ void Tween::describe(Describe<Tween>& d) {
       .field("playOnStart", &Tween::playOnStart).field("unscaledTime", &Tween::unscaledTime)
       .field("ease", &Tween::ease)
       .field("scaleFrom", &Tween::scaleFrom).field("scaleTo", &Tween::scaleTo)
+      .field("rotateFrom", &Tween::rotateFrom).field("rotateTo", &Tween::rotateTo)
       .field("moveFrom", &Tween::moveFrom).field("moveTo", &Tween::moveTo)
       .field("colorFrom", &Tween::colorFrom).field("colorTo", &Tween::colorTo)
       .field("flashFrom", &Tween::flashFrom).field("flashTo", &Tween::flashTo)
@@ -79,6 +80,8 @@ float Tween::eased() const { return Ease(ease, progress()); }
 
 float Tween::drawScale() const { return played_ ? Lerp(scaleFrom, scaleTo, eased()) : 1.f; }
 
+float Tween::drawRotation() const { return played_ ? Lerp(rotateFrom, rotateTo, eased()) : 0.f; }
+
 Vec2 Tween::drawOffset() const {
   if (!played_) return {};
   float t = eased();
@@ -106,6 +109,7 @@ void Tween::dumpState(nlohmann::json& out) const {
   out["played"] = played_;
   out["progress"] = progress();
   out["scaleNow"] = drawScale();
+  out["rotationNow"] = drawRotation();
   out["offsetNow"] = V2(drawOffset());
   out["colorNow"] = C4(drawColor());
   out["flashNow"] = C4(drawFlash());
@@ -124,7 +128,8 @@ void Particles::describe(Describe<Particles>& d) {
       .field("radius", &Particles::radius)
       .field("colorFrom", &Particles::colorFrom).field("colorTo", &Particles::colorTo)
       .field("additive", &Particles::additive).field("order", &Particles::order)
-      .field("playOnStart", &Particles::playOnStart).field("unscaledTime", &Particles::unscaledTime)
+      .field("playOnStart", &Particles::playOnStart).field("delay", &Particles::delay)
+      .field("unscaledTime", &Particles::unscaledTime)
       .field("destroyWhenDone", &Particles::destroyWhenDone).field("seed", &Particles::seed)
       .method("Play", &Particles::play);
 }
@@ -137,7 +142,8 @@ void Particles::onEnable() {
   world().system<EffectSystem>().add(this);
   if (playOnStart && !autoPlayed_) {
     autoPlayed_ = true;
-    play();
+    if (delay > 0) waiting_ = delay;
+    else play();
   }
 }
 
@@ -190,6 +196,13 @@ float Particles::angleOf(const Particle& p) const {
 float Particles::lengthOf(const Particle& p) const { return sizeOf(p) + stretch * p.vel.length(); }
 
 bool Particles::advance(float dt) {
+  if (waiting_ >= 0) {
+    waiting_ -= dt;
+    if (waiting_ <= 1e-6f) {
+      waiting_ = -1;
+      play();
+    }
+  }
   if (live_.empty()) return false;
   const float keep = drag > 0 ? std::exp(-drag * dt) : 1.f;
   const size_t moving = std::min(firstFresh_, live_.size());  // the newly emitted wait a frame
@@ -208,6 +221,7 @@ bool Particles::advance(float dt) {
 
 void Particles::dumpState(nlohmann::json& out) const {
   out["emitted"] = emitted_;
+  out["waiting"] = std::max(0.f, waiting_);
   out["alive"] = live_.size();
   auto list = nlohmann::json::array();
   for (const Particle& p : live_)

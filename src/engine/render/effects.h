@@ -15,7 +15,7 @@ float Ease(const std::string& kind, float t);
 bool IsEaseName(const std::string& kind);
 
 // Animates how its entity and everything below it draws, over `duration` seconds
-// after `delay`: a size multiplier about the entity's origin, an offset, a colour
+// after `delay`: a size multiplier and a turn about the entity's origin, an offset, a colour
 // multiplier and a flash (an additive copy of every sprite below, in that colour,
 // its alpha the strength). Drawing only: the entity's transform and the colours its
 // components hold stay as the data and the behaviours set them. Before it is first
@@ -29,7 +29,8 @@ class Tween : public Component {
   bool unscaledTime = false;  // on unscaled time (menus); else game time
   std::string ease = "out";
   float scaleFrom = 1, scaleTo = 1;
-  Vec2 moveFrom{0, 0}, moveTo{0, 0};  // offset, in the entity's own units
+  float rotateFrom = 0, rotateTo = 0;  // degrees, about the entity's origin
+  Vec2 moveFrom{0, 0}, moveTo{0, 0};   // offset, in the entity's own units
   Color colorFrom = Color::White(), colorTo = Color::White();
   Color flashFrom{1, 1, 1, 0}, flashTo{1, 1, 1, 0};
   bool destroyOnEnd = false;  // the entity goes once the tween has ended
@@ -44,6 +45,7 @@ class Tween : public Component {
   float progress() const;
   // What drawing uses now.
   float drawScale() const;
+  float drawRotation() const;
   Vec2 drawOffset() const;
   Color drawColor() const;
   Color drawFlash() const;
@@ -85,6 +87,7 @@ class Particles : public Component {
   bool additive = true;
   int order = 0;
   bool playOnStart = true;
+  float delay = 0;  // seconds from being switched on to the first burst
   bool unscaledTime = false;
   bool destroyWhenDone = false;  // the entity goes once every particle has died
   int seed = 0;
@@ -97,7 +100,7 @@ class Particles : public Component {
   void play();  // emits a new burst; earlier particles fly on
   const std::vector<Particle>& particles() const { return live_; }
   int emitted() const { return emitted_; }
-  bool done() const { return emitted_ > 0 && live_.empty(); }
+  bool done() const { return emitted_ > 0 && live_.empty() && waiting_ < 0; }
   float sizeOf(const Particle& p) const;
   Color colorOf(const Particle& p) const;
   // Draw rotation of a particle: along its flight when stretched, else its spin.
@@ -118,10 +121,12 @@ class Particles : public Component {
   uint64_t state_ = 0;
   int emitted_ = 0;
   size_t firstFresh_ = kNone;  // particles from here on were emitted this frame
+  float waiting_ = -1;         // time left before a delayed first burst; < 0: none
   bool autoPlayed_ = false, seeded_ = false;
 };
 
-// Shakes the world view (never the overlay canvases) for `duration` seconds when
+// Shakes the world view (never the overlay canvases, nor the far backgrounds, which
+// are meshes that span the view exactly) for `duration` seconds when
 // played: an offset of up to `amplitude` world units that dies away, `frequency`
 // times a second. Several shakes add up. Off while the settings store's "noshake"
 // is 1; the shake still runs its course then, offset zero.
