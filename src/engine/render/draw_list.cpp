@@ -233,11 +233,12 @@ struct Builder {
     return it.tx - hx > cx || it.tx + hx < -cx || it.ty - hy > cullY || it.ty + hy < -cullY;
   }
 
-  // A flash: the same sprite again, added on top in the flash colour.
+  // A flash: the sprite's shape again, added on top in the flash colour.
   void pushFlash(const DrawItem& base, const Paint& paint, const CanvasCtx& cv, uint32_t entitySeq, int order, float z, uint8_t rank) {
     if (paint.flash.a <= 0.001f) return;
     DrawItem it = base;
     it.blend = Blend::Additive;
+    it.silhouette = true;
     it.color = {paint.flash.r, paint.flash.g, paint.flash.b, paint.flash.a * base.color.a};
     push(it, cv, entitySeq, order, z, rank);
   }

@@ -27,6 +27,7 @@ struct DrawItem {
   const std::string* name = nullptr;  // sprite (Sprite, Rect) or material (Mesh); null: a plain rectangle
   const std::string* text = nullptr;  // Text
   float fontSize = 0;                 // Text: letter height in world units
+  bool silhouette = false;            // Sprite: its shape alone, in `color` (a flash)
   Vec2 uvOffset{0, 0}, uvRepeat{1, 1};  // Mesh
 };
 

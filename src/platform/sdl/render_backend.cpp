@@ -139,6 +139,33 @@ RenderBackend::SpriteAsset* RenderBackend::sprite(const std::string& name) {
   return a;
 }
 
+namespace {
+// Marks a sprite's white variant in the sprite table; no asset name holds it.
+constexpr const char* kWhiteSuffix = "\x01white";
+}  // namespace
+
+RenderBackend::SpriteAsset* RenderBackend::silhouette(const std::string& name) {
+  thread_local std::string key;
+  key.assign(name).append(kWhiteSuffix);
+  auto it = sprites_.find(key);
+  if (it != sprites_.end()) return it->second.ok ? &it->second : nullptr;
+  SpriteAsset a;
+  if (SpriteAsset* base = spriteByName(name)) {
+    a.ok = true;
+    a.white = true;
+    a.shape = base->shape;
+  }
+  it = sprites_.emplace(key, std::move(a)).first;
+  return it->second.ok ? &it->second : nullptr;
+}
+
+SpriteRaster RenderBackend::rasterOf(const SpriteAsset& s, int bw, int bh) const {
+  SpriteRaster r = RasteriseSprite(s.shape, bw, bh);
+  if (s.white)
+    for (size_t i = 0; i + 3 < r.image.pixels.size(); i += 4) r.image.pixels[i] = r.image.pixels[i + 1] = r.image.pixels[i + 2] = 255;
+  return r;
+}
+
 RenderBackend::SpriteAsset* RenderBackend::spriteByName(const std::string& name) {
   auto it = sprites_.find(name);
   if (it == sprites_.end()) {
@@ -173,7 +200,7 @@ const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw
       if (t.tex && !t.own && t.generation != atlas_.generation()) {
         // The atlas started over: this size is rasterised again.
         t.tex = nullptr;
-        placeRaster(t, RasteriseSprite(s.shape, bw, bh));
+        placeRaster(t, rasterOf(s, bw, bh));
       }
       s.last = i;
       return t.tex ? &t : nullptr;
@@ -199,7 +226,7 @@ const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw
   t.bw = bw;
   t.bh = bh;
   t.used = frame_;
-  placeRaster(t, RasteriseSprite(s.shape, bw, bh));
+  placeRaster(t, rasterOf(s, bw, bh));
   rasterMsThisFrame_ += float(double(SDL_GetPerformanceCounter() - t0) * 1000.0 / double(SDL_GetPerformanceFrequency()));
   s.sizes.push_back(t);
   s.last = s.sizes.size() - 1;
@@ -491,7 +518,7 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
     if (wideOverlay && i == list.overlayFrom) widenClip(list, outW);
     switch (it.kind) {
       case DrawKind::Sprite:
-        if (SpriteAsset* s = sprite(*it.name)) drawSpriteItem(it, *s);
+        if (SpriteAsset* s = it.silhouette ? silhouette(*it.name) : sprite(*it.name)) drawSpriteItem(it, *s);
         break;
       case DrawKind::Rect: {
         float w[8], px[8];

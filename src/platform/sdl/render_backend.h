@@ -65,6 +65,7 @@ class RenderBackend {
   };
   struct SpriteAsset {
     bool ok = false;
+    bool white = false;  // rasterised as its shape in white (flashes tint it)
     VectorSprite shape;
     std::vector<SpriteTex> sizes;
     size_t last = size_t(-1);  // the size drawn last
@@ -81,6 +82,8 @@ class RenderBackend {
   };
   SpriteAsset* sprite(const std::string& name);
   SpriteAsset* spriteByName(const std::string& name);
+  SpriteAsset* silhouette(const std::string& name);
+  SpriteRaster rasterOf(const SpriteAsset& s, int boxW, int boxH) const;
   const SpriteTex* spriteAt(SpriteAsset& s, float boxPxW, float boxPxH);
   bool placeRaster(SpriteTex& t, const SpriteRaster& ras);
   void dropSprite(SpriteTex& t);
