@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/entity.h"
+#include "engine/core/gui.h"
 #include "engine/core/system.h"
-#include "engine/render/gui.h"
 
 namespace nh {
 
@@ -132,6 +132,8 @@ class World {
   void timersPhase();
   void guiPhase();
   void endOfFrame();
+  // Drops destroyed behaviours from the frame lists and frees destroyed entities.
+  void sweepDestroyed();
   void destroyNow(Entity* e);
   void doSceneLoad(const std::string& name);
   void indexAdd(Entity& e);
@@ -198,8 +200,5 @@ std::vector<T*> World::findAllOfType(bool includeInactive) const {
   });
   return out;
 }
-
-// Conveniences for behaviour code.
-inline float DeltaTime() { return World::current().deltaTime(); }
 
 }  // namespace nh

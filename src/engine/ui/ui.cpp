@@ -1,9 +1,10 @@
 #include "engine/ui/ui.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
-#include "engine/input/keys.h"
+#include "engine/ui/keys.h"
 #include "engine/ui/ui_system.h"
 
 namespace nh {
