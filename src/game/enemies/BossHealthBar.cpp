@@ -18,9 +18,9 @@ void BossHealthBar::describe(Describe<BossHealthBar>& d) {
 }
 
 void BossHealthBar::onStart() {
-  // Hidden until the boss shows; the fade multiplier, not the colours, hides it.
+  // Hidden at once until the boss shows; the fade multiplier, not the colours, hides it.
   visible_ = true;
-  show(false);
+  show(false, 0);
   for (Entity* e : {Fill.get(), Trail.get()})
     if (e) setShare(e, 1);
 }
@@ -40,7 +40,7 @@ DamageHandler* BossHealthBar::boss() {
   return nullptr;
 }
 
-void BossHealthBar::show(bool on) {
+void BossHealthBar::show(bool on, float duration) {
   if (on == visible_) return;  // a fade only when the state changes
   visible_ = on;
   std::vector<Entity*> stack{&entity()};
@@ -48,7 +48,7 @@ void BossHealthBar::show(bool on) {
     Entity* e = stack.back();
     stack.pop_back();
     for (auto& c : e->components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get())) g->crossFadeAlpha(on ? 1.f : 0.f, fadeTime, true);
+      if (auto* g = dynamic_cast<Graphic*>(c.get())) g->crossFadeAlpha(on ? 1.f : 0.f, duration, true);
     for (Entity* k : e->children()) stack.push_back(k);
   }
 }
@@ -69,7 +69,7 @@ void BossHealthBar::onUpdate() {
   } else if (seen_ && !b) {
     shown = 0;  // it was seen and is gone: destroyed
   }
-  show(onScreen);
+  show(onScreen, fadeTime);
   trail_ = std::max(shown, trail_ - trailSpeed * world().unscaledDeltaTime());
   if (Entity* f = Fill.get()) setShare(f, shown);
   if (Entity* t = Trail.get()) setShare(t, trail_);

@@ -29,7 +29,7 @@ class BossHealthBar : public Behaviour {
 
  private:
   DamageHandler* boss();
-  void show(bool on);
+  void show(bool on, float duration);
   void setShare(Entity* part, float share);
   Ref<DamageHandler> boss_;
   bool visible_ = false, seen_ = false;
