@@ -238,6 +238,26 @@ TEST(Particles, DragGravityAndColourOverTheirLife) {
   EXPECT_NEAR(p->colorOf(q).a, 0.5f, 0.02f);
 }
 
+TEST(Particles, ADelayedBurstWaitsItsTimeThenGoesOff) {
+  FxWorld f;
+  auto* p = Burst(f, "Late", 4, [](Entity*, Particles* p) {
+    p->delay = 0.25f;
+    p->destroyWhenDone = true;
+  });
+  EntityRef ref(&p->entity());
+  EXPECT_TRUE(p->particles().empty()) << "nothing before its time";
+  f.step(14);
+  EXPECT_TRUE(p->particles().empty());
+  EXPECT_FALSE(p->done()) << "waiting is not done: the entity stays";
+  f.step();  // 15 frames: a quarter of a second
+  ASSERT_EQ(p->particles().size(), 4u);
+  EXPECT_EQ(p->particles()[0].pos, Vec2{}) << "drawn where it was born in the frame it went off";
+  f.step();
+  EXPECT_GT(p->particles()[0].pos.length(), 0);
+  f.step(40);
+  EXPECT_EQ(ref.get(), nullptr);
+}
+
 TEST(Particles, ABurstThatEndsItsEntityRemovesIt) {
   FxWorld f;
   auto* p = Burst(f, "Sparks", 6, [](Entity*, Particles* p) { p->destroyWhenDone = true; });
@@ -350,6 +370,10 @@ TEST(EffectsDrawn, ATweenScalesTintsAndFlashesWhatIsBelowIt) {
   EXPECT_FLOAT_EQ(flash->color.g, 0.8f);
   EXPECT_FLOAT_EQ(flash->color.a, 0.7f * 0.5f);
   EXPECT_EQ(hull->get<SpriteRenderer>()->color, Color::White()) << "the component's colour is untouched";
+  t->rotateFrom = t->rotateTo = 90;
+  BuildDrawList(f.w, l);
+  EXPECT_NEAR(Item(l, "gun")->tx, 2, 1e-4f) << "turned a quarter about the hull";
+  EXPECT_NEAR(Item(l, "gun")->ty, 3, 1e-4f);
   EXPECT_FLOAT_EQ(hull->localScale().x, 1) << "and so is the transform";
 }
 
