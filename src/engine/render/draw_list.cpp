@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/world.h"
 #include "engine/render/effects.h"
@@ -39,6 +40,7 @@ struct Paint {
   Color flash{1, 1, 1, 0};
   float controlIdle = -1, controlHeld = -1;  // inside touch controls: their alphas now
   bool controlDecided = false;               // a control above has set the alpha
+  bool plain = true;                         // no tint and no controls' alpha: colours as they are
 };
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -63,8 +65,9 @@ struct Builder {
   uint32_t seq = 0, groups = 0;
   float cullX, cullY, overlayCullX;
   Vec2 shake;
+  bool shaking;
 
-  void visit(const Entity& e, const Affine& parentM, Vec2 parentRect, bool parentHasRect, CanvasCtx canvas, Paint paint) {
+  void visit(const Entity& e, const Affine& parentM, Vec2 parentRect, bool parentHasRect, CanvasCtx canvas, const Paint& inherited) {
     if (!e.activeSelf()) return;
     Affine m = parentM * Local(e);
     const RectTransform* rt = e.rectOrNull();
@@ -75,6 +78,17 @@ struct Builder {
     }
     const uint32_t mySeq = seq++;
     const auto& comps = e.components();
+    // Most entities change nothing of how things below them draw: they pass their
+    // parent's paint on without copying it.
+    std::optional<Paint> local;
+    const Paint* pp = &inherited;
+    auto own = [&]() -> Paint& {
+      if (!local) {
+        local = inherited;
+        pp = &*local;
+      }
+      return *local;
+    };
     // First what changes how this entity and everything below it draws: a canvas,
     // effects, touch controls and the controls in them.
     for (auto& cp : comps) {
@@ -90,25 +104,29 @@ struct Builder {
         if (!tw->played()) continue;
         const float k = tw->drawScale(), rot = tw->drawRotation();
         const Vec2 o = tw->drawOffset();
-        Affine local;
+        Affine step;
         if (rot != 0) {
-          local = Affine::TRS({o, 0}, rot, {k, k, 1});
+          step = Affine::TRS({o, 0}, rot, {k, k, 1});
         } else {
-          local.a = local.d = k;
-          local.tx = o.x;
-          local.ty = o.y;
+          step.a = step.d = k;
+          step.tx = o.x;
+          step.ty = o.y;
         }
-        m = m * local;
+        m = m * step;
+        Paint& paint = own();
         paint.tint = Mul(paint.tint, tw->drawColor());
+        paint.plain = paint.plain && paint.tint == Color::White();
         if (Color f = tw->drawFlash(); f.a > paint.flash.a) paint.flash = f;
       } else if (ti == t.controls) {
         auto* tc = static_cast<const TouchControls*>(c);
+        Paint& paint = own();
         paint.controlIdle = tc->idleAlpha * tc->visibility();
         paint.controlHeld = tc->heldAlpha * tc->visibility();
         paint.controlDecided = false;
+        paint.plain = false;
       }
     }
-    if (paint.controlIdle >= 0 && !paint.controlDecided) {
+    if (pp->controlIdle >= 0 && !pp->controlDecided) {
       // A control (a button or a finger target such as the joystick) and what is below it.
       bool control = false, held = false;
       for (auto& cp : comps) {
@@ -123,14 +141,17 @@ struct Builder {
         }
       }
       if (control) {
+        Paint& paint = own();
         paint.tint.a *= held ? paint.controlHeld : paint.controlIdle;
         paint.controlDecided = true;
       }
     }
+    const Paint& paint = *pp;
     // Inside touch controls but under no control: drawn as the idle controls are.
     const float looseAlpha = paint.controlIdle >= 0 && !paint.controlDecided ? paint.controlIdle : 1.f;
     const float cull = canvas.overlay ? overlayCullX : cullX;
     auto tinted = [&](Color c) {
+      if (paint.plain) return c;
       c = Mul(c, paint.tint);
       c.a *= looseAlpha;
       return c;
@@ -243,11 +264,7 @@ struct Builder {
     push(it, cv, entitySeq, order, z, rank);
   }
 
-  void push(DrawItem it, const CanvasCtx& cv, uint32_t entitySeq, int order, float z, uint8_t rank, bool shakes = true) {
-    if (!cv.overlay && shakes) {
-      it.tx += shake.x;
-      it.ty += shake.y;
-    }
+  void push(const DrawItem& it, const CanvasCtx& cv, uint32_t entitySeq, int order, float z, uint8_t rank, bool shakes = true) {
     // hi: pass (1 bit), sortOrder (16), then the world's order (16) and farther z
     // first (31), or the overlay canvas's place (47); lo: the entity's place in the
     // hierarchy (24), the overlay's order (16), the kind (3), the item (21).
@@ -267,6 +284,10 @@ struct Builder {
     }
     out.keys.push_back({hi, lo});
     out.unsorted.push_back(it);
+    if (shaking && shakes && !cv.overlay) {
+      out.unsorted.back().tx += shake.x;
+      out.unsorted.back().ty += shake.y;
+    }
   }
 };
 
@@ -284,7 +305,8 @@ void BuildDrawList(World& w, DrawList& out) {
   out.overlayHalf = {Canvas::OverlayWidth(w.windowAspect()) * 0.5f * Canvas::kUnit, out.viewHalf.y};
   const auto* fx = w.systemIfAny<EffectSystem>();
   out.cameraOffset = fx ? fx->cameraOffset() : Vec2{};
-  Builder b{out, types, 0, 0, out.viewHalf.x, out.viewHalf.y, out.overlayHalf.x, out.cameraOffset};
+  Builder b{out, types, 0, 0, out.viewHalf.x, out.viewHalf.y, out.overlayHalf.x, out.cameraOffset,
+            out.cameraOffset.x != 0 || out.cameraOffset.y != 0};
   for (const Entity* r : w.roots()) b.visit(*r, Affine{}, {}, false, CanvasCtx{}, Paint{});
   // Visiting order is hierarchy order, so the keys often arrive sorted already and
   // the items are in place.
