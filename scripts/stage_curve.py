@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """How busy a stage is over time: runs it headless with a ship that fires all the
 time and weaves up and down, dumps the world every half second and prints, per 10 s
-window, the enemies on screen, the enemy bullets fired and the hits the ship took.
+window, the enemies on screen (obstacles apart), the enemy bullets fired and the hits
+the ship took; then when the first enemy shows and every stretch over 4 s before the
+boss with at most one enemy on screen.
 
-    scripts/stage_curve.py [--binary build/debug/ninth-horizon] [--scene Stage1] [--seconds 200]
+    scripts/stage_curve.py [--binary build/debug/ninth-horizon] [--scene Stage1] [--seconds 200] [--scene-file F]
 
 The ship is given a huge health and no ramming body, so that one ship flies the whole
 stage; every bullet or hull that reaches it still counts as a hit.
@@ -50,6 +52,7 @@ def main():
     ap.add_argument("--scene", default="Stage1")
     ap.add_argument("--seconds", type=int, default=200)
     ap.add_argument("--keep", help="keep the dumps in this folder")
+    ap.add_argument("--scene-file", help="run this scene file in place of the shipped one (an earlier version, say)")
     a = ap.parse_args()
     frames = a.seconds * 60
     work = a.keep or tempfile.mkdtemp(prefix="curve-")
@@ -66,6 +69,9 @@ def main():
     ship["children"] = [c for c in ship["children"] if c["name"] != "collision"]
     with open(os.path.join(data, "templates", "player", "ship.json"), "w") as f:
         json.dump(ship, f)
+    if a.scene_file:
+        os.makedirs(os.path.join(data, "scenes"), exist_ok=True)
+        shutil.copy(a.scene_file, os.path.join(data, "scenes", a.scene + ".json"))
     with open(os.path.join(work, "input.json"), "w") as f:
         json.dump(script(frames, work), f)
     subprocess.run([a.binary, "--headless", "--scene", a.scene, "--frames", str(frames), "--data", data,
@@ -94,7 +100,8 @@ def main():
             boss_seen = t
         if shootable and first_target is None:
             first_target = t
-        if shootable:
+        # A lull ends with a second enemy on screen, or with the boss.
+        if len(shootable) >= 2 or boss_seen is not None:
             if gap > 0:
                 gaps.append((t - gap, gap))
             gap = 0.0
@@ -119,7 +126,7 @@ def main():
     print()
     print("first enemy on screen: %s s; boss on screen: %s s" % (first_target, boss_seen))
     long_gaps = [(round(s, 1), round(g, 1)) for s, g in gaps if g > 4.0]
-    print("stretches over 4 s with no enemy to shoot (start, length): %s" % long_gaps)
+    print("stretches over 4 s with at most one enemy to shoot, before the boss (start, length): %s" % long_gaps)
     if not a.keep:
         shutil.rmtree(work)
 
