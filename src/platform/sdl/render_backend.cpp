@@ -145,8 +145,7 @@ constexpr const char* kWhiteSuffix = "\x01white";
 }  // namespace
 
 RenderBackend::SpriteAsset* RenderBackend::silhouette(const std::string& name) {
-  thread_local std::string key;
-  key.assign(name).append(kWhiteSuffix);
+  const std::string key = name + kWhiteSuffix;  // a few flashes a frame
   auto it = sprites_.find(key);
   if (it != sprites_.end()) return it->second.ok ? &it->second : nullptr;
   SpriteAsset a;
