@@ -505,4 +505,25 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   stats_.atlasPages = atlas_.pages();
 }
 
+void RenderBackend::drawOverlayText(const std::string& text, int px) {
+  const TextCache::Entry* e = text_.get(text, px, 0, 0);
+  if (!e) return;
+  SDL_Rect clip{int(std::lround(view_.x)), int(std::lround(view_.y)), int(std::lround(view_.w)), int(std::lround(view_.h))};
+  SDL_RenderSetClipRect(r_, &clip);
+  const float pad = std::round(px * 0.4f);
+  const float x0 = float(clip.x) + pad, y0 = float(clip.y) + pad;
+  const float x1 = x0 + e->w + 2 * pad, y1 = y0 + e->h + 2 * pad;
+  static const float uvFull[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  const float panel[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+  setBatch(nullptr, Blend::Alpha);
+  quad(panel, uvFull, SDL_Color{0, 0, 0, 170});
+  const float tx = x0 + pad, ty = y0 + pad;
+  const float xy[8] = {tx, ty, tx + e->w, ty, tx + e->w, ty + e->h, tx, ty + e->h};
+  const float uv[8] = {e->u0, e->v0, e->u1, e->v0, e->u1, e->v1, e->u0, e->v1};
+  setBatch(e->tex, Blend::Alpha);
+  quad(xy, uv, SDL_Color{255, 255, 255, 255});
+  flush();
+  SDL_RenderSetClipRect(r_, nullptr);
+}
+
 }  // namespace nh

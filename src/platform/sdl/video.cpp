@@ -41,6 +41,13 @@ std::unique_ptr<SdlVideo> SdlVideo::Create(const char* title, int w, int h, Uint
     v->rendererName = info.name;
     v->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
+  if (v->rendererName.rfind("opengl", 0) == 0) {
+    // The renderer's context is current: the driver names itself.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+      if (const unsigned char* s = get(kGlRenderer)) v->glRenderer = reinterpret_cast<const char*>(s);
+  }
   return v;
 }
 

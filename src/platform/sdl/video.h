@@ -16,8 +16,9 @@ struct DrawList;
 struct SdlVideo {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  bool vsync = false;
-  std::string rendererName;
+  bool vsync = false;           // the renderer says presenting waits for the display
+  std::string rendererName;     // SDL's: opengl, opengles2, software, ...
+  std::string glRenderer;       // the OpenGL driver's own name (llvmpipe is software GL)
   ~SdlVideo();
   // Initialises SDL video if needed. flags: SDL_WindowFlags for the window.
   static std::unique_ptr<SdlVideo> Create(const char* title, int w, int h, Uint32 flags, bool vsync, std::string* error);
