@@ -14,13 +14,18 @@ double FramePacer::PeriodFor(int refreshHz) {
 double FramePacer::afterPresent(double now) {
   refuted_ = false;
   if (trustVsync_) {
-    // A present that waits for the display comes about a period after the last one;
-    // a run of them well inside half a period means it does not wait.
-    if (started_ && now - last_ < 0.5 * period_) ++quick_;
-    else quick_ = 0;
-    started_ = true;
-    last_ = now;
-    if (quick_ < kQuickFrames) return 0;
+    // Presents that wait for the display cannot come faster than it refreshes.
+    if (!started_) {
+      started_ = true;
+      windowStart_ = now;
+      windowFrames_ = 0;
+      return 0;
+    }
+    if (++windowFrames_ < kCheckFrames) return 0;
+    const bool tooFast = now - windowStart_ < kCheckFrames * period_ * (1 - kTolerance);
+    windowStart_ = now;
+    windowFrames_ = 0;
+    if (!tooFast) return 0;
     trustVsync_ = false;
     refuted_ = true;
     due_ = now;

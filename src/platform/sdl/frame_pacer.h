@@ -19,17 +19,19 @@ class FramePacer {
   // True once, on the frame where a claimed vsync was found not to wait.
   bool vsyncJustRefuted() const { return refuted_; }
   double period() const { return period_; }
-  // Consecutive quick presents that prove vsync does not wait.
-  static constexpr int kQuickFrames = 20;
+  // Presents per check of a claimed vsync: when they come faster than the display's
+  // rate allows (by more than kTolerance), presenting does not wait.
+  static constexpr int kCheckFrames = 30;
+  static constexpr double kTolerance = 0.1;
 
  private:
   double period_;
   bool trustVsync_;
   bool refuted_ = false;
   bool started_ = false;
-  double last_ = 0;  // previous present (while vsync is trusted)
-  double due_ = 0;   // when the current frame was due to start (while pacing)
-  int quick_ = 0;
+  double windowStart_ = 0;  // first present of the current check (while vsync is trusted)
+  int windowFrames_ = 0;
+  double due_ = 0;          // when the current frame was due to start (while pacing)
 };
 
 }  // namespace nh

@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/vector_sprite.h"
 #include "platform/sdl/atlas.h"
+#include "platform/sdl/coverage.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/text_cache.h"
 
@@ -82,7 +83,11 @@ class RenderBackend {
     bool ok = false;
     MaterialDesc desc;
     SDL_Texture* tex = nullptr;  // generated
+    Coverage coverage;           // of the generated texture
+    bool sparse = false;         // mostly clear: drawn by its covered cells
   };
+  // Cells of a generated texture, in pixels, that are drawn or left out whole.
+  static constexpr int kCoverageCell = 16;
   SpriteAsset* sprite(const std::string& name);
   SpriteAsset* spriteByName(const std::string& name);
   const SpriteTex* spriteAt(SpriteAsset& s, float boxPxW, float boxPxH);
@@ -93,7 +98,8 @@ class RenderBackend {
 
   void flush();   // the batch to SDL's queue
   void submit();  // and on to the driver
-  void setBatch(SDL_Texture* t, Blend b);
+  // opaque: the texture covers what is under it, so it is copied, not blended.
+  void setBatch(SDL_Texture* t, Blend b, bool opaque = false);
   void quad(const float* xy, const float* uv, SDL_Color c);  // 4 corners, clockwise from top-left
   void clippedQuad(const float* xy, const float* uv, SDL_Color c);
   void drawSpriteItem(const DrawItem& it, SpriteAsset& s);
@@ -137,6 +143,7 @@ class RenderBackend {
   Geometry geo_;
   SDL_Texture* batchTex_ = nullptr;
   Blend batchBlend_ = Blend::Alpha;
+  bool batchOpaque_ = false;
   Letterbox view_;
   float clipLo_[2] = {0, 0}, clipHi_[2] = {0, 0};  // the view in pixels, where quads are cut
   float ppu_ = 72;  // pixels per world unit

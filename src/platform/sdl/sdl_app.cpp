@@ -256,6 +256,7 @@ int WindowedGame::run() {
     w.setScreenSize(view_.w, view_.h);
     w.step(float(dt));
     const Uint64 stepped = SDL_GetPerformanceCounter();
+    video_->awaitPresented();
     BuildDrawList(w, list_);
     backend_->draw(list_, view_);
     if (fps_.visible && !fps_.text().empty()) backend_->drawOverlayText(fps_.text(), OverlayPixels(view_));
@@ -270,6 +271,7 @@ int WindowedGame::run() {
       shotRequested_ = false;
     }
     SDL_RenderPresent(video_->renderer);
+    video_->presented();
     if (firstFrame) {
       firstFrame = false;
       if (quitAfterFirst) {

@@ -47,8 +47,22 @@ std::unique_ptr<SdlVideo> SdlVideo::Create(const char* title, int w, int h, Uint
     constexpr unsigned int kGlRenderer = 0x1F01;
     if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
       if (const unsigned char* s = get(kGlRenderer)) v->glRenderer = reinterpret_cast<const char*>(s);
+    v->glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+    v->glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   }
   return v;
+}
+
+void SdlVideo::presented() {
+  if (!glFlush_ || !glFinish_) return;
+  glFlush_();
+  inFlight_ = true;
+}
+
+void SdlVideo::awaitPresented() {
+  if (!inFlight_) return;
+  glFinish_();
+  inFlight_ = false;
 }
 
 OffscreenTarget::OffscreenTarget(SDL_Renderer* r, int w, int h) : r_(r), w_(w), h_(h) {
