@@ -346,9 +346,11 @@ void RenderBackend::drawMesh(const DrawItem& it) {
   if (!tex) return;
   const Color tint = Mul(it.color, m->desc.tint);
   SDL_Color col = ToSdl(tint);
-  const bool opaque = m->coverage.opaque() && it.blend == Blend::Alpha && col.a == 255;
-  const bool sparse = m->sparse;
+  const bool opaque = fillShortcuts && m->coverage.opaque() && it.blend == Blend::Alpha && col.a == 255;
+  const bool sparse = fillShortcuts && m->sparse;
   setBatch(tex, it.blend, opaque);
+  stats_.meshesByCells += sparse;
+  stats_.meshesCopied += opaque;
   // Texture coordinates past an edge would clamp, so the quad is cut where the
   // picture repeats and each piece shows its own stretch of it.
   auto cuts = [](float off, float rep, std::vector<float>& s) {

@@ -46,6 +46,7 @@ class RenderBackend {
 
   struct Stats {
     int items = 0, batches = 0, spriteTextures = 0, textLabels = 0, atlasPages = 0;
+    int meshesByCells = 0, meshesCopied = 0;  // meshes that took the fill shortcuts
   };
   const Stats& stats() const { return stats_; }
   // Forgets every texture made for a screen size (after a resize or a lost device).
@@ -54,6 +55,10 @@ class RenderBackend {
   // Milliseconds a frame may spend rasterising new sprite sizes before it draws with
   // the nearest size it has (0: no limit, every size exact, as screenshots want).
   float rasterBudgetMs = 0;
+  // Clear cells of a mostly clear generated texture are left out and opaque ones are
+  // copied without blending: the same pixels for less fill. Off: every texture drawn
+  // whole and blended (to compare against).
+  bool fillShortcuts = true;
 
  private:
   struct SpriteTex {
