@@ -18,6 +18,21 @@ void PreferOffscreenVideo() {
   if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 }
 
+namespace {
+// SDL's software renderer draws into the window's framebuffer, which SDL emulates
+// with an OpenGL texture wherever OpenGL is there. With OpenGL itself in software that
+// is a second pass over every frame (Stage1 here: 17 ms of CPU a frame, 10 without).
+// Video drivers with a framebuffer of their own use it when software is asked for;
+// SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+void PreferOwnFramebuffer() {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcasecmp(driver, "software") != 0 || !video) return;
+  for (const char* own : {"x11", "offscreen", "dummy", "windows"})
+    if (SDL_strcmp(video, own) == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+}  // namespace
+
 std::unique_ptr<SdlVideo> SdlVideo::Create(const char* title, int w, int h, Uint32 flags, bool vsync, std::string* error) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("video: ") + SDL_GetError();
@@ -29,6 +44,7 @@ std::unique_ptr<SdlVideo> SdlVideo::Create(const char* title, int w, int h, Uint
     if (error) *error = std::string("window: ") + SDL_GetError();
     return nullptr;
   }
+  PreferOwnFramebuffer();
   Uint32 rf = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   v->renderer = SDL_CreateRenderer(v->window, -1, rf);
   if (!v->renderer) v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
