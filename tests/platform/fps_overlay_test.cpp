@@ -97,10 +97,11 @@ Tally Count(const Bitmap& b, int x0, int y0, int x1, int y1) {
   return t;
 }
 
-TEST_F(OverlayDrawing, ShowsOnADarkPanelAtTheViewsCorner) {
+TEST_F(OverlayDrawing, ShowsOnADarkPanelAtTheViewsTopRight) {
   Bitmap b = Draw(1280, 720, "60.0 fps  16.7 ms (worst 17.0)\nupdate 0.10 ms  render 0.40 ms\n298 entities");
   ASSERT_FALSE(b.empty());
-  Tally corner = Count(b, 0, 0, 200, 60), away = Count(b, 600, 300, 800, 360);
+  // Top right, clear of the lives and the score.
+  Tally corner = Count(b, 1080, 0, 1280, 60), away = Count(b, 0, 0, 200, 60);
   EXPECT_GT(corner.dark, 2000);  // the panel
   EXPECT_GT(corner.white, 50);   // the letters on it
   EXPECT_EQ(away.grey, 200 * 60);  // the view elsewhere untouched
@@ -108,14 +109,14 @@ TEST_F(OverlayDrawing, ShowsOnADarkPanelAtTheViewsCorner) {
 
 TEST_F(OverlayDrawing, LettersStayOnWholePixelsWhereverTheViewSits) {
   const std::string text = "EEEE TTTT 1111 ||||\nupdate 0.10 ms";
-  Tally straight = Count(Draw(1280, 720, text), 0, 0, 400, 80);
+  Tally straight = Count(Draw(1280, 720, text), 880, 0, 1280, 80);
   ASSERT_GT(straight.white, 50);
   // Views that start half a pixel in, across and down: the same letters, just as sharp.
   for (auto [w, h] : {std::pair{1281, 720}, std::pair{1280, 721}, std::pair{1283, 723}}) {
     SCOPED_TRACE(testing::Message() << w << " x " << h);
     Bitmap b = Draw(w, h, text);
     ASSERT_FALSE(b.empty());
-    EXPECT_EQ(Count(b, 0, 0, 400, 80).white, straight.white);
+    EXPECT_EQ(Count(b, w - 400, 0, w, 80).white, straight.white);
   }
 }
 

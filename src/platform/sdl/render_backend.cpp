@@ -546,8 +546,8 @@ void RenderBackend::drawOverlayText(const std::string& text, int px) {
   SDL_Rect clip{int(std::lround(view_.x)), int(std::lround(view_.y)), int(std::lround(view_.w)), int(std::lround(view_.h))};
   SDL_RenderSetClipRect(r_, &clip);
   const float pad = std::round(px * 0.4f);
-  const float x0 = float(clip.x) + pad, y0 = float(clip.y) + pad;
-  const float x1 = x0 + e->w + 2 * pad, y1 = y0 + e->h + 2 * pad;
+  const float x1 = float(clip.x + clip.w) - pad, y0 = float(clip.y) + pad;
+  const float x0 = x1 - e->w - 2 * pad, y1 = y0 + e->h + 2 * pad;
   static const float uvFull[8] = {0, 0, 1, 0, 1, 1, 0, 1};
   const float panel[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
   setBatch(nullptr, Blend::Alpha);

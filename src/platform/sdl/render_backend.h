@@ -36,7 +36,7 @@ class RenderBackend {
 
   // Clears the output (bars black, the view dark) and draws the list into the view.
   void draw(const DrawList& list, const Letterbox& view);
-  // Lines of text on a dark panel at the view's top-left corner, over whatever is
+  // Lines of text on a dark panel at the view's top-right corner, over whatever is
   // drawn: px-pixel letters placed on whole pixels, so they stay sharp at any window
   // size (the frame-rate overlay). Call after draw.
   void drawOverlayText(const std::string& text, int px);
