@@ -2,9 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/app_options.h"
 #include "platform/headless/runner.h"
 #include "platform/sdl/sdl_app.h"
+#include "session/app_options.h"
+#include "session/session.h"
 
 int main(int argc, char** argv) {
   nh::AppOptions o;
@@ -25,6 +26,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> shots;
   app.add_option("--screenshot", shots, "Headless: FRAME:FILE, render that frame to a PNG (repeatable)");
   app.add_flag("--check-data", o.checkData, "Validate every scene and template, then exit");
+  app.add_option("--record", o.recordFile, "Write a replay of the run to this file");
+  auto* replay = app.add_option("--replay", o.replayFile, "Play a recorded run back (headless or in a window); exits after its last frame");
+  // A replay brings its own start and input.
+  for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings"})
+    replay->excludes(app.get_option(other));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

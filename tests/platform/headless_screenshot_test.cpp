@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/app_options.h"
+#include "session/app_options.h"
 #include "platform/sdl/sdl_app.h"
 
 namespace nh {

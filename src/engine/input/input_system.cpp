@@ -5,7 +5,6 @@
 
 #include "engine/input/joystick.h"
 #include "engine/input/keys.h"
-#include "engine/input/script_actions.h"
 #include "engine/ui/ui_system.h"
 
 namespace nh {
@@ -35,7 +34,16 @@ Vec2 InputSystem::padStick() const {
   return {Clamp(pad_.x * k, -1, 1), Clamp(pad_.y * k, -1, 1)};
 }
 
-void InputSystem::setHeldAxes(Vec2 hv) { held_ = {Clamp(hv.x, -1, 1), Clamp(hv.y, -1, 1)}; }
+void InputSystem::setHeldAxes(Vec2 hv) {
+  auto axis = [](float v) { return std::isfinite(v) ? Clamp(v, -1, 1) : 0.f; };
+  held_ = {axis(hv.x), axis(hv.y)};
+}
+
+void InputSystem::pressBack() {
+  UiSystem& ui = w_.system<UiSystem>();
+  ui.keyDown("Back");
+  ui.keyUp("Back");
+}
 
 Vec2 InputSystem::hardwareAxes() const {
   Vec2 keys;
@@ -77,23 +85,5 @@ void InputSystem::inputPhase(World&) {
   auto list = joysticks_;
   for (Joystick* j : list) j->tick();
 }
-
-namespace {
-const bool kScriptHooks = [] {
-  ScriptActions::axes = [](World& w, float h, float v) -> std::string {
-    if (!std::isfinite(h) || !std::isfinite(v)) return "axes must be numbers";
-    w.system<InputSystem>().setHeldAxes({h, v});
-    return {};
-  };
-  ScriptActions::back = [](World& w) -> std::string {
-    w.system<InputSystem>();
-    UiSystem& ui = w.system<UiSystem>();
-    ui.keyDown("Back");  // went down this frame, whatever else is held
-    ui.keyUp("Back");
-    return {};
-  };
-  return true;
-}();
-}  // namespace
 
 }  // namespace nh

@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/render/draw_list.h"
 #include "platform/headless/runner.h"
+#include "session/session.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/render_backend.h"
 #include "platform/sdl/sdl_audio.h"
@@ -79,6 +80,7 @@ class WindowedGame {
   Letterbox view_;
   bool focused_ = true, minimised_ = false, background_ = false, paused_ = false;
   bool shotRequested_ = false;
+  int exitCode_ = 0;
 };
 
 void WindowedGame::updateSizes() {
@@ -87,14 +89,13 @@ void WindowedGame::updateSizes() {
   SDL_GetWindowSize(video_->window, &ww, &wh);
   view_ = FitLetterbox(float(pw), float(ph));
   input_.setWindow(float(ww), float(wh));
-  if (session_) session_->world().setScreenSize(view_.w, view_.h);
+  input_.setView(view_.w, view_.h);  // the world hears of it with the next frame's input
 }
 
 void WindowedGame::setPaused(bool p) {
   if (p == paused_) return;
   paused_ = p;
-  if (p) input_.releaseAll();
-  session_->world().notifyAppPause(p);
+  input_.setFocusLost(p);
 }
 
 void WindowedGame::toggleFullscreen() {
@@ -150,6 +151,7 @@ int WindowedGame::run() {
   }
   session_ = std::make_unique<GameSession>(opts_);
   World& w = session_->world();
+  session_->setVariableStep();
   backend_ = std::make_unique<RenderBackend>(video_->renderer, session_->assets(), GameFontPath(opts_.assetDir));
   backend_->rasterBudgetMs = 4;  // a quarter of a frame at 60 Hz
   audio_ = std::make_unique<SdlAudioDevice>(session_->assets());
@@ -159,9 +161,10 @@ int WindowedGame::run() {
     if (auto* a = w.systemIfAny<AudioSystem>()) a->setMixer(std::make_unique<SdlMixer>(*dev));
   }
   updateSizes();
-  w.inputHook = [this](World& world) { input_.deliver(world); };
+  session_->setView(view_.w, view_.h);
+  session_->addSource(input_);
   auto shutDown = [this] {
-    if (session_) session_->world().inputHook = nullptr;
+    if (session_) exitCode_ = session_->finish();
     backend_.reset();
     session_.reset();  // the world and its mixer go before the device
     AudioSystem::SetMixerFactory(nullptr);
@@ -169,7 +172,7 @@ int WindowedGame::run() {
     video_.reset();
     SDL_Quit();
   };
-  if (!session_->loadFirstScene()) {
+  if (!session_->start()) {
     shutDown();
     return 1;
   }
@@ -228,8 +231,8 @@ int WindowedGame::run() {
       resumed = false;
     }
     last = now;
-    w.setScreenSize(view_.w, view_.h);
-    w.step(float(dt));
+    session_->runFrame(float(dt));
+    if (session_->replayOver()) w.quit();  // after this frame is drawn
     BuildDrawList(w, list_);
     backend_->draw(list_, view_);
     if (shotRequested_) {
@@ -252,7 +255,7 @@ int WindowedGame::run() {
     }
   }
   shutDown();
-  return 0;
+  return exitCode_;
 }
 
 }  // namespace
@@ -265,7 +268,8 @@ int RunSdl(const AppOptions& o) {
 int RunHeadlessWithScreenshots(const AppOptions& o) {
   std::map<int, std::vector<std::string>> shots;
   for (auto& [frame, file] : o.screenshots) {
-    if (frame < 1 || frame > o.frames) {
+    // A replay's length is known once it is read; frames past it are never shot.
+    if (frame < 1 || (o.replayFile.empty() && frame > o.frames)) {
       std::fprintf(stderr, "error: --screenshot %d:%s: frame %d is not run (frames 1..%d)\n", frame, file.c_str(), frame, o.frames);
       return 2;
     }

@@ -537,7 +537,7 @@ TEST_P(LayerFile, LoadsOrSaysWhy) {
   if (c.text) std::ofstream(dir / "physics.json") << c.text;
   Assets assets({dir});
   Scene s;
-  s.w.setAssets(&assets);
+  assets.attach(s.w);
   s.add("A", {0, 0}, {.layer = 8});
   s.add("B", {0.5f, 0}, {.layer = 9});
   s.step(2);
@@ -571,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LayerFile, TheGamesOwnFileLoads) {
   Assets assets({NH_DEFAULT_ASSETS});
   Scene s;
-  s.w.setAssets(&assets);
+  assets.attach(s.w);
   ASSERT_TRUE(assets.file("physics.json"));
   s.physics().layers();
   EXPECT_EQ(s.w.takeErrors(), std::vector<std::string>{});

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/core_test_support.h"
+#include "engine/settings/settings_store.h"
 #include "platform/headless/runner.h"
 
 namespace nh::coretest {

@@ -23,6 +23,11 @@ struct AppOptions {
   std::string ads = "simulated";
   std::vector<std::pair<int, std::string>> screenshots;  // frame, PNG file
   std::string assetDir;     // the game's own assets; found next to the program when empty
+  std::string recordFile;   // write a replay of the run here
+  std::string replayFile;   // play this replay back instead of taking input
 };
+
+// The generator's seed when the command line names none.
+constexpr uint32_t kDefaultSeed = 12345;
 
 }  // namespace nh
