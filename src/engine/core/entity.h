@@ -47,6 +47,9 @@ class Entity {
   bool persistent() const { return persistent_; }
   void markPersistent();  // survives scene loads; a child is moved to the root first
   bool isDestroyPending() const { return destroyPending_; }
+  // The frame whose end removes it, once destroyPending (a request between frames
+  // carries the frame just ended).
+  uint64_t destroyFrame() const { return destroyFrame_; }
   bool alive() const { return alive_; }
 
   // Local transform.
@@ -120,6 +123,7 @@ class Entity {
   uint32_t id_ = 0, slot_ = 0, gen_ = 0;
   std::string name_, tag_ = "Untagged";
   int layer_ = 0;
+  uint64_t destroyFrame_ = 0;
   bool active_ = true, activeInHierarchy_ = false, persistent_ = false, destroyPending_ = false;
   bool hooksReady_ = false, alive_ = false;
   Vec3 localPos_{}, localScale_{1, 1, 1};

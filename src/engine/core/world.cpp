@@ -73,7 +73,11 @@ Entity* World::instantiate(const TemplateRef& t, Entity* parent) {
 void World::destroy(Entity* e, float delay) {
   if (!e || !e->alive_) return;
   if (delay <= 0) {
-    if (!e->destroyPending_) { e->destroyPending_ = true; destroyQueue_.push_back(e); }
+    if (!e->destroyPending_) {
+      e->destroyPending_ = true;
+      e->destroyFrame_ = time_.frame;
+      destroyQueue_.push_back(e);
+    }
     return;
   }
   double due = time_.time + delay;

@@ -24,7 +24,9 @@ class Entity;
 enum class BroadPhase { Grid, Tree, AllPairs };
 
 // Tracks which colliders overlap and delivers the contacts that began since the
-// last physics phase (frame step 4), on the positions of that moment.
+// last physics phase (frame step 4), on the positions of that moment. A side
+// destroyed earlier in the frame still takes part; at time scale 0 the phase
+// does nothing.
 //
 // Obtained by world.system<PhysicsSystem>(); colliders sign in and out through
 // their on-enable and on-disable hooks.

@@ -1,5 +1,7 @@
 #include "game/player/PlayerShooting.h"
 
+#include <vector>
+
 #include "game/common.h"
 #include "game/state/Variables.h"
 #include "game/weapons/LineBombScript.h"
@@ -59,9 +61,21 @@ void PlayerShooting::onUpdate() {
   escortStep("Canon1", CanonTime1, "MoveDown");
 }
 
+namespace {
+// The escort the countdown follows: the first found, except that one already on its way
+// out stays the one. Detached under the canvas it sorts after those still riding on the
+// ship, and a plain lookup would send the next pair off early.
+Entity* EscortInCharge(World& w, const char* tag) {
+  const std::vector<Entity*> all = w.findAllWithTag(tag);
+  for (Entity* e : all)
+    if (!e->parent() || !e->parent()->compareTag("Player")) return e;
+  return all.empty() ? nullptr : all.front();
+}
+}  // namespace
+
 void PlayerShooting::escortStep(const char* tag, float& timeLeft, const char* mover) {
   World& w = world();
-  Entity* escort = w.findWithTag(tag);
+  Entity* escort = EscortInCharge(w, tag);
   if (!escort) {
     timeLeft = 0;
     return;
