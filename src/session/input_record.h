@@ -24,6 +24,9 @@ struct InputEvent {
     Call,                                 // name: entity, method: "Class.Method" (scripts)
     TimeScale,                            // value
   };
+  InputEvent() = default;
+  explicit InputEvent(Kind k) : kind(k) {}
+
   Kind kind = Kind::Back;
   int finger = 0;
   Vec2 at;
@@ -33,15 +36,15 @@ struct InputEvent {
 
   bool operator==(const InputEvent&) const = default;
 
-  static InputEvent Pointer(Kind k, int finger, Vec2 at) { InputEvent e{k}; e.finger = finger; e.at = at; return e; }
+  static InputEvent Pointer(Kind k, int finger, Vec2 at) { InputEvent e(k); e.finger = finger; e.at = at; return e; }
   static InputEvent Key(const std::string& name, bool down) {
-    InputEvent e{down ? Kind::KeyDown : Kind::KeyUp};
+    InputEvent e(down ? Kind::KeyDown : Kind::KeyUp);
     e.name = name;
     return e;
   }
-  static InputEvent WithAt(Kind k, Vec2 at) { InputEvent e{k}; e.at = at; return e; }
-  static InputEvent Named(Kind k, const std::string& name) { InputEvent e{k}; e.name = name; return e; }
-  static InputEvent FocusLost(bool lost) { InputEvent e{Kind::Focus}; e.flag = lost; return e; }
+  static InputEvent WithAt(Kind k, Vec2 at) { InputEvent e(k); e.at = at; return e; }
+  static InputEvent Named(Kind k, const std::string& name) { InputEvent e(k); e.name = name; return e; }
+  static InputEvent FocusLost(bool lost) { InputEvent e(Kind::Focus); e.flag = lost; return e; }
 };
 
 // Everything one frame gets from outside: its time step and its events.

@@ -76,12 +76,15 @@ class World {
   const std::string& sceneName() const { return sceneName_; }
   const std::string& pendingScene() const { return pendingScene_; }
   int sceneLoadCount() const { return sceneLoads_; }
-  // Where scenes and templates come from; without one, loads are errors.
-  SceneLoader* sceneLoader() const { return loader_; }
-  void setSceneLoader(SceneLoader* l) { loader_ = l; }
-  // The asset store engine systems read their files from (layers, sound lengths).
+  // The asset store engine systems read their files from (layers, sound lengths),
+  // and where scenes and templates come from; without a loader, loads are errors.
+  // Assets::attach hands over both: the store is the loader.
   Assets* assets() const { return assets_; }
-  void setAssets(Assets* a) { assets_ = a; }
+  SceneLoader* sceneLoader() const { return loader_; }
+  void setAssets(Assets* store, SceneLoader* loader) {
+    assets_ = store;
+    loader_ = loader;
+  }
   // The persistent settings the behaviours read and write; null when there are none.
   SettingsStore* settings() const { return settings_; }
   void setSettings(SettingsStore* s) { settings_ = s; }

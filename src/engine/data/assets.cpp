@@ -331,10 +331,7 @@ void Builder::resolve() {
 
 Assets::Assets(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
 
-void Assets::attach(World& w) {
-  w.setAssets(this);
-  w.setSceneLoader(this);
-}
+void Assets::attach(World& w) { w.setAssets(this, this); }
 
 void Assets::RegisterChecker(const std::string& folder, Checker c) { Checkers()[folder] = std::move(c); }
 

@@ -53,6 +53,16 @@ struct Spec {
 };
 
 // A world on the fixed step with a log the recorders write into.
+// Runs a function in the input phase, where the frame's input record is applied.
+struct InInputPhase : EngineSystem {
+  explicit InInputPhase(World&) {}
+  std::function<void(World&)> run;
+  void inputPhase(World& w) override {
+    if (run) run(w);
+  }
+  int order() const override { return SystemOrder::kInputRecord; }
+};
+
 struct Scene {
   World w;
   std::vector<std::string> log;
@@ -280,7 +290,7 @@ const std::vector<ContactCase>& ContactCases() {
          s.add("B", {5, 0});
          s.step();
          s.move("B", {1.5f, 0});
-         s.w.inputHook = [&s](World& w) {
+         s.w.system<InInputPhase>().run = [&s](World& w) {
            if (Entity* b = s.get("B"); b && w.time().frame == 2) w.destroy(b);
          };
          s.step(3);
