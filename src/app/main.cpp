@@ -23,10 +23,13 @@ int main(int argc, char** argv) {
   app.add_option("--dt", o.dt, "Headless: seconds per frame")->check(CLI::Range(0.0001, 1.0));
   app.add_option("--input", o.inputFile, "Headless: input script (JSON)");
   app.add_option("--dump", o.dumpFile, "Headless: write the state dump here at the end");
+  std::string window;
+  app.add_option("--window", window, "Windowed: the window's starting size, WxH (default 1280x720)");
   std::vector<std::string> shots;
   app.add_option("--screenshot", shots, "Headless: FRAME:FILE, render that frame to a PNG (repeatable)");
   app.add_flag("--check-data", o.checkData, "Validate every scene and template, then exit");
   app.add_option("--record", o.recordFile, "Write a replay of the run to this file");
+  app.add_flag("--unpaced", o.unpaced, "Windowed: draw frames back to back, not paced to the display (fast replays)");
   auto* replay = app.add_option("--replay", o.replayFile, "Play a recorded run back (headless or in a window); exits after its last frame");
   // A replay brings its own start and input.
   for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings"})
@@ -38,6 +41,16 @@ int main(int argc, char** argv) {
   }
   if (*seedOpt) o.seed = seed;
   o.assetDir = nh::FindAssetDir(o, argv[0]).string();
+  if (!window.empty()) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 320 || h < 180 || w > 16384 || h > 16384) {
+      std::fprintf(stderr, "error: --window expects WxH from 320x180 to 16384x16384, got \"%s\"\n", window.c_str());
+      return 2;
+    }
+    o.windowW = w;
+    o.windowH = h;
+  }
   for (auto& s : shots) {
     auto colon = s.find(':');
     int frame = -1;

@@ -25,6 +25,8 @@ struct AppOptions {
   std::string assetDir;     // the game's own assets; found next to the program when empty
   std::string recordFile;   // write a replay of the run here
   std::string replayFile;   // play this replay back instead of taking input
+  bool unpaced = false;     // windowed: frames back to back, not paced to the display
+  int windowW = 1280, windowH = 720;  // windowed: the window's starting size
 };
 
 // The generator's seed when the command line names none.

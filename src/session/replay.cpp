@@ -212,7 +212,9 @@ bool ParseReplay(std::string_view text, const std::string& name, Replay& out, st
   out = Replay{};
   Cursor cur{text};
   std::string_view line;
-  auto fail = [&](const std::string& what) {
+  auto fail = [&](std::string what) {
+    for (char& c : what)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';  // one line, printable
     error = name + ": line " + std::to_string(cur.line) + ": " + what;
     return false;
   };

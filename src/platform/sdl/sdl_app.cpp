@@ -138,7 +138,7 @@ int WindowedGame::run() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   std::string err;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opts_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  video_ = SdlVideo::Create("Ninth Horizon", 1280, 720, flags, true, &err);
+  video_ = SdlVideo::Create("Ninth Horizon", opts_.windowW, opts_.windowH, flags, !opts_.unpaced, &err);
   if (!video_) {
     std::fprintf(stderr, "error: %s\n", err.c_str());
     SDL_Quit();
@@ -248,7 +248,7 @@ int WindowedGame::run() {
         w.quit();
       }
     }
-    if (!video_->vsync) {
+    if (!video_->vsync && !opts_.unpaced) {
       double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
       double left = 1.0 / hz - spent;
       if (left > 0.001) SDL_Delay(Uint32(left * 1000));
