@@ -314,6 +314,12 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
       }
     };
     rc = runner.run();
+    for (auto& [frame, files] : shots)
+      if (frame > runner.session().frame() && rc == 0) {
+        std::fprintf(stderr, "error: --screenshot %d:%s: the run ended at frame %d\n", frame, files.front().c_str(),
+                     runner.session().frame());
+        ok = false;
+      }
     if (rc == 0 && !ok) rc = 1;
   }
   SDL_Quit();
