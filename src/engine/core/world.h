@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/entity.h"
+#include "engine/core/gui.h"
 #include "engine/core/random.h"
 #include "engine/core/system.h"
-#include "engine/render/gui.h"
 
 namespace nh {
 
@@ -112,7 +112,6 @@ class World {
   float screenHeight() const { return screenH_; }
   void setScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
   float cameraHalfHeight() const { return 5.0f; }
-  float cameraHalfWidth() const { return 5.0f * screenW_ / screenH_; }
   // Focus lost / app backgrounded; delivered to every live behaviour.
   void notifyAppPause(bool paused);
 
@@ -137,6 +136,8 @@ class World {
   void timersPhase();
   void guiPhase();
   void endOfFrame();
+  // Drops destroyed behaviours from the frame lists and frees destroyed entities.
+  void sweepDestroyed();
   void destroyNow(Entity* e);
   void doSceneLoad(const std::string& name);
   void indexAdd(Entity& e);
