@@ -70,10 +70,11 @@ TEST(SessionReplay, AWindowedRunsFrameTimesAndViewReplayExactly) {
   fs::remove(file);
 }
 
-TEST(SessionReplay, TheSessionsRandomSourceIsSeeded) {
+TEST(SessionReplay, TheWorldUsesTheSessionsSettingsAndSeededRandomSource) {
   AppOptions o = Options();
   o.seed = 4242;
   GameSession s(o);
+  EXPECT_EQ(s.world().settings(), &s.settings());
   EXPECT_EQ(&s.world().random(), &s.random());
   Random same(4242);
   EXPECT_EQ(s.world().randomRange(0, 1000000), same.range(0, 1000000));

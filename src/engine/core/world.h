@@ -80,7 +80,6 @@ class World {
   // and where scenes and templates come from; without a loader, loads are errors.
   // Assets::attach hands over both: the store is the loader.
   Assets* assets() const { return assets_; }
-  SceneLoader* sceneLoader() const { return loader_; }
   void setAssets(Assets* store, SceneLoader* loader) {
     assets_ = store;
     loader_ = loader;
@@ -190,9 +189,11 @@ template <class T>
 T& World::system() {
   auto& s = systems_[std::type_index(typeid(T))];
   if (!s) {
-    auto made = std::make_unique<T>(*this);  // its constructor may make other systems first
+    // Filed once made: its constructor may make the systems it needs first (the map's
+    // nodes stay put, so s is still this one's).
+    auto made = std::make_unique<T>(*this);
     T& t = *made;
-    systems_[std::type_index(typeid(T))] = std::move(made);
+    s = std::move(made);
     created_.push_back(&t);
     systemOrder_.clear();
     return t;

@@ -13,12 +13,12 @@
 #include "engine/core/world.h"
 #include "engine/render/draw_list.h"
 #include "platform/headless/runner.h"
-#include "session/session.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/render_backend.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/video.h"
+#include "session/session.h"
 
 namespace nh {
 
