@@ -78,6 +78,7 @@ class WindowedGame {
   SdlInput input_;
   DrawList list_;
   Letterbox view_;
+  float windowAspect_ = 16.f / 9.f;
   bool focused_ = true, minimised_ = false, background_ = false, paused_ = false;
   bool shotRequested_ = false;
   int exitCode_ = 0;
@@ -89,7 +90,8 @@ void WindowedGame::updateSizes() {
   SDL_GetWindowSize(video_->window, &ww, &wh);
   view_ = FitLetterbox(float(pw), float(ph));
   input_.setWindow(float(ww), float(wh));
-  input_.setView(view_.w, view_.h);  // the world hears of it with the next frame's input
+  windowAspect_ = ph > 0 ? float(pw) / float(ph) : 16.f / 9.f;
+  input_.setView(view_.w, view_.h, windowAspect_);  // the world hears of a change with the next frame's input
 }
 
 void WindowedGame::setPaused(bool p) {
@@ -161,7 +163,7 @@ int WindowedGame::run() {
     if (auto* a = w.systemIfAny<AudioSystem>()) a->setMixer(std::make_unique<SdlMixer>(*dev));
   }
   updateSizes();
-  session_->setView(view_.w, view_.h);
+  session_->setView(view_.w, view_.h, windowAspect_);
   session_->addSource(input_);
   auto shutDown = [this] {
     if (session_) exitCode_ = session_->finish();
@@ -283,7 +285,7 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
   int rc = 0;
   {
     std::string err;
-    auto video = SdlVideo::Create("Ninth Horizon", 1280, 720, SDL_WINDOW_HIDDEN, false, &err);
+    auto video = SdlVideo::Create("Ninth Horizon", o.windowW, o.windowH, SDL_WINDOW_HIDDEN, false, &err);
     if (!video) {
       std::fprintf(stderr, "error: %s\n", err.c_str());
       SDL_Quit();
@@ -291,7 +293,7 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
     }
     HeadlessRunner runner(o);
     RenderBackend backend(video->renderer, runner.session().assets(), GameFontPath(o.assetDir));
-    OffscreenTarget target(video->renderer, 1280, 720);
+    OffscreenTarget target(video->renderer, o.windowW, o.windowH);
     if (!target.ok()) {
       std::fprintf(stderr, "error: offscreen target: %s\n", SDL_GetError());
       SDL_Quit();
