@@ -1,7 +1,7 @@
 #include "game/menus/PauseScript.h"
 
-#include "engine/settings/settings_store.h"
 #include "engine/ui/ui.h"
+#include "game/common.h"
 #include "game/player/DpadHandler.h"
 
 namespace nh::game {
@@ -25,7 +25,6 @@ void PauseScript::describe(Describe<PauseScript>& d) {
       .field("JoyIco", &PauseScript::JoyIco).field("DpadIco", &PauseScript::DpadIco)
       .field("LeftSide", &PauseScript::LeftSide).field("RightSide", &PauseScript::RightSide)
       .field("joymode", &PauseScript::joymode);
-  d.method("DisbableKeys", &PauseScript::DisbableKeys).method("EnableKeys", &PauseScript::EnableKeys);
 }
 
 namespace {
@@ -50,17 +49,17 @@ void Place(const EntityRef& control, const EntityRef& reference) {
 }
 }  // namespace
 
-void PauseScript::DisbableKeys() {
+void PauseScript::DisbableKeys(World& w) {
   keysOn = false;
   for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) SetInteractable(*r, false);
-  if (SettingsStore::current().GetInt("controlmode") != 0) DpadHandler::SetDpadActive(false);
+  if (GetSetting(w, "controlmode") != 0) DpadHandler::SetDpadActive(false);
   else SetActive(StickStatic, false);
 }
 
-void PauseScript::EnableKeys() {
+void PauseScript::EnableKeys(World& w) {
   keysOn = true;
   for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) SetInteractable(*r, true);
-  if (SettingsStore::current().GetInt("controlmode") != 0) DpadHandler::SetDpadActive(true);
+  if (GetSetting(w, "controlmode") != 0) DpadHandler::SetDpadActive(true);
   else SetActive(StickStatic, true);
 }
 
@@ -70,7 +69,7 @@ void PauseScript::DefaultSide() {
   Place(BombButton, BombRightSide);
   Place(Dpad, DpadLeftSide);
   Place(Joystick, JoyLeftSide);
-  SettingsStore::current().SetInt("controlside", 0);
+  SetSetting(world(), "controlside", 0);
 }
 
 void PauseScript::InvertedSide() {
@@ -79,7 +78,7 @@ void PauseScript::InvertedSide() {
   Place(BombButton, BombLeftSide);
   Place(Dpad, DpadRightSide);
   Place(Joystick, JoyRightSide);
-  SettingsStore::current().SetInt("controlside", 1);
+  SetSetting(world(), "controlside", 1);
 }
 
 void PauseScript::publishHandles(bool onlyMissing) {
@@ -96,8 +95,7 @@ void PauseScript::publishHandles(bool onlyMissing) {
 
 void PauseScript::onStart() {
   AdObject = world().find("ClickSFX");
-  SettingsStore& st = SettingsStore::current();
-  switch (st.GetInt("controlmode")) {
+  switch (GetSetting(world(), "controlmode")) {
     case 0:
       SetActive(Dpad, false);
       SetActive(Joystick, true);
@@ -112,7 +110,7 @@ void PauseScript::onStart() {
       break;
     default: break;  // the scene data's choice stands
   }
-  if (st.GetInt("controlside") != 0) {
+  if (GetSetting(world(), "controlside") != 0) {
     SetPicture(SwitchButton, RightSide);
     InvertedSide();
   } else {
