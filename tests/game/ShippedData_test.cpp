@@ -419,16 +419,21 @@ const Row kRows[] = {
     // ---- stage scenes ----
     {"stageHoldsWhatItsBehavioursFind",
      "spawned entities go under the \"Canvas\", movers measure from the \"MovePoint\", the objective counter "
-     "recolours \"Score\", and the shared sounds come from the SFX",
+     "recolours \"Score\", and the shared sounds come from the SFX; a stage that holds none of the run's own "
+     "entities (run state, controls, click sound) is only met within a run, whose HUD brings \"Score\"",
      [](Entity& e) { return Beh(e, "PlayerSpawner") != nullptr; },
      [](Entity& e, Shipped& s) {
        const std::string& f = s.File(e);
        auto has = [&](const std::function<bool(Entity&)>& p) { return FindIn(s, f, p) != nullptr; };
+       const bool metWithinARun = !has([](Entity& x) {
+         return x.get<Variables>() || x.tag() == "controlcam" || x.tag() == "click";
+       });
        return Lacks{}(has([](Entity& x) { return x.tag() == "Canvas"; }), "an entity tagged \"Canvas\"")(
                          has([](Entity& x) { return x.tag() == "MovePoint"; }), "an entity tagged \"MovePoint\"")(
                          has([](Entity& x) { return x.get<ObjectiveHelper>() != nullptr; }), "an ObjectiveHelper")(
                          has([](Entity& x) { return Beh(x, "SFX") != nullptr; }), "an SFX")(
-                         has([](Entity& x) { return x.name() == "Score" && x.get<Text>(); }), "a text named \"Score\"")
+                         metWithinARun || has([](Entity& x) { return x.name() == "Score" && x.get<Text>(); }),
+                         "a text named \"Score\"")
            .text;
      }},
 };
