@@ -72,12 +72,15 @@ def static_figures(d):
     return {"enemies": enemies, "hp": hp, "boss": boss, "marked": marked, "objective": total}
 
 
-def run(binary, scene, frames, shots):
+def run(binary, scene, frames, shots, assets):
     work = tempfile.mkdtemp(prefix="figures-")
     try:
         data = os.path.join(work, "data", "scenes")
-        os.makedirs(data)
-        with open(os.path.join(ROOT, "assets", "scenes", scene + ".json")) as f:
+        if assets:
+            shutil.copytree(assets, os.path.join(work, "data"))
+        else:
+            os.makedirs(data)
+        with open(os.path.join(assets or os.path.join(ROOT, "assets"), "scenes", scene + ".json")) as f:
             doc = shielded(json.load(f))
         with open(os.path.join(data, scene + ".json"), "w") as f:
             json.dump(doc, f)
@@ -126,7 +129,9 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "ninth-horizon"))
     ap.add_argument("--seconds", type=int, default=260)
-    ap.add_argument("--shots", help="folder for three screenshots per stage (at 25%%, 50%% and 85%% of the waves)")
+    ap.add_argument("--shots", help="folder for screenshots of each stage, at the --at times")
+    ap.add_argument("--at", default="36.2,77.4,121.6", help="screenshot times in seconds (default %(default)s)")
+    ap.add_argument("--assets", help="an asset folder to measure instead of the shipped one (another branch's, say)")
     ap.add_argument("scenes", nargs="+")
     a = ap.parse_args()
     global shots_dir
@@ -136,8 +141,8 @@ def main():
         shots = None
         if a.shots:
             os.makedirs(a.shots, exist_ok=True)
-            shots = [int(60 * t) for t in (35, 75, 125)]
-        rows.append((s, run(a.binary, s, a.seconds * 60, shots)))
+            shots = [int(60 * float(t)) for t in a.at.split(",")]
+        rows.append((s, run(a.binary, s, a.seconds * 60, shots, a.assets)))
     print("| stage | enemies | enemy HP | bullets/min, waves | boss HP | bullets/min, boss | marked (asked) "
           "| boss in (s) | boss down (s) | peak entities | frames/s |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")

@@ -52,14 +52,15 @@ def r1(v):
 
 
 class Wave:
-    def __init__(self, name, pace=1.0):
+    def __init__(self, name, pace=1.0, variants=None):
         self.name = name
         self.pace = pace  # the stage's time scale: its lists are written in seconds of a slower pace
+        self.variants = variants or {}  # template -> the stage's overrides for every instance of it
         self.children = []
 
     def add(self, t, tpl, y, n=1, gap=0.0, dy=0.0, fields=None, rot=None, name=None, dx=0.0, children=None):
         """n entities of template tpl waking at t, t + gap, ... at height y (+ dy each)."""
-        fields = dict(fields or {})
+        fields = dict(self.variants.get(tpl, {}), **(fields or {}))
         t *= self.pace
         gap *= self.pace
         v = mover_speed(tpl, fields)
@@ -102,8 +103,9 @@ def dive(to_y, start=7, speed=None):
 
 
 class Stage:
-    def __init__(self, number, music, objective, backgrounds, pace=1.0):
+    def __init__(self, number, music, objective, backgrounds, pace=1.0, variants=None):
         self.pace = pace
+        self.variants = variants or {}
         self.number = number
         self.music = music
         self.objective = objective
@@ -113,7 +115,7 @@ class Stage:
         self.boss = None
 
     def wave(self):
-        w = Wave("Wave%02d" % (len(self.waves) + 1), self.pace)
+        w = Wave("Wave%02d" % (len(self.waves) + 1), self.pace, self.variants)
         self.waves.append(w)
         return w
 
@@ -210,7 +212,7 @@ def wreck(w, t, y, kind="hull", box=False, flip=False):
         w.add(t, "enemies/black_box", y, dx=-24 if kind == "hull" else -4)
 
 
-def pylons(w, t0, t1, y, every=0.9):
+def pylons(w, t0, t1, y, every=1.25):
     """A row of gate pylons from t0 to t1: a wall along one edge of a lane."""
     n = int((t1 - t0) / every) + 1
     w.add(t0, "enemies/gate_pylon", y, n=n, gap=every)
@@ -226,15 +228,18 @@ def rocks(w, t0, t1, y, every=1.1, fields=None):
 # star in gusts, and gold solar collectors drift among the waves.
 
 def stage6():
-    st = Stage(6, "music_stage6", 6, pace=0.93, backgrounds=[
+    hot = {"SpriteRenderer.color": [1, 0.8, 0.55, 1]}
+    st = Stage(6, "music_stage6", 6, pace=0.93, variants={
+        "enemies/tank": dict(hot, **{"DamageHandler2.health": 6}),
+        "enemies/bobber": {"DamageHandler.health": 4, "SpriteRenderer.color": [1, 0.85, 0.8, 1]},
+        "enemies/rock": {"SpriteRenderer.color": [1, 0.62, 0.48, 1]},
+    }, backgrounds=[
         layer("backgrounds/deep_space", material="stage6_sky", divider=70),
         setpiece("RedGiant", "bg_sun", [13, 13], [12.5, -1.5, 25], 0.07, 5.2, order=-25),
         layer("backgrounds/stars_far", color=[1, 0.75, 0.6, 0.8], divider=30),
         layer("backgrounds/deep_space", material="stage6_haze", divider=14, position=[0, 0, 15], order=-12),
         layer("backgrounds/stars_near", color=[1, 0.85, 0.7, 1], divider=9),
     ])
-    rock = {"SpriteRenderer.color": [1, 0.62, 0.48, 1]}
-    hot = {"SpriteRenderer.color": [1, 0.8, 0.55, 1]}
 
     w = st.wave()
     w.add(1.5, "enemies/dart", 22, n=5, gap=0.45).add(4.5, "enemies/dart", -22, n=5, gap=0.45)
@@ -247,13 +252,13 @@ def stage6():
     w = st.wave()
     w.add(23, "enemies/turret", -40, n=2, gap=1.6).add(24.5, "enemies/turret", 40, rot=180)
     w.add(26, "enemies/seeker", 20, n=3, gap=0.9, dy=-16)
-    st.wave().add(30, "enemies/tank", -38, n=3, gap=1.5, fields=hot)
+    st.wave().add(30, "enemies/tank", -38, n=3, gap=1.5)
     w = st.wave()
     w.add(33, "enemies/solar_collector", 30).add(35, "enemies/solar_collector", -8)
     w.add(34, "enemies/bobber", 10, fields=bob(10, 1.5))
     st.wave().add(37, "enemies/diver", 38, n=4, gap=0.7, fields=dive(-5))
     w = st.wave()
-    w.add(42, "enemies/rock", 20, fields=rock).add(43.5, "enemies/rock", -25, fields=rock).add(45, "enemies/rock", 2, fields=rock)
+    w.add(42, "enemies/rock", 20).add(43.5, "enemies/rock", -25).add(45, "enemies/rock", 2)
     st.pickup(43, "canon", 0)
     w = st.wave()
     w.add(48, "enemies/dart", 32, n=4, gap=0.4).add(48.5, "enemies/dart", -32, n=4, gap=0.4)
@@ -264,7 +269,7 @@ def stage6():
         w.add(55.5, "enemies/bobber", y, fields=bob(y, 1.0))
     gust(st.wave(), 59, [30, -5, 42, -35, 10, 22, -18, 38, -42, 0, 16, -26, 34, -8])
     w = st.wave()
-    w.add(64, "enemies/tank", -38, n=2, gap=1.8, fields=hot).add(65, "enemies/turret", 40, n=2, gap=1.8, rot=180)
+    w.add(64, "enemies/tank", -38, n=2, gap=1.8).add(65, "enemies/turret", 40, n=2, gap=1.8, rot=180)
     st.pickup(66, "bombs", 10)
     st.wave().add(69, "enemies/diver", 40, n=5, gap=0.6, fields=dive(-12)).add(
         71, "enemies/diver", -20, n=3, gap=0.6, fields=dive(-38))
@@ -273,7 +278,7 @@ def stage6():
     gust(w, 74, [44, 12, -22, 30, -40, 0, 20, -10, 38, -30, 6, -44, 26, -16], gap=0.28)
     w.add(75, "enemies/seeker", 30, n=2, gap=0.9, dy=-8).add(76, "enemies/seeker", -30, n=2, gap=0.9, dy=8)
     w = st.wave()
-    w.add(82, "enemies/rock", -10, fields=rock).add(83.5, "enemies/rock", 28, fields=rock)
+    w.add(82, "enemies/rock", -10).add(83.5, "enemies/rock", 28)
     st.pickup(82, "life", 10)
     w = st.wave()
     w.add(86, "enemies/solar_collector", 26).add(87.5, "enemies/solar_collector", -6)
@@ -285,7 +290,7 @@ def stage6():
     for i, y in enumerate((30, -30)):
         w.add(94 + 0.7 * i, "enemies/dart", y, n=4, gap=0.4)
     w = st.wave()
-    w.add(98, "enemies/turret", -40, n=3, gap=1.4).add(99, "enemies/tank", 38, n=2, gap=1.6, rot=180, fields=hot)
+    w.add(98, "enemies/turret", -40, n=3, gap=1.4).add(99, "enemies/tank", 38, n=2, gap=1.6, rot=180)
     st.pickup(100, "shurli", -5)
     w = st.wave()
     w.add(103, "enemies/seeker", 36, n=3, gap=0.7, dy=-8).add(104, "enemies/seeker", -36, n=3, gap=0.7, dy=8)
@@ -300,7 +305,7 @@ def stage6():
     w = st.wave()
     for y in (36, 12, -12, -36):
         w.add(121, "enemies/bobber", y, fields=bob(y, 0.9))
-    w.add(122, "enemies/tank", -38, n=3, gap=1.2, fields=hot)
+    w.add(122, "enemies/tank", -38, n=3, gap=1.2)
     w = st.wave()
     w.add(125, "enemies/diver", 40, n=4, gap=0.5, fields=dive(-8)).add(126, "enemies/seeker", 10, n=3, gap=0.7, dy=-10)
     w.add(127, "enemies/dart", 0, n=4, gap=0.3)
@@ -314,15 +319,18 @@ def stage6():
 # their fronts; ambushers come from behind the ship's line of fire; escorts fly in rows.
 
 def stage7():
-    st = Stage(7, "music_stage7", 6, pace=0.93, backgrounds=[
+    cold = {"SpriteRenderer.color": [0.75, 0.82, 0.95, 1]}
+    st = Stage(7, "music_stage7", 6, pace=0.93, variants={
+        "enemies/tank": dict(cold, **{"DamageHandler2.health": 7}),
+        "enemies/turret": cold, "enemies/rock": cold,
+        "enemies/bobber": {"DamageHandler.health": 4},
+    }, backgrounds=[
         layer("backgrounds/deep_space", material="stage7_sky", divider=80),
         layer("backgrounds/stars_far", color=[0.8, 0.88, 1, 0.7], divider=35),
         layer("backgrounds/deep_space", material="stage7_wrecks", divider=30, position=[0, -1.2, 18],
               size=[17.8, 4], order=-18),
         layer("backgrounds/stars_near", color=[0.85, 0.9, 1, 0.9], divider=10),
     ])
-    cold = {"SpriteRenderer.color": [0.75, 0.82, 0.95, 1]}
-
     st.wave().add(2, "enemies/escort", 15, n=4, gap=0.5).add(5, "enemies/escort", -15, n=4, gap=0.5)
     w = st.wave()
     wreck(w, 8, 25, box=True)
@@ -336,7 +344,7 @@ def stage7():
     st.wave().add(19, "enemies/dart", 0, n=5, gap=0.4)
     w = st.wave()
     wreck(w, 22, -8, box=True)
-    w.add(23, "enemies/turret", 40, n=2, gap=1.6, rot=180, fields=cold)
+    w.add(23, "enemies/turret", 40, n=2, gap=1.6, rot=180)
     st.wave().add(26, "enemies/escort", 30, n=4, gap=0.5).add(26.5, "enemies/escort", 8, n=4, gap=0.5)
     st.wave().add(30, "enemies/seeker", 20, n=3, gap=0.9, dy=-20)
     w = st.wave()
@@ -349,10 +357,10 @@ def stage7():
     wreck(w, 41, -34)
     gust(w, 38, [12, -22, 42, 5, -45, 20, -15, 38], gap=0.6, tpl="enemies/debris")
     w = st.wave()
-    w.add(47, "enemies/rock", 15, fields=cold).add(48.5, "enemies/rock", -20, fields=cold)
+    w.add(47, "enemies/rock", 15).add(48.5, "enemies/rock", -20)
     st.pickup(46, "homing", 0)
     w = st.wave()
-    w.add(51, "enemies/tank", -38, n=3, gap=1.5, fields=cold).add(52, "enemies/escort", 20, n=5, gap=0.45)
+    w.add(51, "enemies/tank", -38, n=3, gap=1.5).add(52, "enemies/escort", 20, n=5, gap=0.45)
     w = st.wave()
     w.add(56, "enemies/diver", 40, n=4, gap=0.6, fields=dive(-10))
     for y in (10, -25):
@@ -368,7 +376,7 @@ def stage7():
     for i, y in enumerate((30, 0, -30)):
         w.add(69 + 0.4 * i, "enemies/escort", y, n=3, gap=0.5)
     w = st.wave()
-    w.add(73, "enemies/turret", -40, n=3, gap=1.4, fields=cold)
+    w.add(73, "enemies/turret", -40, n=3, gap=1.4)
     wreck(w, 74, 25, kind="ring")
     # The wreck wall: a line of hulls across the top and the bottom leaves one lane through.
     w = st.wave()
@@ -382,7 +390,7 @@ def stage7():
     st.wave().add(91, "enemies/dart", 25, n=5, gap=0.35).add(91.5, "enemies/dart", -25, n=5, gap=0.35)
     w = st.wave()
     w.add(95, "enemies/seeker", 0, n=3, gap=0.8).add(96, "enemies/ambusher", 35).add(97, "enemies/ambusher", -35)
-    st.wave().add(100, "enemies/tank", -38, n=3, gap=1.4, fields=cold).add(100, "enemies/escort", 28, n=4, gap=0.5)
+    st.wave().add(100, "enemies/tank", -38, n=3, gap=1.4).add(100, "enemies/escort", 28, n=4, gap=0.5)
     w = st.wave()
     wreck(w, 104, -10, box=True)
     for y in (38, 14, -2):
@@ -404,7 +412,7 @@ def stage7():
     w.add(124, "enemies/seeker", 25, n=2, gap=0.8).add(124.5, "enemies/seeker", -25, n=2, gap=0.8)
     w.add(125, "enemies/ambusher", 40).add(126, "enemies/ambusher", -40).add(127, "enemies/ambusher", 0)
     w = st.wave()
-    w.add(129, "enemies/dart", 0, n=5, gap=0.3).add(130, "enemies/tank", -38, n=2, gap=1.4, fields=cold)
+    w.add(129, "enemies/dart", 0, n=5, gap=0.3).add(130, "enemies/tank", -38, n=2, gap=1.4)
     st.pickup(130, "bombs", 20)
     st.set_boss("enemies/boss_queen", 132, 6.4)
     st.fight_pickup(20, "shurli", 10)
@@ -419,22 +427,30 @@ def stage7():
 FAST = "@templates/shots/enemy_bullet_aimed_fast"
 
 
+def late_fleet(**extra):
+    """The last two stages' kinds: aimed guns at the top speed, harder hulls."""
+    v = {"enemies/turret": {"Barrel:topShoot.bulletPrefab": FAST},
+         "enemies/seeker": {"Gun:topShoot.bulletPrefab": FAST},
+         "enemies/ambusher": {"Turret:topShoot.bulletPrefab": FAST},
+         "enemies/tank": {"DamageHandler2.health": 7},
+         "enemies/escort": {"DamageHandler.health": 3},
+         "enemies/bobber": {"DamageHandler.health": 4}}
+    v.update(extra)
+    return v
+
+
 def stage8():
-    st = Stage(8, "music_stage8", 8, pace=0.92, backgrounds=[
+    st = Stage(8, "music_stage8", 8, pace=0.92, variants=late_fleet(), backgrounds=[
         layer("backgrounds/deep_space", material="stage8_sky", divider=60),
         layer("backgrounds/stars_far", color=[1, 1, 1, 0.9], divider=22),
-        setpiece("GateTop", "bg_gate_half", [9, 4.4], [31, 2.1, 22], 0.22, 2.2, order=-22, color=[0.9, 0.9, 0.9, 1],
+        setpiece("GateTop", "bg_gate_half", [9, 4.4], [31, 2.1, 0], 0.22, 2.2, order=-22, color=[0.9, 0.9, 0.9, 1],
                  extra=[{"type": "MoveUp", "fields": {"maxSpeed": 0.5, "maxMovement": 5.2, "distance_movementStart": 4.4}}]),
-        {"name": "GateBottom", "position": [31, -2.1, 22], "scale": [1, -1],
+        {"name": "GateBottom", "position": [31, -2.1, 0], "scale": [1, -1],
          "components": {"sprite": {"sprite": "bg_gate_half", "size": [9, 4.4], "order": -22, "color": [0.9, 0.9, 0.9, 1]}},
          "behaviours": [{"type": "BgFlow", "fields": {"maxSpeed": 0.22, "stoppoint": [2.2, 0, 0]}},
                         {"type": "MoveDown", "fields": {"maxSpeed": 0.5, "maxMovement": -5.2, "distance_movementStart": 4.4}}]},
         layer("backgrounds/stars_near", color=[1, 1, 1, 1], divider=8),
     ])
-    turret = {"Barrel:topShoot.bulletPrefab": FAST}
-    seeker = {"Gun:topShoot.bulletPrefab": FAST}
-    ambusher = {"Turret:topShoot.bulletPrefab": FAST}
-    vet = {"DamageHandler2.health": 7}  # tanks of the late fleets
 
     def lock(w, t, top):
         w.add(t, "enemies/gate_lock", 34 if top else -12)
@@ -443,14 +459,14 @@ def stage8():
     w = st.wave()
     pylons(w, 6, 14, 42)
     lock(w, 7, True)
-    w.add(8, "enemies/seeker", 0, n=3, gap=0.8, fields=seeker)
+    w.add(8, "enemies/seeker", 0, n=3, gap=0.8)
     w = st.wave()
     pylons(w, 11, 19, -42)
     lock(w, 12, False)
     w.add(13, "enemies/bobber", 15, fields=bob(15, 1.0)).add(14, "enemies/bobber", -30, fields=bob(-30, 1.0))
     w = st.wave()
-    w.add(17, "enemies/turret", 40, n=2, gap=1.5, rot=180, fields=turret).add(18, "enemies/tank", -38, n=2, gap=1.6)
-    w.add(19, "enemies/ambusher", 0, fields=ambusher)
+    w.add(17, "enemies/turret", 40, n=2, gap=1.5, rot=180).add(18, "enemies/tank", -38, n=2, gap=1.6)
+    w.add(19, "enemies/ambusher", 0)
     w = st.wave()
     w.add(22, "enemies/diver", 40, n=5, gap=0.5, fields=dive(-5)).add(24, "enemies/escort", 30, n=4, gap=0.45)
     # First lane: walls top and bottom, a lock at each edge, darts down the middle.
@@ -460,22 +476,20 @@ def stage8():
     lock(w, 29, True)
     lock(w, 33, False)
     w.add(28, "enemies/dart", 5, n=4, gap=0.4).add(32, "enemies/dart", -5, n=4, gap=0.4)
-    w.add(35, "enemies/seeker", 0, n=2, gap=1.0, fields=seeker)
+    w.add(35, "enemies/seeker", 0, n=2, gap=1.0)
     st.pickup(38, "canon", 0)
     w = st.wave()
-    w.add(40, "enemies/wreck_hull", 25).add(41, "enemies/ambusher", -35, fields=ambusher).add(41.5, "enemies/ambusher", 35,
-                                                                                              fields=ambusher)
+    w.add(40, "enemies/wreck_hull", 25).add(41, "enemies/ambusher", -35).add(41.5, "enemies/ambusher", 35)
     w.add(42, "enemies/bobber", -15, fields=bob(-15, 1.2))
     w = st.wave()
     gust(w, 45, [35, -10, 20, -40, 5, 42, -25, 12], gap=0.4, tpl="enemies/debris")
     w.add(46, "enemies/escort", 0, n=5, gap=0.4)
     w = st.wave()
-    w.add(50, "enemies/turret", -40, n=3, gap=1.3, fields=turret).add(51, "enemies/turret", 40, n=2, gap=1.6, rot=180,
-                                                                        fields=turret)
+    w.add(50, "enemies/turret", -40, n=3, gap=1.3).add(51, "enemies/turret", 40, n=2, gap=1.6, rot=180)
     lock(w, 52, True)
-    w.add(53, "enemies/seeker", 10, n=3, gap=0.7, dy=-10, fields=seeker)
+    w.add(53, "enemies/seeker", 10, n=3, gap=0.7, dy=-10)
     w = st.wave()
-    w.add(57, "enemies/tank", -38, n=3, gap=1.3, fields=vet).add(58, "enemies/diver", 40, n=4, gap=0.5, fields=dive(-20))
+    w.add(57, "enemies/tank", -38, n=3, gap=1.3).add(58, "enemies/diver", 40, n=4, gap=0.5, fields=dive(-20))
     lock(w, 59, False)
     w = st.wave()
     for i, y in enumerate((36, 12, -12, -36)):
@@ -486,39 +500,38 @@ def stage8():
     pylons(w, 69, 80, 30)
     pylons(w, 69, 80, -30)
     lock(w, 71, False)
-    w.add(72, "enemies/ambusher", 0, fields=ambusher).add(75, "enemies/ambusher", 6, fields=ambusher)
+    w.add(72, "enemies/ambusher", 0).add(75, "enemies/ambusher", 6)
     w.add(70, "enemies/dart", 0, n=3, gap=0.5).add(74, "enemies/dart", 0, n=3, gap=0.5).add(78, "enemies/bobber", 0,
                                                                                          fields=bob(0, 0.6))
     w = st.wave()
     w.add(83, "enemies/rock", 20).add(84, "enemies/rock", -25)
     gust(w, 83.5, [40, -5, 30, -40], gap=0.8)
     w = st.wave()
-    w.add(86, "enemies/seeker", 30, n=2, gap=0.8, fields=seeker).add(86.5, "enemies/seeker", -30, n=2, gap=0.8, fields=seeker)
+    w.add(86, "enemies/seeker", 30, n=2, gap=0.8).add(86.5, "enemies/seeker", -30, n=2, gap=0.8)
     w.add(88, "enemies/bobber", 0, fields=bob(0, 2.0, speed=1.8))
     lock(w, 88, True)
     w = st.wave()
-    w.add(91, "enemies/tank", -38, n=3, gap=1.2, fields=vet).add(92, "enemies/turret", 40, n=3, gap=1.2, rot=180, fields=turret)
+    w.add(91, "enemies/tank", -38, n=3, gap=1.2).add(92, "enemies/turret", 40, n=3, gap=1.2, rot=180)
     w.add(93, "enemies/escort", 10, n=4, gap=0.45)
     st.pickup(96, "homing", -5)
     w = st.wave()
     w.add(98, "enemies/wreck_ring", -20).add(98, "enemies/wreck_hull", 30, rot=180)
-    w.add(99, "enemies/diver", 40, n=5, gap=0.5, fields=dive(-12)).add(100, "enemies/ambusher", -40, fields=ambusher)
+    w.add(99, "enemies/diver", 40, n=5, gap=0.5, fields=dive(-12)).add(100, "enemies/ambusher", -40)
     w = st.wave()
     pylons(w, 103, 112, 40)
     pylons(w, 103, 112, -40)
     lock(w, 104, True)
     lock(w, 107, False)
     w.add(105, "enemies/dart", 20, n=5, gap=0.3).add(106, "enemies/dart", -20, n=5, gap=0.3)
-    w.add(108, "enemies/seeker", 0, n=3, gap=0.7, fields=seeker)
+    w.add(108, "enemies/seeker", 0, n=3, gap=0.7)
     # The last twenty seconds before the gate opens: every kind at once.
     w = st.wave()
     for i, y in enumerate((36, 0, -36)):
         w.add(115 + 0.4 * i, "enemies/escort", y, n=4, gap=0.4)
-    w.add(116, "enemies/ambusher", 20, fields=ambusher).add(117, "enemies/ambusher", -20, fields=ambusher)
+    w.add(116, "enemies/ambusher", 20).add(117, "enemies/ambusher", -20)
     w = st.wave()
-    w.add(119, "enemies/turret", -40, n=3, gap=1.1, fields=turret).add(119.5, "enemies/tank", 38, n=2, gap=1.4, rot=180,
-                                                                         fields=vet)
-    w.add(120, "enemies/seeker", 25, n=3, gap=0.7, dy=-25, fields=seeker)
+    w.add(119, "enemies/turret", -40, n=3, gap=1.1).add(119.5, "enemies/tank", 38, n=2, gap=1.4, rot=180)
+    w.add(120, "enemies/seeker", 25, n=3, gap=0.7, dy=-25)
     w.add(121, "enemies/bobber", 30, fields=bob(30, 1.0)).add(121.5, "enemies/bobber", -30, fields=bob(-30, 1.0))
     w = st.wave()
     w.add(124, "enemies/diver", 40, n=5, gap=0.4, fields=dive(-25)).add(125, "enemies/dart", 0, n=6, gap=0.3)
@@ -536,39 +549,35 @@ def stage8():
 # hardest mixes down tight lanes of rock, the signal's echoes bobbing in them.
 
 def stage9():
-    st = Stage(9, "music_stage9", 8, pace=0.9, backgrounds=[
+    st = Stage(9, "music_stage9", 8, pace=0.9, variants=late_fleet(**{
+        "enemies/dart": {"DamageHandler.health": 2},
+        "enemies/rock": {"SpriteRenderer.color": [0.55, 0.5, 0.65, 1]}}), backgrounds=[
         layer("backgrounds/deep_space", material="stage9_sky", divider=50),
-        setpiece("Signal", "bg_signal", [6, 6], [11, 1.2, 25], 0.06, 4.2, order=-25, additive=True),
+        setpiece("Signal", "bg_signal", [5, 5], [11, 2.6, 25], 0.08, 0.5, order=-25, additive=True),
         layer("backgrounds/stars_far", material="stage9_stars", divider=20),
         layer("backgrounds/stars_near", material="stage9_stars", color=[1, 1, 1, 0.8], divider=7),
     ])
-    turret = {"Barrel:topShoot.bulletPrefab": FAST}
-    seeker = {"Gun:topShoot.bulletPrefab": FAST}
-    ambusher = {"Turret:topShoot.bulletPrefab": FAST}
-    vet = {"DamageHandler2.health": 7}  # tanks of the late fleets
-    dark = {"SpriteRenderer.color": [0.55, 0.5, 0.65, 1]}
 
     def echo(w, t, y, amp=1.0):
         w.add(t, "enemies/echo", y, fields=bob(y, amp, speed=0.9))
 
     w = st.wave()
     w.add(2, "enemies/dart", 25, n=5, gap=0.3).add(2.5, "enemies/dart", -25, n=5, gap=0.3)
-    w.add(5, "enemies/seeker", 0, n=3, gap=0.7, fields=seeker)
+    w.add(5, "enemies/seeker", 0, n=3, gap=0.7)
     # First lane of rock.
     w = st.wave()
-    rocks(w, 8, 20, 36, fields=dark)
-    rocks(w, 8.5, 20, -36, fields=dark)
+    rocks(w, 8, 20, 36)
+    rocks(w, 8.5, 20, -36)
     echo(w, 10, 10)
     w.add(11, "enemies/escort", -5, n=4, gap=0.4).add(14, "enemies/escort", 8, n=4, gap=0.4)
-    w.add(16, "enemies/ambusher", 0, fields=ambusher)
+    w.add(16, "enemies/ambusher", 0)
     w.add(18, "enemies/bobber", 0, fields=bob(0, 1.6, speed=1.6))
     w = st.wave()
-    w.add(22, "enemies/turret", 40, n=3, gap=1.2, rot=180, fields=turret).add(22.5, "enemies/tank", -38, n=3, gap=1.2,
-                                                                                fields=vet)
+    w.add(22, "enemies/turret", 40, n=3, gap=1.2, rot=180).add(22.5, "enemies/tank", -38, n=3, gap=1.2)
     echo(w, 24, -2, 1.0)
     w = st.wave()
-    w.add(26, "enemies/diver", 40, n=5, gap=0.4, fields=dive(-10)).add(27, "enemies/seeker", -30, n=3, gap=0.7, fields=seeker)
-    w.add(28, "enemies/ambusher", 35, fields=ambusher).add(29, "enemies/ambusher", -35, fields=ambusher)
+    w.add(26, "enemies/diver", 40, n=5, gap=0.4, fields=dive(-10)).add(27, "enemies/seeker", -30, n=3, gap=0.7)
+    w.add(28, "enemies/ambusher", 35).add(29, "enemies/ambusher", -35)
     w = st.wave()
     for i, y in enumerate((38, 14, -14, -38)):
         w.add(32 + 0.3 * i, "enemies/escort", y, n=4, gap=0.4)
@@ -576,27 +585,26 @@ def stage9():
     st.pickup(36, "laser", 0)
     # Second lane: it narrows and bends, a wreck in the middle of it.
     w = st.wave()
-    rocks(w, 39, 46, 30, fields=dark)
-    rocks(w, 39.5, 46, -40, fields=dark)
-    rocks(w, 47, 54, 40, fields=dark)
-    rocks(w, 47.5, 54, -30, fields=dark)
+    rocks(w, 39, 46, 30)
+    rocks(w, 39.5, 46, -40)
+    rocks(w, 47, 54, 40)
+    rocks(w, 47.5, 54, -30)
     w.add(43, "enemies/wreck_ring", -8)
     echo(w, 41, 10, 0.5)
-    w.add(40, "enemies/dart", 12, n=4, gap=0.35).add(45, "enemies/seeker", 5, n=2, gap=0.8, fields=seeker)
+    w.add(40, "enemies/dart", 12, n=4, gap=0.35).add(45, "enemies/seeker", 5, n=2, gap=0.8)
     echo(w, 50, -5, 0.6)
-    w.add(49, "enemies/dart", -8, n=4, gap=0.35).add(52, "enemies/ambusher", 0, fields=ambusher)
+    w.add(49, "enemies/dart", -8, n=4, gap=0.35).add(52, "enemies/ambusher", 0)
     w = st.wave()
-    w.add(57, "enemies/tank", -38, n=3, gap=1.1, fields=vet).add(57.5, "enemies/turret", 40, n=3, gap=1.1, rot=180,
-                                                                   fields=turret)
+    w.add(57, "enemies/tank", -38, n=3, gap=1.1).add(57.5, "enemies/turret", 40, n=3, gap=1.1, rot=180)
     for y in (20, -10):
         w.add(58, "enemies/bobber", y, fields=bob(y, 1.2))
     st.pickup(60, "bombs", 10)
     w = st.wave()
     gust(w, 62, [30, -10, 40, -30, 10, -42, 20, 0, -20, 36], gap=0.3)
-    w.add(63, "enemies/seeker", 20, n=3, gap=0.7, dy=-20, fields=seeker)
+    w.add(63, "enemies/seeker", 20, n=3, gap=0.7, dy=-20)
     w = st.wave()
     for i, y in enumerate((40, 20, 0, -20, -40)):
-        w.add(67 + 0.5 * i, "enemies/ambusher", y, fields=ambusher)
+        w.add(67 + 0.5 * i, "enemies/ambusher", y)
     echo(w, 68, 30, 0.8)
     w = st.wave()
     w.add(72, "enemies/escort", 25, n=5, gap=0.4).add(72.5, "enemies/escort", -25, n=5, gap=0.4)
@@ -604,37 +612,35 @@ def stage9():
     st.pickup(77, "canon", -5)
     # Third lane: the tightest, with the echoes inside it.
     w = st.wave()
-    rocks(w, 80, 94, 24, every=1.0, fields=dark)
-    rocks(w, 80.5, 94, -24, every=1.0, fields=dark)
+    rocks(w, 80, 94, 24, every=1.0)
+    rocks(w, 80.5, 94, -24, every=1.0)
     echo(w, 82, 0, 0.4)
     echo(w, 90, 0, 0.4)
     w.add(84, "enemies/dart", 0, n=4, gap=0.4).add(87, "enemies/bobber", 0, fields=bob(0, 0.5))
-    w.add(88, "enemies/ambusher", 4, fields=ambusher).add(92, "enemies/seeker", 0, fields=seeker)
-    w.add(85, "enemies/turret", 40, n=2, gap=2.5, rot=180, fields=turret).add(86, "enemies/turret", -40, n=2, gap=2.5,
-                                                                                fields=turret)
+    w.add(88, "enemies/ambusher", 4).add(92, "enemies/seeker", 0)
+    w.add(85, "enemies/turret", 40, n=2, gap=2.5, rot=180).add(86, "enemies/turret", -40, n=2, gap=2.5)
     w = st.wave()
     w.add(97, "enemies/wreck_hull", 28).add(98, "enemies/wreck_hull", -30, rot=180)
-    w.add(97, "enemies/escort", 0, n=5, gap=0.4).add(99, "enemies/seeker", 0, n=3, gap=0.6, fields=seeker)
+    w.add(97, "enemies/escort", 0, n=5, gap=0.4).add(99, "enemies/seeker", 0, n=3, gap=0.6)
     echo(w, 100, -2, 1.2)
     st.pickup(102, "linebomb", 12)
     w = st.wave()
-    w.add(104, "enemies/tank", -38, n=3, gap=1.0, fields=vet).add(105, "enemies/diver", 40, n=5, gap=0.4, fields=dive(-20))
-    w.add(106, "enemies/ambusher", -10, fields=ambusher).add(107, "enemies/ambusher", 25, fields=ambusher)
+    w.add(104, "enemies/tank", -38, n=3, gap=1.0).add(105, "enemies/diver", 40, n=5, gap=0.4, fields=dive(-20))
+    w.add(106, "enemies/ambusher", -10).add(107, "enemies/ambusher", 25)
     # The last twenty seconds before the source: the hardest mix of the campaign.
     w = st.wave()
     for i, y in enumerate((40, 20, 0, -20, -40)):
         w.add(111 + 0.3 * i, "enemies/escort", y, n=3, gap=0.4)
-    w.add(112, "enemies/seeker", 30, n=3, gap=0.6, fields=seeker).add(112.5, "enemies/seeker", -30, n=3, gap=0.6, fields=seeker)
+    w.add(112, "enemies/seeker", 30, n=3, gap=0.6).add(112.5, "enemies/seeker", -30, n=3, gap=0.6)
     echo(w, 113, 15, 1.0)
     w = st.wave()
-    w.add(116, "enemies/turret", -40, n=3, gap=1.0, fields=turret).add(116.5, "enemies/turret", 40, n=3, gap=1.0, rot=180,
-                                                                         fields=turret)
-    w.add(117, "enemies/ambusher", 10, fields=ambusher).add(118, "enemies/ambusher", -25, fields=ambusher)
+    w.add(116, "enemies/turret", -40, n=3, gap=1.0).add(116.5, "enemies/turret", 40, n=3, gap=1.0, rot=180)
+    w.add(117, "enemies/ambusher", 10).add(118, "enemies/ambusher", -25)
     for y in (30, 0, -30):
         w.add(119, "enemies/bobber", y, fields=bob(y, 1.0))
     w = st.wave()
     w.add(122, "enemies/dart", 30, n=5, gap=0.3).add(122.5, "enemies/dart", -30, n=5, gap=0.3)
-    w.add(123, "enemies/diver", 40, n=4, gap=0.4, fields=dive(-5)).add(124, "enemies/tank", -38, n=2, gap=1.0, fields=vet)
+    w.add(123, "enemies/diver", 40, n=4, gap=0.4, fields=dive(-5)).add(124, "enemies/tank", -38, n=2, gap=1.0)
     gust(w, 125, [10, -10, 35, -35], gap=0.6)
     st.pickup(124, "life", 0)
     arrive = 125
