@@ -599,6 +599,7 @@ def stage9():
     for y in (20, -10):
         w.add(58, "enemies/bobber", y, fields=bob(y, 1.2))
     st.pickup(60, "bombs", 10)
+    st.wave().add(60.5, "enemies/dart", 32, n=5, gap=0.3).add(61, "enemies/diver", -36, n=5, gap=0.4, fields=dive(-45))
     w = st.wave()
     gust(w, 62, [30, -10, 40, -30, 10, -42, 20, 0, -20, 36], gap=0.3)
     w.add(63, "enemies/seeker", 20, n=3, gap=0.7, dy=-20)
