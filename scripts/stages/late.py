@@ -157,6 +157,7 @@ class Stage:
             {"name": "BGM", "components": {"audio": {"clip": self.music, "loop": True, "playOnCreate": True, "volume": 0.8}}},
             {"template": "stage/click_sfx"},
             {"template": "stage/run_state", "fields": {"Variables.controls": "/ControlCam"}},
+            {"template": "stage/boss_hud"},
             {"template": "stage/controls", "fields": {
                 "FireButton:Button.onPress": [{"target": "/VarHandler", "method": "PlayerShooting.FireDown"}],
                 "FireButton:Button.onRelease": [{"target": "/VarHandler", "method": "PlayerShooting.FireUp"}],

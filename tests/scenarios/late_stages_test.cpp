@@ -72,6 +72,7 @@ TEST_P(WholeStage, ShieldedShipClearsItAndDownsTheBoss) {
   if (c.before) {
     ASSERT_TRUE(w.loadSceneNow(c.before)) << ::testing::PrintToString(w.takeErrors());
     for (int f = 0; f < 120; ++f) w.step(kDt);
+    Variables::Lives = 4;  // as a granted continue leaves it
   }
   ASSERT_TRUE(w.loadSceneNow(c.scene)) << ::testing::PrintToString(w.takeErrors());
   for (const char* name : kRunRoots) EXPECT_EQ(CountNamed(w, name), 1u) << name << " once in " << c.scene;
