@@ -2,14 +2,16 @@
 """The difficulty figures of stages: what the scene holds and what a headless run with a shielded,
 weaving, firing ship sees.
 
-    python3 scripts/stages/figures.py [--binary build/release/ninth-horizon] [--shots DIR] Stage1 Stage6 ...
+    python3 scripts/stages/figures.py [--binary build/release/ninth-horizon] [--seconds 260]
+        [--shots DIR [--at 36.25,76.25,151.25]] [--assets DIR] Stage1 Stage6 ...
 
 Static figures come from the dump of the loaded scene before its first frame (so template
 instances, overrides and repeats count as the loader builds them): enemies (entities with a
 DamageHandler or DamageHandler2, the boss apart), their total hit points, the boss's hit points,
 the marked objective targets and the objective asked. The run gives the enemy bullets fired per
-minute (bullets seen in dumps every 5 frames, by id), the boss's arrival and death, the peak entity
-count and the run's frames per second. The ship is shielded for the whole run (its spawner's
+minute (bullets seen in dumps every 5 frames, by id; before the boss is in, and from then on), the
+boss's arrival and death, the peak entity count and the run's frames per second (dumps included).
+--assets measures another asset folder (say, another branch's, unpacked with git archive). The ship is shielded for the whole run (its spawner's
 invulnerability is stretched), so it flies the stage through; it fires all the time and weaves
 up and down over the whole height.
 """
@@ -19,7 +21,6 @@ import math
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 

@@ -11,8 +11,11 @@ the first stage (the run state "VarHandler", the controls "ControlCam" and the c
 
 A wave entry gives the time in seconds (from the stage's start) at which the entity wakes, that
 is reaches x = 100 on the stage canvas and comes into play; its x is worked out from the speed
-of its template's mover, so the timing holds whatever the kind. Canvas units: the view spans
-x -88.9..88.9 and y -50..50; the controls sit in the bottom corners, below y -14.
+of its template's mover, so the timing holds whatever the kind (an entity flying right from
+behind enters at the left edge at that time instead). Each stage has a pace, a factor on all its
+wave times, and variants, overrides given to every instance of a template in that stage. Canvas
+units: the view spans x -88.9..88.9 and y -50..50; the controls sit in the bottom corners, below
+y -14, and the HUD along the top, above y 40.
 """
 import json
 import os
@@ -54,12 +57,13 @@ def r1(v):
 class Wave:
     def __init__(self, name, pace=1.0, variants=None):
         self.name = name
-        self.pace = pace  # the stage's time scale: its lists are written in seconds of a slower pace
+        self.pace = pace  # every time in the stage's lists is multiplied by it
         self.variants = variants or {}  # template -> the stage's overrides for every instance of it
         self.children = []
 
-    def add(self, t, tpl, y, n=1, gap=0.0, dy=0.0, fields=None, rot=None, name=None, dx=0.0, children=None):
-        """n entities of template tpl waking at t, t + gap, ... at height y (+ dy each)."""
+    def add(self, t, tpl, y, n=1, gap=0.0, dy=0.0, fields=None, rot=None, dx=0.0):
+        """n entities of template tpl waking at t, t + gap, ... at height y (+ dy each), dx canvas
+        units behind the first."""
         fields = dict(self.variants.get(tpl, {}), **(fields or {}))
         t *= self.pace
         gap *= self.pace
@@ -69,16 +73,12 @@ class Wave:
         else:  # from behind: enters at the left edge (x = -95) at t
             x = -95 - 10 * v * t + dx
         e = {"template": tpl, "position": [r1(x), r1(y)]}
-        if name:
-            e["name"] = name
         if rot is not None:
             e["rotation"] = rot
         if n > 1:
             e["repeat"] = {"count": n, "step": [r1(10 * abs(v) * gap * (1 if v < 0 else -1)), r1(dy)]}
         if fields:
             e["fields"] = fields
-        if children:
-            e["children"] = children
         self.children.append(e)
         return self
 
@@ -128,13 +128,14 @@ class Stage:
         """A pickup that drifts in after seconds of the boss fight."""
         self.pickup((self.boss_arrive + after) / self.pace, kind, y)
 
-    def set_boss(self, tpl, arrive, stop, fields=None, extra=None):
-        """The boss arrives (its MoveBackStop within stop world units of the MovePoint) at arrive s."""
+    def set_boss(self, tpl, arrive, stop, fields=None):
+        """The boss arrives (its MoveBackStop within stop world units of the MovePoint) at arrive s
+        (not scaled by the pace)."""
         self.boss_arrive = arrive
         e = {"template": tpl, "position": [r1(stop * 10 + 10 * BOSS_MOVE * arrive), 0]}
         if fields:
             e["fields"] = fields
-        self.boss = [e] + (extra or [])
+        self.boss = [e]
 
     def scene(self):
         canvas = [{"name": "MovePoint", "tag": "MovePoint", "position": [0, 0]},
