@@ -232,9 +232,12 @@ def rocks(w, t0, t1, y, every=1.1, fields=None):
 def stage6():
     hot = {"SpriteRenderer.color": [1, 0.8, 0.55, 1]}
     st = Stage(6, "music_stage6", 6, pace=0.93, variants={
-        "enemies/tank": dict(hot, **{"DamageHandler2.health": 6}),
-        "enemies/bobber": {"DamageHandler.health": 4, "SpriteRenderer.color": [1, 0.85, 0.8, 1]},
+        "enemies/tank": dict(hot, **{"DamageHandler2.health": 6, "collision/Gun:EnemyShooting.fireDelay": 2.8}),
+        "enemies/diver": {"Gun:EnemyShooting.fireDelay": 1.6},
+        "enemies/bobber": {"DamageHandler.health": 4, "SpriteRenderer.color": [1, 0.85, 0.8, 1],
+                           "Gun:EnemyShooting.fireDelay": 2.0},
         "enemies/rock": {"SpriteRenderer.color": [1, 0.62, 0.48, 1]},
+        "enemies/seeker": {"DamageHandler.health": 3, "Gun:topShoot.fireDelay": 2.8},
     }, backgrounds=[
         layer("backgrounds/deep_space", material="stage6_sky", divider=70),
         setpiece("RedGiant", "bg_sun", [13, 13], [12.5, -1.5, 25], 0.07, 5.2, order=-25),
@@ -274,6 +277,7 @@ def stage6():
     w = st.wave()
     w.add(64, "enemies/tank", -38, n=2, gap=1.8).add(65, "enemies/turret", 40, n=2, gap=1.8, rot=180)
     st.pickup(66, "bombs", 10)
+    st.wave().add(67, "enemies/turret", -40, n=2, gap=1.5).add(67.5, "enemies/tank", 38, n=2, gap=1.5, rot=180)
     st.wave().add(69, "enemies/diver", 40, n=5, gap=0.6, fields=dive(-12)).add(
         71, "enemies/diver", -20, n=3, gap=0.6, fields=dive(-38))
     # The flare: the sun throws a storm of embers, and seekers come through it.
@@ -328,6 +332,8 @@ def stage7():
         "enemies/tank": dict(cold, **{"DamageHandler2.health": 7}),
         "enemies/turret": cold, "enemies/rock": cold,
         "enemies/bobber": {"DamageHandler.health": 4},
+        "enemies/escort": {"DamageHandler.health": 3, "Gun:EnemyShooting.fireDelay": 2.8},
+        "enemies/seeker": {"DamageHandler.health": 3, "Gun:topShoot.fireDelay": 2.6},
     }, backgrounds=[
         layer("backgrounds/deep_space", material="stage7_sky", divider=80),
         layer("backgrounds/stars_far", color=[0.8, 0.88, 1, 0.7], divider=35),
@@ -434,11 +440,11 @@ FAST = "@templates/shots/enemy_bullet_aimed_fast"
 
 def late_fleet(**extra):
     """The last two stages' kinds: aimed guns at the top speed, harder hulls."""
-    v = {"enemies/turret": {"Barrel:topShoot.bulletPrefab": FAST},
-         "enemies/seeker": {"Gun:topShoot.bulletPrefab": FAST},
+    v = {"enemies/turret": {"Barrel:topShoot.bulletPrefab": FAST, "DamageHandler.health": 5},
+         "enemies/seeker": {"Gun:topShoot.bulletPrefab": FAST, "DamageHandler.health": 3},
          "enemies/ambusher": {"Turret:topShoot.bulletPrefab": FAST},
          "enemies/tank": {"DamageHandler2.health": 7},
-         "enemies/escort": {"DamageHandler.health": 3},
+         "enemies/escort": {"DamageHandler.health": 3, "Gun:EnemyShooting.fireDelay": 2.8},
          "enemies/bobber": {"DamageHandler.health": 4}}
     v.update(extra)
     return v
@@ -558,6 +564,7 @@ def stage8():
 def stage9():
     st = Stage(9, "music_stage9", 8, pace=0.9, variants=late_fleet(**{
         "enemies/dart": {"DamageHandler.health": 2},
+        "enemies/ambusher": {"Turret:topShoot.bulletPrefab": FAST, "Turret:topShoot.fireDelay": 2.4},
         "enemies/rock": {"SpriteRenderer.color": [0.55, 0.5, 0.65, 1]}}), backgrounds=[
         layer("backgrounds/deep_space", material="stage9_sky", divider=50),
         setpiece("Signal", "bg_signal", [5, 5], [11, 2.6, 25], 0.08, 0.5, order=-25, additive=True),
