@@ -67,7 +67,7 @@ TEST_P(WholeStage, ShieldedShipClearsItAndDownsTheBoss) {
   const StageCase& c = GetParam();
   Assets assets({NH_DEFAULT_ASSETS});
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   w.setFixedStep(true);
   if (c.before) {
     ASSERT_TRUE(w.loadSceneNow(c.before)) << ::testing::PrintToString(w.takeErrors());
@@ -155,7 +155,7 @@ TEST(Stage1cont, MeetsTheRunsEntitiesOnce) {
   Registry::instance().restoreStatics();
   Assets assets({NH_DEFAULT_ASSETS});
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   w.setFixedStep(true);
   ASSERT_TRUE(w.loadSceneNow("Stage1"));
   for (int f = 0; f < 60; ++f) w.step(kDt);
@@ -176,7 +176,7 @@ TEST(Stage1cont, MeetsTheRunsEntitiesOnce) {
 TEST(Stage1cont, HoldsStage1WithoutTheRunsEntities) {
   Assets assets({NH_DEFAULT_ASSETS});
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   auto names = [&](const std::string& scene) {
     std::vector<std::string> errors;
     std::vector<std::string> out;
@@ -206,7 +206,7 @@ TEST(Stage1cont, HoldsStage1WithoutTheRunsEntities) {
 TEST(LateStages, ObjectiveTargetsStayClearOfTheControls) {
   Assets assets({NH_DEFAULT_ASSETS});
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   for (const char* scene : {"Stage6", "Stage7", "Stage8", "Stage9"}) {
     std::vector<std::string> errors;
     auto roots = assets.buildSceneRoots(w, scene, errors);
