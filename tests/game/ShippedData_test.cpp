@@ -473,8 +473,15 @@ const Row kRows[] = {
        if (!end) return std::string("a SceneChanger");
        auto* sc = end->get<SceneChanger>();
        const std::string boss = sc->BossName;
+       int named = 0;
+       std::function<void(Entity&)> count = [&](Entity& x) {
+         named += x.name() == boss ? 1 : 0;
+         for (Entity* c : x.children()) count(*c);
+       };
+       for (Entity* r : s.rootsOf[f]) count(*r);
        return Lacks{}(FindIn(s, f, [&](Entity& x) { return x.name() == boss && ActiveInData(x); }) != nullptr,
                       "an active entity named \"" + boss + "\" from the start")(
+                         named == 1, std::to_string(named) + " entities named \"" + boss + "\": the first one gone must end it")(
                          SceneHas(s, sc->SceneName, [](Entity& x) { return x.get<PostStage>() != nullptr; }),
                          "results scene \"" + sc->SceneName + "\" with a PostStage")(
                          sc->maxMoveOnendX > 5.f * 16 / 9, "maxMoveOnendX beyond the view's right edge")(
