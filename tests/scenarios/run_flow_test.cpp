@@ -165,6 +165,51 @@ TEST(RunFlow, CardStageResultsCardStage) {
   EXPECT_EQ(Statics(stage2, "Variables.Lives"), 4);
 }
 
+// A forced run through all nine: in each stage the objective asks for nothing (met on
+// the first frame) and the boss is one that never existed, so the ship flies out at
+// once; the final card opens, stage 9's results end the run at the menu.
+TEST(RunFlow, AllNineStagesForcedToTheEnd) {
+  for (int n = 2; n <= 9; ++n)
+    if (!Shipped("Stage" + std::to_string(n))) GTEST_SKIP() << "Stage" << n << " is not shipped yet";
+  const fs::path settings = fs::temp_directory_path() / ("nh_allnine_settings_" + std::to_string(::getpid()) + ".txt");
+  fs::remove(settings);
+  json a = json::array();
+  for (int n = 1; n <= 9; ++n) {
+    const std::string card = "PreStage" + std::to_string(n), stage = "Stage" + std::to_string(n),
+                      results = "Results" + std::to_string(n);
+    a.push_back({{"frame", n == 9 ? 420 : 100}, {"scene", card}, {"click", "CardCanvas/Proceed"}});
+    a.push_back({{"frame", 1}, {"scene", stage}, {"on", "Canvas/Spawner"}, {"set", {{"PlayerSpawner.invulnPeriod", 1e6}}}});
+    a.push_back({{"frame", 1}, {"scene", stage}, {"on", "Objective"}, {"set", {{"ObjectiveHelper.TotalStageObj", 0}}}});
+    a.push_back({{"frame", 1}, {"scene", stage}, {"on", "StageEnd"}, {"set", {{"SceneChanger.BossName", "NoSuchBoss"}}}});
+    a.push_back({{"frame", 2}, {"scene", results}, {"dump", "@OUT@/" + results + ".json"}});
+  }
+  a.push_back({{"frame", 2}, {"scene", "PreStage9"}, {"dump", "@OUT@/final_card.json"}});
+  a.push_back({{"frame", 30}, {"scene", "Main"}, {"dump", "@OUT@/main.json"}});
+  ScenarioRun run("run_all_nine", "PreStage1", 14000, "--settings \"" + settings.string() + "\"", json{{"actions", a}}.dump());
+  const std::string err = run.stderrText();
+  int before = 0;
+  for (int n = 1; n <= 9; ++n) {
+    SCOPED_TRACE("stage " + std::to_string(n));
+    json r = run.dump("Results" + std::to_string(n) + ".json");
+    ASSERT_EQ(r["scene"], "Results" + std::to_string(n)) << err;
+    const json& ps = (*Behaviour(*Named(r, "Heading"), "PostStage"))["fields"];
+    const int arrival = ps["stagescore"];
+    EXPECT_GE(arrival, before) << "the run's score carries from stage to stage";
+    EXPECT_EQ(Label(r, "PerfectBonus"), std::to_string(1000 * n));
+    EXPECT_EQ(Label(r, "ObjectiveBonus"), std::to_string(50 * n));
+    before = arrival + 1000 * n + 50 * n;
+    EXPECT_EQ(Statics(r, "Variables.Score"), before);
+  }
+  json card9 = run.dump("final_card.json");
+  EXPECT_EQ((*Behaviour(*Named(card9, "Card"), "PreStage9"))["fields"]["Stage9"], true) << "every objective met";
+  json menu = run.dump("main.json");
+  ASSERT_EQ(menu["scene"], "Main") << err;
+  EXPECT_EQ(CountNamed(menu, "VarHandler"), 0u) << "stage 9's results ended the run";
+  EXPECT_EQ(CountNamed(menu, "ControlCam"), 0u);
+  EXPECT_EQ(menu["settings"]["Highscore"], before) << "the run's score is the best";
+  fs::remove(settings);
+}
+
 // A forced run: Stage1's end is pointed at the results of stage 8 with a boss that
 // never existed, so the ship flies out at once; the final card finds objectives
 // missing and ends the run.
