@@ -468,15 +468,17 @@ TEST(ShippedFiles, EveryFileLoadsWithoutErrors) {
   EXPECT_TRUE(s.loadErrors.empty()) << ::testing::PrintToString(s.loadErrors);
 }
 
-// A ram must count as the shot-down death does: ramming every marked target of the
+// A ram must count as the shot-down death does: ramming every marked target of a
 // shipped stage meets its objective.
-TEST(ShippedStage1, RammingTheMarkedTargetsMeetsTheObjective) {
+class ShippedStage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedStage, RammingTheMarkedTargetsMeetsTheObjective) {
   Registry::instance().restoreStatics();
   Assets assets{{NH_DEFAULT_ASSETS}};
   World w;
   w.setAssets(&assets);
   w.setFixedStep(true);
-  ASSERT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(w.takeErrors());
+  ASSERT_TRUE(w.loadSceneNow(GetParam())) << ::testing::PrintToString(w.takeErrors());
   w.step(1.0f / 60);  // the objective counter starts from 0 on its first frame
   auto helpers = w.findAllOfType<ObjectiveHelper>(true);
   ASSERT_EQ(helpers.size(), 1u);
@@ -496,6 +498,9 @@ TEST(ShippedStage1, RammingTheMarkedTargetsMeetsTheObjective) {
   EXPECT_TRUE(*Variables::ObjFlag(helpers[0]->Stage));
   Registry::instance().restoreStatics();
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::Values("Stage1", "Stage2"),
+                         [](const auto& i) { return std::string(i.param); });
 
 }  // namespace
 }  // namespace nh::game

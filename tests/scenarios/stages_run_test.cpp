@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/data/assets.h"
+#include "game/enemies/BossMove.h"
+#include "game/enemies/DamageHandler.h"
+#include "game/enemies/ObjectDisabler.h"
+#include "game/player/PlayerShooting.h"
+#include "game/player/PlayerSpawner.h"
+#include "game/state/Variables.h"
+
+namespace nh::game {
+namespace {
+
+struct StageCase {
+  const char* scene;
+};
+
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.scene; }
+
+class StageRun : public ::testing::TestWithParam<StageCase> {};
+
+size_t WaveContainers(World& w) {
+  size_t n = 0;
+  if (Entity* canvas = w.findWithTag("Canvas"))
+    for (Entity* c : canvas->children()) n += c->name().rfind("Wave", 0) == 0 ? 1 : 0;
+  return n;
+}
+
+// A whole stage flown by a shielded ship that fires all the way and, once the boss is
+// in, keeps to the boss's height: every sleeper wakes, the boss arrives, starts its
+// pattern and dies to the guns, and the stage leaves nothing behind.
+TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
+  const StageCase& c = GetParam();
+  Registry::instance().restoreStatics();
+  Assets assets({NH_DEFAULT_ASSETS});
+  World w;
+  w.setAssets(&assets);
+  w.setFixedStep(true);
+  ASSERT_TRUE(w.loadSceneNow(c.scene)) << ::testing::PrintToString(w.takeErrors());
+  w.find("Spawner")->get<PlayerSpawner>()->invulnPeriod = 1e6f;
+
+  std::vector<Ref<ObjectDisabler>> sleepers;
+  for (auto* d : w.findAllOfType<ObjectDisabler>(true)) sleepers.push_back(d);
+  ASSERT_GT(sleepers.size(), 60u);
+  std::vector<bool> woke(sleepers.size(), false);
+  ASSERT_GE(WaveContainers(w), 15u);
+  Entity* boss0 = w.find("Boss");
+  ASSERT_NE(boss0, nullptr);
+  ASSERT_NE(boss0->get<DamageHandler>(), nullptr);
+  EXPECT_TRUE(boss0->get<DamageHandler>()->isBOSS);
+
+  const float dt = 1.0f / 60.0f;
+  size_t peak = 0;
+  int bossIn = -1, bossDead = -1, scoreBeforeBoss = 0;
+  for (int f = 1; f <= 260 * 60 && (bossDead < 0 || f < bossDead + 6 * 60); ++f) {
+    if (f == 2) w.find("VarHandler")->get<PlayerShooting>()->FireDown();
+    // Weave over the whole height on the way; keep to the boss's height once it is in.
+    Entity* boss = w.find("Boss");
+    if (Entity* ship = w.findWithTag("Player"); ship && f > 240) {
+      Vec3 p = ship->position();
+      float want = boss && bossIn > 0 ? boss->position().y : 3.8f * std::sin(float(f) * dt * 6.2832f / 6.0f);
+      float dy = want - p.y, step = 4.5f * dt;
+      ship->setPosition({p.x, p.y + std::clamp(dy, -step, step), p.z});
+    }
+    w.step(dt);
+    if (getenv("NH_DEBUG_STAGE") && f % 120 == 0) if (Entity* b = w.find("Boss")) if (Entity* sh = w.findWithTag("Player")) std::printf("%d hp %d boss %.2f %.2f ship %.2f %.2f\n", f, b->get<DamageHandler>()->health, b->position().x, b->position().y, sh->position().x, sh->position().y);
+    peak = std::max(peak, w.entityCount());
+    for (size_t i = 0; i < sleepers.size(); ++i)
+      if (auto* d = sleepers[i].get(); d && d->Enabled) woke[i] = true;
+    boss = w.find("Boss");
+    if (boss && bossIn < 0)
+      if (auto* bm = boss->get<BossMove>(); bm && bm->enabled()) bossIn = f, scoreBeforeBoss = Variables::Score;
+    if (!boss && bossIn > 0 && bossDead < 0) bossDead = f;
+  }
+  EXPECT_TRUE(w.takeErrors().empty());
+  size_t asleep = 0;
+  for (size_t i = 0; i < sleepers.size(); ++i) asleep += (!woke[i] && sleepers[i]) ? 1 : 0;
+  EXPECT_EQ(asleep, 0u) << "every enemy still in the stage has woken";
+  ASSERT_GT(bossIn, 0) << "the boss arrived and switched its charge pattern on";
+  EXPECT_GT(bossIn, 120 * 60) << "the stage runs two minutes before its boss";
+  ASSERT_GT(bossDead, 0) << "the boss died to sustained fire";
+  EXPECT_LT(bossDead, 200 * 60) << "the stage is over within its three minutes or so";
+  EXPECT_EQ(Variables::Lives, 3) << "the shielded ship was never lost";
+  EXPECT_GT(scoreBeforeBoss, 5000) << "the guns destroyed enemies on the way";
+
+  // Nothing piles up or is left over: containers emptied and gone, effects and fire brief.
+  EXPECT_EQ(WaveContainers(w), 0u);
+  size_t transient = 0;
+  w.forEach([&](Entity& e) {
+    transient += (e.tag() == "EnemyBull" || e.tag() == "Effect" || e.tag() == "Enemy" || e.tag() == "Obstacle") ? 1 : 0;
+  });
+  EXPECT_LT(transient, 30u) << "bullets, effects and stragglers six seconds after the boss";
+  EXPECT_LT(peak, 450u);
+  RecordProperty("peakEntities", int(peak));
+  std::printf("%s: boss in at %.1f s, dead at %.1f s, peak %zu entities, score %d\n", c.scene, bossIn / 60.0,
+              bossDead / 60.0, peak, Variables::Score);
+  Registry::instance().restoreStatics();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageRun, ::testing::Values(StageCase{"Stage2"}),
+                         [](const auto& i) { return std::string(i.param.scene); });
+
+}  // namespace
+}  // namespace nh::game
