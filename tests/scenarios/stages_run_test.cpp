@@ -103,7 +103,7 @@ TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
   Registry::instance().restoreStatics();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StageRun, ::testing::Values(StageCase{"Stage2"}, StageCase{"Stage3"}),
+INSTANTIATE_TEST_SUITE_P(Stages, StageRun, ::testing::Values(StageCase{"Stage2"}, StageCase{"Stage3"}, StageCase{"Stage4"}),
                          [](const auto& i) { return std::string(i.param.scene); });
 
 }  // namespace
