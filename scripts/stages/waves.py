@@ -77,6 +77,7 @@ class Stage:
         self.pickups = []
         self.boss = None
         self.boss_time = None
+        self.tempo = 1.0  # below 1 packs the whole choreography tighter
 
     # ---- placing things by time ----
 
@@ -85,6 +86,7 @@ class Stage:
         """One instance (or a row of `count`, `every` seconds apart, `dy` canvas units
         apart vertically) waking t seconds into the stage; `dx` shifts it right in canvas
         units (a rider placed on the thing that carries it)."""
+        t, every = t * self.tempo, every * self.tempo
         v = leftward_speed(template, fields, behaviours or ())
         wake = WAKE_X_EXTENDED if extended(template) else WAKE_X
         e = {"template": template, "position": [r(wake + 10.0 * v * t + dx), r(y)]}
@@ -110,6 +112,7 @@ class Stage:
     def pickup(self, t, kind, y, speed=1.5):
         """A power-up drifting in at `speed`; it is not a sleeper, so it waits off the
         right edge until it drifts into view (x below 89) at about t."""
+        t *= self.tempo
         self.pickups.append({"template": "pickups/" + kind, "position": [r(95.0 + 10.0 * speed * t), r(y)],
                              "behaviours": [{"type": "MoveBack", "fields": {"maxSpeed": speed}},
                                             {"type": "SelfDestruct"}]})

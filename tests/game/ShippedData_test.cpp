@@ -499,7 +499,7 @@ TEST_P(ShippedStage, RammingTheMarkedTargetsMeetsTheObjective) {
   Registry::instance().restoreStatics();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::Values("Stage1", "Stage2", "Stage3", "Stage4"),
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::Values("Stage1", "Stage2", "Stage3", "Stage4", "Stage5"),
                          [](const auto& i) { return std::string(i.param); });
 
 }  // namespace

@@ -56,6 +56,7 @@ TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
   EXPECT_TRUE(boss0->get<DamageHandler>()->isBOSS);
 
   const float dt = 1.0f / 60.0f;
+  const size_t laidOut = w.entityCount();
   size_t peak = 0;
   int bossIn = -1, bossDead = -1, scoreBeforeBoss = 0;
   for (int f = 1; f <= 260 * 60 && (bossDead < 0 || f < bossDead + 6 * 60); ++f) {
@@ -96,14 +97,14 @@ TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
     transient += (e.tag() == "EnemyBull" || e.tag() == "Effect" || e.tag() == "Enemy" || e.tag() == "Obstacle") ? 1 : 0;
   });
   EXPECT_LT(transient, 30u) << "bullets, effects and stragglers six seconds after the boss";
-  EXPECT_LT(peak, 450u);
+  EXPECT_LT(peak, laidOut + 120) << "what the stage spawns stays bounded over what it lays out";
   RecordProperty("peakEntities", int(peak));
-  std::printf("%s: boss in at %.1f s, dead at %.1f s, peak %zu entities, score %d\n", c.scene, bossIn / 60.0,
-              bossDead / 60.0, peak, Variables::Score);
+  std::printf("%s: boss in at %.1f s, dead at %.1f s, %zu entities laid out, peak %zu, score %d\n", c.scene,
+              bossIn / 60.0, bossDead / 60.0, laidOut, peak, Variables::Score);
   Registry::instance().restoreStatics();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StageRun, ::testing::Values(StageCase{"Stage2"}, StageCase{"Stage3"}, StageCase{"Stage4"}),
+INSTANTIATE_TEST_SUITE_P(Stages, StageRun, ::testing::Values(StageCase{"Stage2"}, StageCase{"Stage3"}, StageCase{"Stage4"}, StageCase{"Stage5"}),
                          [](const auto& i) { return std::string(i.param.scene); });
 
 }  // namespace
