@@ -28,11 +28,11 @@ def build():
         return out
 
     # Opening: a loose row, then the first slabs and a bobbing pair in the lane they leave.
-    s.wave(s.place(3, "enemies/dart", 22, count=3, every=0.45))
+    s.wave(s.place(3, "enemies/dart", 22, count=4, every=0.45))
     s.wave(*slab(7, 32, rotation=-6), *slab(8.5, -30, rotation=5),
            s.place(9, "enemies/bobber", 0, fields=bob(0, 1.0), count=2, every=1.2))
     s.wave(s.place(13, "enemies/carrier", 10))
-    s.wave(*slab(17, -2, pod=True), s.place(18, "enemies/dart", -32, count=3, every=0.4))
+    s.wave(*slab(17, -2, pod=True), s.place(18, "enemies/dart", -32, count=4, every=0.4))
     s.wave(s.place(23, "enemies/diver", 36, count=3, every=0.6))
     s.wave(*slab(27, -34, turret=True), s.place(28, "enemies/bobber", 28, fields=bob(28, 0.8)))
     s.wave(s.place(32, "enemies/carrier", 26), s.place(33.5, "enemies/carrier", -16))
@@ -49,7 +49,7 @@ def build():
     s.wave(*[s.place(60 + 0.8 * i, "enemies/bobber", y, fields=bob(y, 0.6)) for i, y in enumerate((30, 10, -10, -30))])
     s.wave(s.place(66, "enemies/carrier", 26), s.place(68, "enemies/carrier", -18))
     s.wave(*slab(74, 6, pod=True, turret=True), *slab(76, -30, turret=True))
-    s.wave(s.place(80, "enemies/diver", 38, count=4, every=0.6), s.place(82, "enemies/dart", -8, count=3, every=0.4))
+    s.wave(s.place(80, "enemies/diver", 38, count=4, every=0.6), s.place(82, "enemies/dart", -8, count=4, every=0.4))
 
     # Lanes: three long slabs in a column, darts racing down the lanes between them.
     s.wave(*slab(88, 36, scale=12), *slab(88, 2, scale=12, turret=True), *slab(88, -34, scale=12),

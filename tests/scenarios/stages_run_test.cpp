@@ -9,6 +9,7 @@
 #include "engine/data/assets.h"
 #include "game/enemies/BossMove.h"
 #include "game/enemies/DamageHandler.h"
+#include "game/enemies/DamageHandler2.h"
 #include "game/enemies/ObjectDisabler.h"
 #include "game/player/PlayerShooting.h"
 #include "game/player/PlayerSpawner.h"
@@ -101,6 +102,35 @@ TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
   RecordProperty("peakEntities", int(peak));
   std::printf("%s: boss in at %.1f s, dead at %.1f s, %zu entities laid out, peak %zu, score %d\n", c.scene,
               bossIn / 60.0, bossDead / 60.0, laidOut, peak, Variables::Score);
+  Registry::instance().restoreStatics();
+}
+
+// The curve as the scenes lay it out: from one stage to the next the boss takes more
+// hits, and the enemies on the way more hits in all and no fewer of them.
+TEST(StageCurve, EachStageAsksMoreThanTheOneBefore) {
+  struct Figures {
+    int enemies = 0, hitPoints = 0, boss = 0;
+  };
+  std::vector<Figures> stages;
+  for (const char* scene : {"Stage1", "Stage2", "Stage3", "Stage4", "Stage5"}) {
+    Registry::instance().restoreStatics();
+    Assets assets({NH_DEFAULT_ASSETS});
+    World w;
+    w.setAssets(&assets);
+    ASSERT_TRUE(w.loadSceneNow(scene)) << scene;
+    Figures f;
+    for (auto* d : w.findAllOfType<DamageHandler>(true))
+      if (d->isBOSS) f.boss += d->health;
+      else ++f.enemies, f.hitPoints += d->health;
+    for (auto* d : w.findAllOfType<DamageHandler2>(true)) ++f.enemies, f.hitPoints += d->health;
+    SCOPED_TRACE(scene);
+    if (!stages.empty()) {
+      EXPECT_GT(f.boss, stages.back().boss);
+      EXPECT_GT(f.hitPoints, stages.back().hitPoints);
+      EXPECT_GE(f.enemies, stages.back().enemies);
+    }
+    stages.push_back(f);
+  }
   Registry::instance().restoreStatics();
 }
 
