@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   app.add_option("--dump", o.dumpFile, "Headless: write the state dump here at the end");
   std::vector<std::string> shots;
   app.add_option("--screenshot", shots, "Headless: FRAME:FILE, render that frame to a PNG (repeatable)");
+  std::string size;
+  app.add_option("--size", size, "WxH: the window's size in pixels, also of headless screenshots (default 1280x720)");
   app.add_flag("--check-data", o.checkData, "Validate every scene and template, then exit");
   try {
     app.parse(argc, argv);
@@ -31,6 +33,13 @@ int main(int argc, char** argv) {
     return app.exit(e);
   }
   if (*seedOpt) o.seed = seed;
+  if (!size.empty()) {
+    std::string why;
+    if (!nh::ParseWindowSize(size, o.windowW, o.windowH, &why)) {
+      std::fprintf(stderr, "error: --size %s: %s\n", size.c_str(), why.c_str());
+      return 2;
+    }
+  }
   o.assetDir = nh::FindAssetDir(o, argv[0]).string();
   for (auto& s : shots) {
     auto colon = s.find(':');

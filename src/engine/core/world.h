@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/entity.h"
+#include "engine/core/gui.h"
 #include "engine/core/system.h"
-#include "engine/render/gui.h"
 
 namespace nh {
 
@@ -104,6 +104,10 @@ class World {
   void setScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
   float cameraHalfHeight() const { return 5.0f; }
   float cameraHalfWidth() const { return 5.0f * screenW_ / screenH_; }
+  // The window's width over its height (16:9 until a front end says otherwise); on a
+  // wider window overlay canvases widen with it while the view stays 16:9.
+  float windowAspect() const { return windowAspect_; }
+  void setWindowAspect(float a) { windowAspect_ = a > 0 && a < 100 ? a : 16.f / 9.f; }
   // Focus lost / app backgrounded; delivered to every live behaviour.
   void notifyAppPause(bool paused);
 
@@ -128,6 +132,8 @@ class World {
   void timersPhase();
   void guiPhase();
   void endOfFrame();
+  // Drops destroyed behaviours from the frame lists and frees destroyed entities.
+  void sweepDestroyed();
   void destroyNow(Entity* e);
   void doSceneLoad(const std::string& name);
   void indexAdd(Entity& e);
@@ -167,6 +173,7 @@ class World {
   std::mt19937 rng_{12345};
   bool quit_ = false;
   float screenW_ = 1280, screenH_ = 720;
+  float windowAspect_ = 16.f / 9.f;
   Gui gui_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
   mutable std::vector<EngineSystem*> systemOrder_;
@@ -193,8 +200,5 @@ std::vector<T*> World::findAllOfType(bool includeInactive) const {
   });
   return out;
 }
-
-// Conveniences for behaviour code.
-inline float DeltaTime() { return World::current().deltaTime(); }
 
 }  // namespace nh

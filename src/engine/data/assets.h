@@ -18,6 +18,7 @@ class Entity;
 class Assets {
  public:
   explicit Assets(std::vector<std::filesystem::path> roots);
+  ~Assets();  // out of line: the parsed documents are complete only in assets.cpp
 
   // A checker for the files of one asset folder ("sprites", "sounds"): returns error texts.
   using Checker = std::function<std::vector<std::string>(const json& doc, const std::string& name)>;

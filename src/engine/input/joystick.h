@@ -37,8 +37,6 @@ class Joystick : public Component, public PointerTarget {
   bool publishing() const;
   bool held() const { return finger_ >= 0; }
   bool hidden() const { return hidden_; }
-  Entity* baseEntity() const { return base.get(); }
-  Entity* stickEntity() const { return stick.get(); }
   // Once a frame: a finger held while the stick was switched off is let go.
   void tick();
 
@@ -46,6 +44,7 @@ class Joystick : public Component, public PointerTarget {
   void pointerDown(int finger, Vec2 canvas) override;
   void pointerMove(int finger, Vec2 canvas) override;
   void pointerUp(int finger, Vec2 canvas) override;
+  bool holdsPointer() const override { return held(); }
 
   void onCreate() override;
   void onEnable() override;

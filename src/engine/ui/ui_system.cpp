@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "engine/core/dump.h"
-#include "engine/input/script_actions.h"
 #include "engine/ui/pointer_target.h"
+#include "engine/ui/touch_controls.h"
 
 namespace nh {
 
@@ -66,17 +65,12 @@ void UiSystem::pressButton(Button& b) { queue_.push_back({Kind::Press, 0, {}, {}
 void UiSystem::releaseButton(Button& b) { queue_.push_back({Kind::Release, 0, {}, {}, &b}); }
 void UiSystem::clickButton(Button& b) { queue_.push_back({Kind::Click, 0, {}, {}, &b}); }
 
-bool UiSystem::keyWentDown(const std::string& key) const {
-  return std::find(wentDown_.begin(), wentDown_.end(), key) != wentDown_.end();
-}
-
-std::optional<Vec2> UiSystem::fingerPosition(int finger) const {
-  auto it = fingers_.find(finger);
-  if (it == fingers_.end()) return std::nullopt;
-  return it->second.at;
-}
-
 void UiSystem::inputPhase(World&) {
+  if (w_.windowAspect() != canvasAspect_) {
+    canvasAspect_ = w_.windowAspect();
+    for (Canvas* c : w_.findAllOfType<Canvas>(true))
+      if (c->isScreenCanvas()) c->setWidth(c->screenWidth(canvasAspect_));
+  }
   wentDown_.clear();
   // Handlers may feed further events (a script acting on a press); they wait a frame.
   auto q = std::move(queue_);
@@ -91,6 +85,7 @@ void UiSystem::apply(const Event& ev) {
     case Kind::Up: up(ev.finger, ev.at); break;
     case Kind::KeyDown: {
       if (!held_.insert(ev.key).second) break;  // a repeat
+      last_ = LastInput::Keys;
       wentDown_.push_back(ev.key);
       auto& list = keyPresses_[ev.key];
       list.clear();
@@ -152,6 +147,7 @@ void UiSystem::release(Button& b, bool click) {
 }
 
 void UiSystem::down(int finger, Vec2 at) {
+  last_ = LastInput::Touch;
   if (auto it = fingers_.find(finger); it != fingers_.end()) up(finger, it->second.at);  // a lost lift
   Finger f;
   f.at = at;
@@ -270,8 +266,15 @@ void UiSystem::trackFade(Graphic& g) {
   fades_.emplace_back(&g);
 }
 
+void UiSystem::addControls(TouchControls* c) {
+  if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) controls_.push_back(c);
+}
+
+void UiSystem::removeControls(TouchControls* c) { std::erase(controls_, c); }
+
 void UiSystem::fadePhase(World& w) {
   const float dt = w.deltaTime(), udt = w.unscaledDeltaTime();
+  for (TouchControls* c : controls_) c->advance(udt, last_ == LastInput::Keys);
   // A fade runs to its end whether or not its entity is active meanwhile.
   std::erase_if(fades_, [&](const Ref<Graphic>& r) {
     Graphic* g = r.get();
@@ -282,33 +285,5 @@ void UiSystem::fadePhase(World& w) {
     return true;
   });
 }
-
-// ---- script hooks ----
-
-namespace {
-const bool kScriptHooks = [] {
-  ScriptActions::button = [](World& w, const std::string& kind, const std::string& target) -> std::string {
-    Entity* e = FindByNameOrPath(w, target);
-    if (!e) return "no entity " + target;
-    Button* b = e->get<Button>();
-    if (!b) return target + " has no button";
-    UiSystem& ui = w.system<UiSystem>();
-    if (kind == "press") ui.pressButton(*b);
-    else if (kind == "release") ui.releaseButton(*b);
-    else if (kind == "click") ui.clickButton(*b);
-    else return "unknown button action " + kind;
-    return {};
-  };
-  ScriptActions::pointer = [](World& w, const std::string& phase, int id, Vec2 at) -> std::string {
-    UiSystem& ui = w.system<UiSystem>();
-    if (phase == "down") ui.pointerDown(id, at);
-    else if (phase == "move") ui.pointerMove(id, at);
-    else if (phase == "up") ui.pointerUp(id, at);
-    else return "unknown pointer phase " + phase;
-    return {};
-  };
-  return true;
-}();
-}  // namespace
 
 }  // namespace nh

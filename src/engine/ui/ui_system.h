@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/gui.h"
 #include "engine/core/system.h"
 #include "engine/core/world.h"
-#include "engine/render/gui.h"
 #include "engine/ui/ui.h"
 
 namespace nh {
 
 class PointerTarget;
+class TouchControls;
 
 // ---- canvas geometry ----
 // Pointer positions are canvas units of the screen: origin at the view centre, y up,
@@ -60,7 +61,7 @@ class UiSystem : public EngineSystem {
   void pointerDown(int finger, Vec2 canvas);
   void pointerMove(int finger, Vec2 canvas);
   void pointerUp(int finger, Vec2 canvas);
-  // Key or gamepad button names (engine/input/keys.h); repeats of a held key are ignored.
+  // Key or gamepad button names (engine/ui/keys.h); repeats of a held key are ignored.
   void keyDown(const std::string& key);
   void keyUp(const std::string& key);
   // Scripted actions on one button, whatever covers it; a button that is not
@@ -74,9 +75,6 @@ class UiSystem : public EngineSystem {
   bool keyHeld(const std::string& key) const { return held_.count(key) != 0; }
   // Keys that went down in this frame's input phase, in order.
   const std::vector<std::string>& keysWentDown() const { return wentDown_; }
-  bool keyWentDown(const std::string& key) const;
-  bool fingerDown(int finger) const { return fingers_.count(finger) != 0; }
-  std::optional<Vec2> fingerPosition(int finger) const;
   // The button a finger going down here would press (nullptr when a pointer target or
   // nothing would take it).
   Button* buttonAt(Vec2 canvas) const;
@@ -88,6 +86,15 @@ class UiSystem : public EngineSystem {
     bool interactable;
   };
   std::vector<ButtonPlace> buttonPlaces() const;
+
+  // ---- which hands are on the game ----
+  // Touch (or the mouse) when a finger went down last, Keys when a key, a gamepad
+  // button or stick, or scripted axes were used last.
+  enum class LastInput { None, Touch, Keys };
+  LastInput lastInput() const { return last_; }
+  void noteKeysUsed() { last_ = LastInput::Keys; }
+  void addControls(TouchControls* c);
+  void removeControls(TouchControls* c);
 
   // ---- cross-fades ----
   // Graphic calls this when a fade starts; fadePhase advances it until it ends.
@@ -137,6 +144,9 @@ class UiSystem : public EngineSystem {
   std::map<std::string, std::vector<Ref<Button>>> keyPresses_;
   std::vector<Ref<Button>> scriptHeld_;
   std::vector<Ref<Graphic>> fades_;
+  std::vector<TouchControls*> controls_;  // switched on and active; onDisable takes them out
+  LastInput last_ = LastInput::None;
+  float canvasAspect_ = 16.f / 9.f;  // the window shape the screen canvases were sized for
 };
 
 // Usable by pointer, keys and scripts: active, switched on, interactable.
