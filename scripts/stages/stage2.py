@@ -33,7 +33,7 @@ def build():
            s.place(9, "enemies/bobber", 0, fields=bob(0, 1.0), count=2, every=1.2))
     s.wave(s.place(13, "enemies/carrier", 10))
     s.wave(*slab(17, -2, pod=True), s.place(18, "enemies/dart", -32, count=4, every=0.4))
-    s.wave(s.place(23, "enemies/diver", 36, count=3, every=0.6))
+    s.wave(s.place(23, "enemies/diver", 36, count=3, every=0.6), s.place(24.5, "enemies/dart", -12, count=4, every=0.4))
     s.wave(*slab(27, -34, turret=True), s.place(28, "enemies/bobber", 28, fields=bob(28, 0.8)))
     s.wave(s.place(32, "enemies/carrier", 26), s.place(33.5, "enemies/carrier", -16))
 
@@ -42,21 +42,23 @@ def build():
            *slab(45, 18, pod=True, scale=9),
            s.place(40, "enemies/dart", 14, count=3, every=0.4), s.place(44, "enemies/bobber", -20, fields=bob(-20, 0.5)))
     # Breather.
-    s.wave(s.place(51, "enemies/debris", 20, fields={"SpriteRenderer.sprite": "ice_shard"}, count=5, every=0.7, dy=-9))
+    s.wave(s.place(51, "enemies/debris", 20, fields={"SpriteRenderer.sprite": "ice_shard"}, count=5, every=0.7, dy=-9),
+           *[s.place(52 + 0.9 * i, "enemies/bobber", y, fields=bob(y, 0.5)) for i, y in enumerate((-30, 34))])
 
     s.wave(s.place(55, "enemies/dart", 34, count=3, every=0.35, dy=-3),
            s.place(55, "enemies/dart", -34, count=3, every=0.35, dy=3))
     s.wave(*[s.place(60 + 0.8 * i, "enemies/bobber", y, fields=bob(y, 0.6)) for i, y in enumerate((30, 10, -10, -30))])
-    s.wave(s.place(66, "enemies/carrier", 26), s.place(68, "enemies/carrier", -18))
+    s.wave(s.place(66, "enemies/carrier", 26), s.place(68, "enemies/carrier", -18), s.place(70, "enemies/dart", 4, count=4, every=0.35))
     s.wave(*slab(74, 6, pod=True, turret=True), *slab(76, -30, turret=True))
-    s.wave(s.place(80, "enemies/diver", 38, count=4, every=0.6), s.place(82, "enemies/dart", -8, count=4, every=0.4))
+    s.wave(s.place(80, "enemies/diver", 38, count=4, every=0.6), s.place(82, "enemies/dart", -8, count=4, every=0.4), s.place(84, "enemies/carrier", -22))
 
     # Lanes: three long slabs in a column, darts racing down the lanes between them.
     s.wave(*slab(88, 36, scale=12), *slab(88, 2, scale=12, turret=True), *slab(88, -34, scale=12),
            s.place(90, "enemies/dart", 19, count=4, every=0.4), s.place(91, "enemies/dart", -16, count=4, every=0.4))
     s.wave(s.place(97, "enemies/carrier", 20), s.place(98, "enemies/bobber", -20, fields=bob(-20, 1.0), count=2,
                                                            every=1.0))
-    s.wave(*slab(103, 0, pod=True, turret=True), *slab(105, 32, turret=True))
+    s.wave(*slab(103, 0, pod=True, turret=True), *slab(105, 32, turret=True),
+           s.place(104, "enemies/dart", -24, count=4, every=0.35))
     # Breather with the ship's reward.
     s.wave(s.place(110, "enemies/debris", -5, fields={"SpriteRenderer.sprite": "ice_shard"}, count=4, every=0.8, dy=10))
 

@@ -40,8 +40,8 @@ def build():
     s.wave(dive(3))
     s.wave(s.place(7, "enemies/bobber", 10, fields=bob(10, 1.2), count=2, every=1.4))
     s.wave(climb(11))
-    s.wave(buoy(15, 20), s.place(16, "enemies/dart", -12, count=3, every=0.4))
-    s.wave(gunboat(19, 24))
+    s.wave(buoy(15, 20), s.place(16, "enemies/dart", -12, count=4, every=0.4))
+    s.wave(gunboat(19, 24), s.place(20, "enemies/dart", -26, count=4, every=0.4))
     s.wave(s.place(24, "enemies/rock", 30, fields=charged), s.place(25.5, "enemies/rock", -28, fields=charged),
            s.place(24.5, "enemies/debris", -4, count=4, every=0.6, dy=6))
     s.wave(dive(28, to=-12), buoy(29, -6))
@@ -51,22 +51,22 @@ def build():
     s.wave(buoy(49, 24), buoy(50, 0),
            *[s.place(49 + 0.8 * i, "enemies/bobber", y, fields=bob(y, 0.7)) for i, y in enumerate((36, -16, -34))])
     # Breather in the lightning.
-    s.wave(s.place(55, "enemies/debris", 30, count=5, every=0.7, dy=-13))
+    s.wave(s.place(55, "enemies/debris", 30, count=5, every=0.7, dy=-13), climb(56, to=-20))
 
     s.wave(*[s.place(59 + 0.9 * i, "enemies/mine", y, fields=bob(y, 1.2)) for i, y in enumerate((26, 4, -20))])
     s.wave(s.place(63, "enemies/bobber", 0, fields=bob(0, 1.5)), dive(64, to=10))
-    s.wave(s.place(68, "enemies/dart", 34, count=3, every=0.35, dy=-3), s.place(68, "enemies/dart", -34, count=3, every=0.35, dy=3))
+    s.wave(s.place(68, "enemies/dart", 34, count=4, every=0.35, dy=-3), s.place(68, "enemies/dart", -34, count=4, every=0.35, dy=3))
     s.wave(buoy(72, 14), buoy(73.5, -4), s.place(72, "enemies/rock", 34, fields=charged),
            s.place(74, "enemies/rock", -30, fields=charged))
     s.wave(dive(77, to=-20), climb(78.5, to=20))
     s.wave(gunboat(82, 30), gunboat(83.5, -24), s.place(83, "enemies/bobber", 4, fields=bob(4, 1.0)))
-    s.wave(s.place(88, "enemies/carrier", 22), s.place(89.5, "enemies/carrier", -12))
+    s.wave(s.place(88, "enemies/carrier", 22), s.place(89.5, "enemies/carrier", -12), dive(91, to=-2))
     # Breather.
-    s.wave(s.place(94, "enemies/debris", -30, count=4, every=0.8, dy=16))
+    s.wave(s.place(94, "enemies/debris", -30, count=4, every=0.8, dy=16), s.place(95, "enemies/dart", 28, count=4, every=0.35))
 
     # The run-in to the storm cell.
-    s.wave(buoy(98, 22), dive(99, to=0), s.place(100, "enemies/dart", -20, count=3, every=0.4))
-    s.wave(gunboat(104, 32), gunboat(106, -26))
+    s.wave(buoy(98, 22), dive(99, to=0), s.place(100, "enemies/dart", -20, count=4, every=0.4))
+    s.wave(gunboat(104, 32), gunboat(106, -26), dive(107, to=12), s.place(105, "enemies/bobber", 2, fields=bob(2, 1.2)))
     s.wave(dive(110, to=-16), climb(111.5, to=16), dive(113, to=4))
     s.wave(buoy(116, 8), buoy(117, 28), *[s.place(116 + 0.9 * i, "enemies/mine", y, fields=bob(y, 1.0)) for i, y in enumerate((-8, -28))])
     s.wave(gunboat(121, 26), dive(123, to=-6), climb(125, to=6),

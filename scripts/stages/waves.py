@@ -13,12 +13,13 @@ are the stage's own.
 """
 import json
 import os
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WAKE_X = 100.0  # canvas x below which a sleeper wakes
 WAKE_X_EXTENDED = 120.0
 # Roots of Stage1 that every stage needs as they are.
-SHARED_ROOTS = ["Sounds", "ClickSFX", "VarHandler", "ControlCam"]
+SHARED_ROOTS = ["Sounds", "ClickSFX", "VarHandler", "BossHUD", "ControlCam"]
 SHARED_CANVAS = ["MovePoint", "Spawner"]
 
 
@@ -148,7 +149,15 @@ class Stage:
         bgm = json.loads(json.dumps(by_name["BGM"]))
         bgm["components"]["audio"]["clip"] = self.music
         roots = list(self.backgrounds) + [canvas, objective]
-        roots += [by_name[n] for n in SHARED_ROOTS[:1]] + [bgm] + [by_name[n] for n in SHARED_ROOTS[1:]]
+        for e in stage1:
+            name = e.get("name")
+            if name == "BGM":
+                roots.append(bgm)
+            elif name in SHARED_ROOTS:
+                roots.append(e)
+            elif name and name not in ("Canvas", "Objective"):
+                print("Stage1's %s is not copied: add it to SHARED_ROOTS if every stage needs it as it is" % name,
+                      file=sys.stderr)
         return roots
 
     def write(self):

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "engine/core/world.h"
@@ -119,10 +120,29 @@ TEST(StageCurve, EachStageAsksMoreThanTheOneBefore) {
     w.setAssets(&assets);
     ASSERT_TRUE(w.loadSceneNow(scene)) << scene;
     Figures f;
+    // A death's blast may carry enemies of its own (a carrier's splinters): they count.
+    auto released = [&](const TemplateRef& bang) {
+      Figures r;
+      if (bang.empty()) return r;
+      Entity* e = w.instantiate(bang, {1e4f, 1e4f, 0}, 0, nullptr);
+      if (!e) return r;
+      std::function<void(Entity&)> walk = [&](Entity& x) {
+        if (auto* d = x.get<DamageHandler>()) ++r.enemies, r.hitPoints += d->health;
+        for (Entity* c : x.children()) walk(*c);
+      };
+      walk(*e);
+      w.destroy(e);
+      return r;
+    };
+    auto add = [&](int health, const TemplateRef& bang) {
+      Figures r = released(bang);
+      f.enemies += 1 + r.enemies;
+      f.hitPoints += health + r.hitPoints;
+    };
     for (auto* d : w.findAllOfType<DamageHandler>(true))
       if (d->isBOSS) f.boss += d->health;
-      else ++f.enemies, f.hitPoints += d->health;
-    for (auto* d : w.findAllOfType<DamageHandler2>(true)) ++f.enemies, f.hitPoints += d->health;
+      else add(d->health, d->Bang);
+    for (auto* d : w.findAllOfType<DamageHandler2>(true)) add(d->health, d->Bang);
     SCOPED_TRACE(scene);
     if (!stages.empty()) {
       EXPECT_GT(f.boss, stages.back().boss);
