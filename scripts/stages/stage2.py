@@ -34,11 +34,11 @@ def build():
     s.wave(s.place(13, "enemies/carrier", 10))
     s.wave(*slab(17, -2, pod=True), s.place(18, "enemies/dart", -32, count=4, every=0.4))
     s.wave(s.place(23, "enemies/diver", 36, count=3, every=0.6), s.place(24.5, "enemies/dart", -12, count=4, every=0.4))
-    s.wave(*slab(27, -34, turret=True), s.place(28, "enemies/bobber", 28, fields=bob(28, 0.8)))
-    s.wave(s.place(32, "enemies/carrier", 26), s.place(33.5, "enemies/carrier", -16))
+    s.wave(*slab(27, -6, turret=True), s.place(28, "enemies/bobber", 28, fields=bob(28, 0.8)))
+    s.wave(s.place(32, "enemies/carrier", 26), s.place(33.5, "enemies/carrier", -4))
 
     # The first field: four slabs in a loose maze, two pods, darts threading the gaps.
-    s.wave(*slab(39, 30, rotation=8), *slab(41, -4, pod=True), *slab(43, -34, turret=True),
+    s.wave(*slab(39, 26, turret=True), *slab(41, -4, pod=True), *slab(43, -34, rotation=-4),
            *slab(45, 18, pod=True, scale=9),
            s.place(40, "enemies/dart", 14, count=3, every=0.4), s.place(44, "enemies/bobber", -20, fields=bob(-20, 0.5)))
     # Breather.
@@ -48,9 +48,9 @@ def build():
     s.wave(s.place(55, "enemies/dart", 34, count=3, every=0.35, dy=-3),
            s.place(55, "enemies/dart", -34, count=3, every=0.35, dy=3))
     s.wave(*[s.place(60 + 0.8 * i, "enemies/bobber", y, fields=bob(y, 0.6)) for i, y in enumerate((30, 10, -10, -30))])
-    s.wave(s.place(66, "enemies/carrier", 26), s.place(68, "enemies/carrier", -18), s.place(70, "enemies/dart", 4, count=4, every=0.35))
-    s.wave(*slab(74, 6, pod=True, turret=True), *slab(76, -30, turret=True))
-    s.wave(s.place(80, "enemies/diver", 38, count=4, every=0.6), s.place(82, "enemies/dart", -8, count=4, every=0.4), s.place(84, "enemies/carrier", -22))
+    s.wave(s.place(66, "enemies/carrier", 26), s.place(68, "enemies/carrier", -6), s.place(70, "enemies/dart", 4, count=4, every=0.35))
+    s.wave(*slab(74, 6, pod=True, turret=True), *slab(76, -30, rotation=6))
+    s.wave(s.place(80, "enemies/diver", 38, count=4, every=0.6), s.place(82, "enemies/dart", -8, count=4, every=0.4), s.place(84, "enemies/carrier", -6))
 
     # Lanes: three long slabs in a column, darts racing down the lanes between them.
     s.wave(*slab(88, 36, scale=12), *slab(88, 2, scale=12, turret=True), *slab(88, -34, scale=12),
@@ -63,12 +63,12 @@ def build():
     s.wave(s.place(110, "enemies/debris", -5, fields={"SpriteRenderer.sprite": "ice_shard"}, count=4, every=0.8, dy=10))
 
     # The run-in to the frigate, the stage's hardest stretch.
-    s.wave(*slab(115, -32, turret=True), *slab(117, 8, pod=True), *slab(117, 32, rotation=-5),
+    s.wave(*slab(115, -32, rotation=4), *slab(117, 8, pod=True), *slab(117, 30, turret=True),
            s.place(115, "enemies/carrier", 24), s.place(116.5, "enemies/bobber", -14, fields=bob(-14, 0.8)),
            s.place(118, "enemies/diver", 38, count=3, every=0.6))
     s.wave(*slab(122, -6, pod=True), s.place(123, "enemies/dart", 24, count=3, every=0.35),
            s.place(124, "enemies/bobber", -26, fields=bob(-26, 0.6)),
-           s.place(126, "enemies/bobber", 30, fields=bob(30, 0.7)), s.place(127, "enemies/carrier", -20))
+           s.place(126, "enemies/bobber", 30, fields=bob(30, 0.7)), s.place(127, "enemies/carrier", -4))
 
     for t, kind, y in ((30, "shurli", 0), (58, "bombs", 10), (86, "life", -10), (108, "canon", 5), (130, "homing", 0)):
         s.pickup(t, kind, y)

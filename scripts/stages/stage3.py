@@ -64,7 +64,7 @@ def build():
     s.wave(*girder(72), *girder(75, turret=False), tanks(72, 2))
     s.wave(*tower(79), s.place(79.5, "enemies/bobber", 24, fields=bob(24, 0.8), count=2, every=1.2))
     s.wave(s.place(84, "enemies/diver", 38, count=4, every=0.6), s.place(86, "enemies/dart", 10, count=4, every=0.35),
-           s.place(87, "enemies/carrier", -18))
+           s.place(87, "enemies/carrier", -6))
     s.wave(*mines(90, (34, 18, 2, -12, 26), amp=1.3, every=0.7), floor_turret(91))
     s.wave(*tower(96), *tower(99), *mines(97, (30, 12, -8), amp=1.0))
     # Breather.

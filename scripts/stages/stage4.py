@@ -46,7 +46,7 @@ def build():
            s.place(24.5, "enemies/debris", -4, count=4, every=0.6, dy=6))
     s.wave(dive(28, to=-12), buoy(29, -6))
     s.wave(s.place(33, "enemies/carrier", 6), s.place(34, "enemies/dart", 30, count=3, every=0.4))
-    s.wave(gunboat(38, 28), gunboat(39.5, -20))
+    s.wave(gunboat(38, 28), gunboat(39.5, -6))
     s.wave(dive(44, to=8), climb(44.8, to=-8))
     s.wave(buoy(49, 24), buoy(50, 0),
            *[s.place(49 + 0.8 * i, "enemies/bobber", y, fields=bob(y, 0.7)) for i, y in enumerate((36, -16, -34))])
@@ -59,14 +59,14 @@ def build():
     s.wave(buoy(72, 14), buoy(73.5, -4), s.place(72, "enemies/rock", 34, fields=charged),
            s.place(74, "enemies/rock", -30, fields=charged))
     s.wave(dive(77, to=-20), climb(78.5, to=20))
-    s.wave(gunboat(82, 30), gunboat(83.5, -24), s.place(83, "enemies/bobber", 4, fields=bob(4, 1.0)))
-    s.wave(s.place(88, "enemies/carrier", 22), s.place(89.5, "enemies/carrier", -12), dive(91, to=-2))
+    s.wave(gunboat(82, 30), gunboat(83.5, -4), s.place(83, "enemies/bobber", 4, fields=bob(4, 1.0)))
+    s.wave(s.place(88, "enemies/carrier", 22), s.place(89.5, "enemies/carrier", -2), dive(91, to=-2))
     # Breather.
     s.wave(s.place(94, "enemies/debris", -30, count=4, every=0.8, dy=16), s.place(95, "enemies/dart", 28, count=4, every=0.35))
 
     # The run-in to the storm cell.
     s.wave(buoy(98, 22), dive(99, to=0), s.place(100, "enemies/dart", -20, count=4, every=0.4))
-    s.wave(gunboat(104, 32), gunboat(106, -26), dive(107, to=12), s.place(105, "enemies/bobber", 2, fields=bob(2, 1.2)))
+    s.wave(gunboat(104, 32), gunboat(106, -6), dive(107, to=12), s.place(105, "enemies/bobber", 2, fields=bob(2, 1.2)))
     s.wave(dive(110, to=-16), climb(111.5, to=16), dive(113, to=4))
     s.wave(buoy(116, 8), buoy(117, 28), *[s.place(116 + 0.9 * i, "enemies/mine", y, fields=bob(y, 1.0)) for i, y in enumerate((-8, -28))])
     s.wave(gunboat(121, 26), dive(123, to=-6), climb(125, to=6),

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/ui/ui_system.h"
 #include "game/enemies/BossMove.h"
 #include "game/enemies/DamageHandler.h"
 #include "game/enemies/DamageHandler2.h"
@@ -151,6 +153,40 @@ TEST(StageCurve, EachStageAsksMoreThanTheOneBefore) {
     }
     stages.push_back(f);
   }
+  Registry::instance().restoreStatics();
+}
+
+// What shoots from a steady height or must be shot down rides clear of the heights the
+// on-screen controls cover: everything drifts across the whole view, so a gun or a
+// marked target in their band would pass under the player's thumbs. Stage3's hull is
+// the exception by design: its turrets and tanks sit on the bottom edge, and the ship
+// meets them between the two corners.
+TEST_P(StageRun, TargetsAndSteadyGunsRideClearOfTheControls) {
+  const StageCase& c = GetParam();
+  Registry::instance().restoreStatics();
+  Assets assets({NH_DEFAULT_ASSETS});
+  World w;
+  w.setAssets(&assets);
+  w.setFixedStep(true);
+  ASSERT_TRUE(w.loadSceneNow(c.scene));
+  std::vector<LocalRect> bands;
+  for (Entity* ctl : w.find("ControlCam")->children())
+    if (ctl->activeSelf()) bands.push_back(ElementBounds(*ctl));
+  ASSERT_GE(bands.size(), 3u);
+  const std::set<std::string> steadyGuns = {"Turret", "WallTurret", "Tank", "ArmouredTank", "Gunboat", "Carrier"};
+  int marked = 0;
+  for (Entity* e : w.findAllWithTag("Enemy")) {
+    const bool target = e->get<DamageHandler>() && e->get<DamageHandler>()->isObjective;
+    const bool onHull = std::string(c.scene) == "Stage3" && e->localPosition().y < -30;
+    if (!target && (!steadyGuns.count(e->name()) || onHull)) continue;
+    marked += target ? 1 : 0;
+    LocalRect b = ElementBounds(*e);
+    for (const LocalRect& ctl : bands)
+      EXPECT_TRUE(b.max.y < ctl.min.y || b.min.y > ctl.max.y)
+          << e->name() << " at y " << e->localPosition().y << " rides under a control (" << ctl.min.y << ".." << ctl.max.y
+          << ")";
+  }
+  EXPECT_GE(marked, 7) << "the marked targets were looked at";
   Registry::instance().restoreStatics();
 }
 
