@@ -44,7 +44,7 @@ TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
   Registry::instance().restoreStatics();
   Assets assets({NH_DEFAULT_ASSETS});
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   w.setFixedStep(true);
   ASSERT_TRUE(w.loadSceneNow(c.scene)) << ::testing::PrintToString(w.takeErrors());
   w.find("Spawner")->get<PlayerSpawner>()->invulnPeriod = 1e6f;
@@ -119,7 +119,7 @@ TEST(StageCurve, EachStageAsksMoreThanTheOneBefore) {
     Registry::instance().restoreStatics();
     Assets assets({NH_DEFAULT_ASSETS});
     World w;
-    w.setAssets(&assets);
+    assets.attach(w);
     ASSERT_TRUE(w.loadSceneNow(scene)) << scene;
     Figures f;
     // A death's blast may carry enemies of its own (a carrier's splinters): they count.
@@ -166,7 +166,7 @@ TEST_P(StageRun, TargetsAndSteadyGunsRideClearOfTheControls) {
   Registry::instance().restoreStatics();
   Assets assets({NH_DEFAULT_ASSETS});
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   w.setFixedStep(true);
   ASSERT_TRUE(w.loadSceneNow(c.scene));
   std::vector<LocalRect> bands;
