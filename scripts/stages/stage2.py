@@ -70,7 +70,7 @@ def build():
            s.place(124, "enemies/bobber", -26, fields=bob(-26, 0.6)),
            s.place(126, "enemies/bobber", 30, fields=bob(30, 0.7)), s.place(127, "enemies/carrier", -4))
 
-    for t, kind, y in ((30, "shurli", 0), (58, "bombs", 10), (86, "life", -10), (108, "canon", 5), (130, "homing", 0)):
+    for t, kind, y in ((30, "shurli", 22), (58, "bombs", -18), (86, "life", 24), (108, "canon", -16), (130, "homing", 20)):
         s.pickup(t, kind, y)
     s.set_boss(134, "enemies/frigate")
     return s

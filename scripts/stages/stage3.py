@@ -78,7 +78,7 @@ def build():
            *[s.place(125 + 0.6 * i, "enemies/bobber", y, fields=bob(y, 0.6)) for i, y in enumerate((32, -2, 16))],
            *girder(127, turret=False), s.place(128, "enemies/diver", 38, count=3, every=0.6))
 
-    for t, kind, y in ((28, "laser", 5), (52, "homing", -5), (82, "linebomb", 0), (105, "shurli", 5), (131, "bombs", 0)):
+    for t, kind, y in ((28, "laser", 20), (52, "homing", -16), (82, "linebomb", 24), (105, "shurli", -18), (131, "bombs", 22)):
         s.pickup(t, kind, y)
     s.set_boss(135, "enemies/crane")
     return s

@@ -72,7 +72,7 @@ def build():
     s.wave(gunboat(121, 26), dive(123, to=-6), climb(125, to=6),
            s.place(124, "enemies/carrier", 2), s.place(127, "enemies/dart", 34, count=3, every=0.35))
 
-    for t, kind, y in ((22, "canon", 0), (47, "bombs", 10), (70, "life", -5), (96, "homing", 5), (119, "shurli", 0)):
+    for t, kind, y in ((22, "canon", -18), (47, "bombs", 24), (70, "life", -20), (96, "homing", 20), (119, "shurli", -16)):
         s.pickup(t, kind, y)
     s.set_boss(134, "enemies/storm_cell")
     return s

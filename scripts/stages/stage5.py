@@ -93,8 +93,8 @@ def build():
            *[s.place(125 + 0.7 * i, "enemies/bobber", y, fields=bob(y, 0.6)) for i, y in enumerate((6, -20))],
            s.place(127, "enemies/gunboat", 30), climb(128, to=-2), s.place(130, "enemies/dart", -30, count=4, every=0.35))
 
-    for t, kind, y in ((17, "life", 0), (44, "canon", 0), (54, "laser", 5), (82, "linebomb", 0), (100, "homing", 0),
-                       (116, "bombs", 5), (132, "shurli", 0)):
+    for t, kind, y in ((17, "life", 20), (44, "canon", -16), (54, "laser", 22), (82, "linebomb", -18), (100, "homing", 20),
+                       (116, "bombs", -16), (132, "shurli", 22)):
         s.pickup(t, kind, y)
     s.set_boss(137, "enemies/mining_rig")
     return s

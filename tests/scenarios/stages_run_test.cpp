@@ -161,7 +161,7 @@ TEST(StageCurve, EachStageAsksMoreThanTheOneBefore) {
 // marked target in their band would pass under the player's thumbs. Stage3's hull is
 // the exception by design: its turrets and tanks sit on the bottom edge, and the ship
 // meets them between the two corners.
-TEST_P(StageRun, TargetsAndSteadyGunsRideClearOfTheControls) {
+TEST_P(StageRun, TargetsAndSteadyGunsRideClearOfTheControlsAndPickupsOffTheSpawnLane) {
   const StageCase& c = GetParam();
   Registry::instance().restoreStatics();
   Assets assets({NH_DEFAULT_ASSETS});
@@ -187,6 +187,14 @@ TEST_P(StageRun, TargetsAndSteadyGunsRideClearOfTheControls) {
           << ")";
   }
   EXPECT_GE(marked, 7) << "the marked targets were looked at";
+  // Taking a power-up is a choice: none drifts down the lane the ship spawns in.
+  const float lane = w.find("Spawner")->position().y;
+  int pickups = 0;
+  for (Entity* p : w.find("Pickups")->children()) {
+    ++pickups;
+    EXPECT_GE(std::fabs(p->position().y - lane), 1.5f) << p->name();
+  }
+  EXPECT_GE(pickups, 5);
   Registry::instance().restoreStatics();
 }
 
