@@ -6,21 +6,19 @@ therefore described in time: `at(t, ...)` places an entity so that it wakes t se
 into the stage, from the speed its template (or the override) gives it. Rows become one
 template instance with a repeat.
 
-What every stage holds besides its waves (the run state and its HUD, the controls, the
-shared sounds, the click sound, the ship spawner and the MovePoint) is taken from
-Stage1 as it stands, so the stages keep step with it; the music clip and the objective
-are the stage's own.
+What every stage holds besides its waves is a set of template instances from
+templates/stage/ (the shared sounds, the click sound, the run state with its HUD, the
+boss bar, the controls), as in the late stages; the stage fills in their references to
+each other. The ship spawner, the MovePoint and the boss's wave are as in Stage1; the
+music clip and the objective are the stage's own.
 """
 import json
 import os
-import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WAKE_X = 100.0  # canvas x below which a sleeper wakes
 WAKE_X_EXTENDED = 120.0
-# Roots of Stage1 that every stage needs as they are.
-SHARED_ROOTS = ["Sounds", "ClickSFX", "VarHandler", "BossHUD", "ControlCam"]
-SHARED_CANVAS = ["MovePoint", "Spawner"]
+SHARED_CANVAS = ["MovePoint", "Spawner"]  # taken from Stage1's canvas as they are
 
 
 def load_template(path):
@@ -142,23 +140,21 @@ class Stage:
         canvas_kids.append(bw)
         canvas = {k: v for k, v in canvas1.items() if k != "children"}
         canvas["children"] = canvas_kids
-        objective = json.loads(json.dumps(by_name["Objective"]))
-        for b in objective["behaviours"]:
-            if b["type"] == "ObjectiveHelper":
-                b["fields"] = {"TotalStageObj": self.objective, "Stage": self.number}
+        objective = {"name": "Objective", "behaviours": [{"type": "ObjectiveHelper", "fields": {
+            "TotalStageObj": self.objective, "Stage": self.number}}]}
         bgm = json.loads(json.dumps(by_name["BGM"]))
         bgm["components"]["audio"]["clip"] = self.music
-        roots = list(self.backgrounds) + [canvas, objective]
-        for e in stage1:
-            name = e.get("name")
-            if name == "BGM":
-                roots.append(bgm)
-            elif name in SHARED_ROOTS:
-                roots.append(e)
-            elif name and name not in ("Canvas", "Objective"):
-                print("Stage1's %s is not copied: add it to SHARED_ROOTS if every stage needs it as it is" % name,
-                      file=sys.stderr)
-        return roots
+        return list(self.backgrounds) + [canvas, objective] + [
+            {"template": "stage/sounds"},
+            bgm,
+            {"template": "stage/click_sfx"},
+            {"template": "stage/run_state", "fields": {"Variables.controls": "/ControlCam"}},
+            {"template": "stage/boss_hud"},
+            {"template": "stage/controls", "fields": {
+                "FireButton:Button.onPress": [{"target": "/VarHandler", "method": "PlayerShooting.FireDown"}],
+                "FireButton:Button.onRelease": [{"target": "/VarHandler", "method": "PlayerShooting.FireUp"}],
+                "SpecialButton:Button.onClick": [{"target": "/VarHandler", "method": "PlayerShooting.BombButton"}]}},
+        ]
 
     def write(self):
         path = os.path.join(ROOT, "assets", "scenes", "Stage%d.json" % self.number)

@@ -420,16 +420,21 @@ const Row kRows[] = {
     // ---- stage scenes ----
     {"stageHoldsWhatItsBehavioursFind",
      "spawned entities go under the \"Canvas\", movers measure from the \"MovePoint\", the objective counter "
-     "recolours \"Score\", and the shared sounds come from the SFX",
+     "recolours \"Score\", and the shared sounds come from the SFX; a stage that holds none of the run's own "
+     "entities (run state, controls, click sound) is only met within a run, whose HUD brings \"Score\"",
      [](Entity& e) { return Beh(e, "PlayerSpawner") != nullptr; },
      [](Entity& e, Shipped& s) {
        const std::string& f = s.File(e);
        auto has = [&](const std::function<bool(Entity&)>& p) { return FindIn(s, f, p) != nullptr; };
+       const bool metWithinARun = !has([](Entity& x) {
+         return x.get<Variables>() || x.tag() == "controlcam" || x.tag() == "click";
+       });
        return Lacks{}(has([](Entity& x) { return x.tag() == "Canvas"; }), "an entity tagged \"Canvas\"")(
                          has([](Entity& x) { return x.tag() == "MovePoint"; }), "an entity tagged \"MovePoint\"")(
                          has([](Entity& x) { return x.get<ObjectiveHelper>() != nullptr; }), "an ObjectiveHelper")(
                          has([](Entity& x) { return Beh(x, "SFX") != nullptr; }), "an SFX")(
-                         has([](Entity& x) { return x.name() == "Score" && x.get<Text>(); }), "a text named \"Score\"")
+                         metWithinARun || has([](Entity& x) { return x.name() == "Score" && x.get<Text>(); }),
+                         "a text named \"Score\"")
            .text;
      }},
 };
@@ -500,7 +505,8 @@ TEST_P(ShippedStage, RammingTheMarkedTargetsMeetsTheObjective) {
   Registry::instance().restoreStatics();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::Values("Stage1", "Stage2", "Stage3", "Stage4", "Stage5"),
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage,
+                         ::testing::Values("Stage1", "Stage2", "Stage3", "Stage4", "Stage5", "Stage6", "Stage7", "Stage8", "Stage9"),
                          [](const auto& i) { return std::string(i.param); });
 
 }  // namespace

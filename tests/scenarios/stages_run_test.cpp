@@ -108,14 +108,14 @@ TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
   Registry::instance().restoreStatics();
 }
 
-// The curve as the scenes lay it out: from one stage to the next the boss takes more
-// hits, and the enemies on the way more hits in all and no fewer of them.
+// The curve as the scenes lay it out, over the whole campaign: from one stage to the
+// next the boss takes more hits, and the enemies on the way more in all and no fewer.
 TEST(StageCurve, EachStageAsksMoreThanTheOneBefore) {
   struct Figures {
     int enemies = 0, hitPoints = 0, boss = 0;
   };
   std::vector<Figures> stages;
-  for (const char* scene : {"Stage1", "Stage2", "Stage3", "Stage4", "Stage5"}) {
+  for (const char* scene : {"Stage1", "Stage2", "Stage3", "Stage4", "Stage5", "Stage6", "Stage7", "Stage8", "Stage9"}) {
     Registry::instance().restoreStatics();
     Assets assets({NH_DEFAULT_ASSETS});
     World w;
