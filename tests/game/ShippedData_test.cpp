@@ -506,18 +506,21 @@ const Row kRows[] = {
      }},
     {"cardRisesAndLeadsIntoItsStage",
      "the card rises from below its rest and the button slides in from the right of its own; the button's click "
-     "proceeds",
+     "proceeds, into a shipped stage",
      [](Entity& e) { return e.get<PreStageScript>() || e.get<PreStage9>(); },
-     [](Entity& e, Shipped&) {
+     [](Entity& e, Shipped& s) {
        auto* a = e.get<PreStageScript>();
        auto* b = e.get<PreStage9>();
        const EntityRef button = a ? a->ProceedButton : b->ProceedButton;
+       const std::string stage = a ? a->scene : "Stage9";
        Lacks l;
        l(e.hasRect() && e.anchoredPosition().y < (a ? -30 : -32.5f), "a rect starting below its rest")(
            button.get() && button.get()->hasRect() && button.get()->anchoredPosition().x > -25,
            "a proceed button starting right of its rest")(
            ClickCalls(button, a ? "PreStageScript.ProceedButtonn" : "PreStage9.ProceedButtonn", e),
-           "the button's click calling ProceedButtonn here");
+           "the button's click calling ProceedButtonn here")(
+           SceneHas(s, stage, [](Entity& x) { return Beh(x, "PlayerSpawner") != nullptr; }),
+           "stage \"" + stage + "\" shipped");
        if (b) {
          for (const EntityRef* t : {&b->Intro, &b->Outro})
            l(t->get() && t->get()->get<Text>() && !t->get()->isDescendantOf(&e), "Intro and Outro texts beside the card");

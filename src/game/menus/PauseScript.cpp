@@ -82,6 +82,10 @@ void PauseScript::InvertedSide() {
 }
 
 void PauseScript::publishHandles(bool onlyMissing) {
+  // A stage's own copy of the controls, on its way out because the run's are already
+  // there, never takes the handles from them.
+  for (const Entity* e = &entity(); e; e = e->parent())
+    if (e->isDestroyPending()) return;
   auto publish = [&](EntityRef& handle, EntityRef from) {
     if (!onlyMissing || !handle) handle = from;
   };
