@@ -60,7 +60,7 @@ json FullRunScript() {
   at("PreStage1", 100, {{"dump", "@OUT@/card1.json"}});
   at("PreStage1", 100, {{"click", "CardCanvas/Proceed"}});
   at("Stage1", 1, {{"set", {{"PlayerSpawner.invulnPeriod", 1e6}}}, {"on", "Canvas/Spawner"}});
-  at("Stage1", 1, {{"press", "ControlCam/FireButton"}});
+  at("Stage1", 2, {{"press", "ControlCam/FireButton"}});  // after the controls' first resume
   at("Stage1", 2, {{"dump", "@OUT@/stage1.json"}});
   for (int f = kWatchFrom; f <= kWatchTo; f += kWatchEvery)
     at("Stage1", f, {{"dump", "@OUT@/s" + std::to_string(f) + ".json"}});
@@ -99,7 +99,7 @@ TEST(RunFlow, CardStageResultsCardStage) {
   int scoreBeforeResults = -1;
   for (int f = kWatchFrom; f <= kWatchTo; f += kWatchEvery) {
     json d = run.dump("s" + std::to_string(f) + ".json");
-    if (d.is_null()) break;
+    if (d.is_null() || d["scene"] != "Stage1") break;  // taken as the stage gave way to its results
     lastStage1 = f;
     scoreBeforeResults = Statics(d, "Variables.Score").get<int>();
     if (bossGone < 0 && Named(d, "Boss")) continue;

@@ -33,7 +33,7 @@ struct ScenarioRun {
     int rc = std::system(cmd.c_str());
     exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
-  ~ScenarioRun() { std::filesystem::remove_all(out); }
+  ~ScenarioRun() { if (!std::getenv("NH_KEEP")) std::filesystem::remove_all(out); }
   static std::string ReadScript(const std::string& name) {
     std::ifstream in(std::string(NH_SCENARIOS) + "/" + name + ".json");
     std::stringstream ss;
