@@ -8,13 +8,15 @@
 #include "engine/core/dump.h"
 #include "engine/core/world.h"
 #include "engine/input/script_actions.h"
+#include "engine/ui/keys.h"
+#include "engine/ui/ui_system.h"
 
 namespace nh {
 
 using json = nlohmann::json;
 
 namespace {
-const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set"};
+const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set", "key", "focus"};
 
 // {"set": {"Class.field": value, ...}, "on": entity}: plain fields only (numbers, flags,
 // text, vectors, colours); references need the loader's resolution.
@@ -70,7 +72,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     int kinds = 0;
     for (const char* k : kKinds) kinds += a.contains(k) ? 1 : 0;
     if (kinds != 1) {
-      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale, set");
+      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale, set, key, focus");
       continue;
     }
     auto needString = [&](const char* k) {
@@ -100,6 +102,11 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
       errors.push_back(at + ": a set needs {\"Class.field\": value} and \"on\": an entity name or path");
       continue;
     }
+    if (a.contains("key") && !(a["key"].is_string() && IsKeyName(a["key"].get<std::string>()))) {
+      errors.push_back(at + ": \"key\" must be a key or gamepad button name");
+      continue;
+    }
+    if (a.contains("focus") && !a["focus"].is_boolean()) { errors.push_back(at + ": \"focus\" must be true or false"); continue; }
     if (a.contains("timeScale") && !a["timeScale"].is_number()) { errors.push_back(at + ": \"timeScale\" must be a number"); continue; }
     actions_.push_back({a["frame"].get<int>(), a});
   }
@@ -164,6 +171,13 @@ void InputScript::apply(World& w, int frame) {
       err = SetFields(w, a["on"].get<std::string>(), a["set"]);
     } else if (a.contains("timeScale")) {
       w.setTimeScale(a["timeScale"].get<float>());
+    } else if (a.contains("key")) {
+      // A tap: down on this frame, up by the next.
+      UiSystem& ui = w.system<UiSystem>();
+      ui.keyDown(a["key"].get<std::string>());
+      ui.keyUp(a["key"].get<std::string>());
+    } else if (a.contains("focus")) {
+      w.notifyAppPause(!a["focus"].get<bool>());  // the window losing focus, or getting it back
     }
     if (!err.empty()) {
       ++failures_;
