@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Ninth Horizon: a horizontally scrolling shoot-'em-up"};
   app.add_option("--scene", o.scene, "Scene to start in (a plain word)");
   app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+  app.add_flag("--show-fps", o.showFps, "Show frames per second and frame times (F3 toggles)");
   app.add_option("--data", o.dataDir, "Extra asset folder, searched before the game's own");
   app.add_option("--assets", o.assetDir, "The game's asset folder (found next to the program by default)");
   app.add_option("--settings", o.settingsFile, "Settings file (default: the user data folder; memory when headless)");

@@ -13,6 +13,7 @@ struct AppOptions {
   bool headless = false;
   bool fullscreen = false;
   bool checkData = false;
+  bool showFps = false;     // window: the frame-rate overlay from the start (F3 toggles it)
   int frames = 0;           // headless: how many frames to run
   float dt = 1.0f / 60.0f;  // headless fixed step
   std::string dataDir;      // searched before the game's own assets
