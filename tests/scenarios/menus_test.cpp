@@ -180,5 +180,25 @@ TEST(MenuScenario, FocusLossMidStageOpensThePauseScreen) {
   EXPECT_TRUE(Named(away, "PauseScreen"));
 }
 
+TEST(MenuScenario, KeysAloneReachTheHowToScreenAndBack) {
+  json a = json::array();
+  for (auto [frame, key] : {std::pair{40, "Down"}, std::pair{42, "Left"}, std::pair{44, "Left"}, std::pair{46, "Return"}})
+    a.push_back(At("Main", frame, {{"key", key}}));
+  a.push_back(At("Main", 45, {{"dump", "@OUT@/focused.json"}}));
+  a.push_back(At("HowToPlay", 60, {{"dump", "@OUT@/howto.json"}}));
+  a.push_back(At("HowToPlay", 61, {{"key", "Escape"}}));
+  a.push_back(At("Main0", 30, {{"dump", "@OUT@/main0.json"}}));
+  ScenarioRun run("menus_keys", "Main", 300, "", json{{"actions", a}}.dump());
+  json focused = run.dump("focused.json");
+  ASSERT_EQ(focused["scene"], "Main") << run.stderrText();
+  const json* ring = Named(focused, "FocusRing");
+  ASSERT_NE(ring, nullptr) << "the ring shows while keys are used";
+  const json* focus = Behaviour(*Named(focused, "MenuCanvas"), "MenuFocus");
+  ASSERT_NE(focus, nullptr);
+  EXPECT_NE((*focus)["fields"]["focused"].dump().find("HowBtn"), std::string::npos) << focus->dump();
+  EXPECT_EQ(run.dump("howto.json")["scene"], "HowToPlay") << "Enter pressed How to play";
+  EXPECT_EQ(run.dump("main0.json")["scene"], "Main0") << "Escape led back";
+}
+
 }  // namespace
 }  // namespace nh::scenarios
