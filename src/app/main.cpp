@@ -2,9 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/app_options.h"
 #include "platform/headless/runner.h"
 #include "platform/sdl/sdl_app.h"
+#include "session/app_options.h"
+#include "session/session.h"
 
 int main(int argc, char** argv) {
   nh::AppOptions o;
@@ -21,13 +22,19 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "Run without a window or sound, with a fixed time step");
   app.add_option("--frames", o.frames, "Headless: frames to run")->check(CLI::NonNegativeNumber);
   app.add_option("--dt", o.dt, "Headless: seconds per frame")->check(CLI::Range(0.0001, 1.0));
-  app.add_option("--input", o.inputFile, "Headless: input script (JSON)");
+  app.add_option("--input", o.inputFile, "Input script (JSON): timed actions added to the frames' input");
   app.add_option("--dump", o.dumpFile, "Headless: write the state dump here at the end");
   std::vector<std::string> shots;
   app.add_option("--screenshot", shots, "Headless: FRAME:FILE, render that frame to a PNG (repeatable)");
   std::string size;
   app.add_option("--size", size, "WxH: the window's size in pixels, also of headless screenshots (default 1280x720)");
   app.add_flag("--check-data", o.checkData, "Validate every scene and template, then exit");
+  app.add_option("--record", o.recordFile, "Write a replay of the run to this file");
+  app.add_flag("--unpaced", o.unpaced, "Windowed: draw frames back to back, not paced to the display (fast replays)");
+  auto* replay = app.add_option("--replay", o.replayFile, "Play a recorded run back (headless or in a window); exits after its last frame");
+  // A replay brings its own start and input.
+  for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings"})
+    replay->excludes(app.get_option(other));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

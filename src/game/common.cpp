@@ -1,17 +1,21 @@
 #include "game/common.h"
 
+#include "engine/settings/settings_store.h"
+
 #include "engine/audio/audio_source.h"
 
 namespace nh::game {
 
-Entity* StageCanvas() { return World::current().findWithTag("Canvas"); }
+Entity* StageCanvas(World& w) { return w.findWithTag("Canvas"); }
 
-Entity* SpawnAt(const TemplateRef& t, Vec3 position, float rotation) {
+Entity* SpawnAt(World& w, const TemplateRef& t, Vec3 position, float rotation) {
   if (t.empty()) return nullptr;
-  return World::current().instantiate(t, position, rotation, StageCanvas());
+  return w.instantiate(t, position, rotation, StageCanvas(w));
 }
 
-Entity* SpawnAtSelf(const Entity& self, const TemplateRef& t) { return SpawnAt(t, self.position(), self.rotation()); }
+Entity* SpawnAtSelf(const Entity& self, const TemplateRef& t) {
+  return SpawnAt(self.world(), t, self.position(), self.rotation());
+}
 
 void PlaySound(Entity* e) {
   if (!e) return;
@@ -24,6 +28,15 @@ Component* FindBehaviour(Entity* e, const std::string& cls) {
   if (!e) return nullptr;
   const TypeInfo* t = Registry::instance().find(cls);
   return t ? FindComponentOf(e, t->isInstance) : nullptr;
+}
+
+int GetSetting(const World& w, const std::string& key) {
+  const SettingsStore* st = w.settings();
+  return st ? st->GetInt(key) : 0;
+}
+
+void SetSetting(World& w, const std::string& key, int value) {
+  if (SettingsStore* st = w.settings()) st->SetInt(key, value);
 }
 
 }  // namespace nh::game

@@ -6,11 +6,11 @@
 namespace nh::game {
 
 // The entity every spawned stage object goes under.
-Entity* StageCanvas();
+Entity* StageCanvas(World& w);
 // Instantiates t at the entity's world position and rotation under the stage canvas.
 Entity* SpawnAtSelf(const Entity& self, const TemplateRef& t);
 // Instantiates t at a world position and rotation under the stage canvas.
-Entity* SpawnAt(const TemplateRef& t, Vec3 position, float rotation);
+Entity* SpawnAt(World& w, const TemplateRef& t, Vec3 position, float rotation);
 // Starts the audio source on a sound entity; nothing when it is gone.
 void PlaySound(const EntityRef& soundEntity);
 void PlaySound(Entity* soundEntity);
@@ -21,6 +21,9 @@ bool SetEnabled(Entity* e, bool on) {
   if (c) c->setEnabled(on);
   return c != nullptr;
 }
+// The world's settings store; without one a key reads 0 and a write keeps nothing.
+int GetSetting(const World& w, const std::string& key);
+void SetSetting(World& w, const std::string& key, int value);
 // A behaviour by its class name as the data writes it (template checks, tools).
 Component* FindBehaviour(Entity* e, const std::string& cls);
 

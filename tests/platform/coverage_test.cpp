@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/material.h"
@@ -161,7 +162,7 @@ TEST_F(FillShortcuts, Stage1sStarFieldsAreDrawnByCellsAndItsDeepSpaceCopied) {
   o.scene = "Stage1";
   o.assetDir = NH_DEFAULT_ASSETS;
   GameSession session(o);
-  ASSERT_TRUE(session.loadFirstScene());
+  ASSERT_TRUE(session.start());
   session.world().setFixedStep(true);
   session.world().step(1.f / 60);
   RenderBackend backend(video_->renderer, session.assets(), GameFontPath());

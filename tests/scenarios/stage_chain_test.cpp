@@ -29,12 +29,11 @@ struct Chain {
   World w;
   Chain() {
     Registry::instance().restoreStatics();
-    SettingsStore::setCurrent(&store);
-    w.setAssets(&assets);
+    w.setSettings(&store);
+    assets.attach(w);
     w.setFixedStep(true);
   }
   ~Chain() {
-    SettingsStore::setCurrent(nullptr);
     Registry::instance().restoreStatics();
   }
   // Steps until the scene is `next` (a fade takes 28 frames); false after `limit`.
@@ -97,7 +96,7 @@ TEST(StageChain, CardStageResultsCardAndTheStageAgain) {
   // way to the run's, and the run's fire button works there.
   c.w.find("Card")->get<PreStageScript>()->scene = "Stage1";
   c.w.find("Card")->get<PreStageScript>()->ProceedButtonn();
-  PauseScript::EnableKeys();  // the card for the first stage leaves them alone
+  PauseScript::EnableKeys(c.w);  // the card for the first stage leaves them alone
   ASSERT_TRUE(c.stepUntil("Stage1", 40));
   c.w.step(1.f / 60);
   c.w.step(1.f / 60);

@@ -333,6 +333,8 @@ void Builder::resolve() {
 Assets::Assets(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
 Assets::~Assets() = default;
 
+void Assets::attach(World& w) { w.setAssets(this, this); }
+
 void Assets::RegisterChecker(const std::string& folder, Checker c) { Checkers()[folder] = std::move(c); }
 
 std::optional<fs::path> Assets::file(const std::string& rel) const {
@@ -488,13 +490,11 @@ std::vector<std::string> Assets::checkScene(const std::string& name) {
   std::string err;
   const json* doc = document(rel, &err);
   if (!doc) { errors.push_back(err); return errors; }
-  World* prev = World::currentOrNull();
   {
     World scratch;
-    scratch.setAssets(this);
+    attach(scratch);
     BuildSceneRoots(scratch, *this, *doc, file(rel)->string(), errors);
   }
-  if (prev) prev->makeCurrent();
   return errors;
 }
 
@@ -502,17 +502,15 @@ std::vector<std::string> Assets::checkTemplate(const std::string& path) {
   std::vector<std::string> errors;
   std::string rel = "templates/" + path + ".json";
   if (!IsAssetPath(path)) { errors.push_back(rel + ": not a valid template name"); return errors; }
-  World* prev = World::currentOrNull();
   {
     World scratch;
-    scratch.setAssets(this);
+    attach(scratch);
     Builder b(scratch, *this);
     LoadCtx ctx = b.context(file(rel) ? file(rel)->string() : rel);
     b.build(json{{"template", path}}, nullptr, ctx);
     b.resolve();
     for (auto& e : b.errors) errors.push_back(e.rfind(ctx.file, 0) == 0 || e.find(".json") != std::string::npos ? e : ctx.file + ": " + e);
   }
-  if (prev) prev->makeCurrent();
   return errors;
 }
 

@@ -5,8 +5,8 @@
 
 namespace nh::game {
 
-void Initiate::Fade(const std::string& scene, Color col, float damp) {
-  Entity* e = World::current().create("Fader");
+void Initiate::Fade(World& w, const std::string& scene, Color col, float damp) {
+  Entity* e = w.create("Fader");
   Fader* f = e->add<Fader>();  // enabled on attach: subscribed from here on
   f->fadeScene = scene;
   f->fadeDamp = damp;

@@ -1,24 +1,23 @@
 #include "game/flow/InsertHighscore.h"
 
-#include "engine/settings/settings_store.h"
+#include "game/common.h"
 #include "game/state/Variables.h"
 
 namespace nh::game {
 
-void InsertHighscore() {
-  SettingsStore& st = SettingsStore::current();
+void InsertHighscore(World& w) {
   const int s = Variables::Score;
-  const int h1 = st.GetInt("Highscore"), h2 = st.GetInt("High2"), h3 = st.GetInt("High3");
+  const int h1 = GetSetting(w, "Highscore"), h2 = GetSetting(w, "High2"), h3 = GetSetting(w, "High3");
   // Each value moved down is read from the store just before it is written.
   if (s > h1 && s > h2 && s > h3) {
-    st.SetInt("High3", st.GetInt("High2"));
-    st.SetInt("High2", st.GetInt("Highscore"));
-    st.SetInt("Highscore", s);
+    SetSetting(w, "High3", GetSetting(w, "High2"));
+    SetSetting(w, "High2", GetSetting(w, "Highscore"));
+    SetSetting(w, "Highscore", s);
   } else if (s < h1 && s > h3 && s > h2) {
-    st.SetInt("High3", st.GetInt("High2"));
-    st.SetInt("High2", s);
+    SetSetting(w, "High3", GetSetting(w, "High2"));
+    SetSetting(w, "High2", s);
   } else if (s < h1 && s < h2 && s > h3) {
-    st.SetInt("High3", s);
+    SetSetting(w, "High3", s);
   }
 }
 

@@ -43,7 +43,7 @@ void PostStage::fadeTexts(float alpha, float duration) {
 }
 
 void PostStage::onStart() {
-  PauseScript::DisbableKeys();
+  PauseScript::DisbableKeys(world());
   stagescore = Variables::Score;
 
   if (ObjectiveHelper::perfect) {
@@ -78,7 +78,7 @@ void PostStage::onStart() {
   SetText(Stagescor, stagescore);
   Variables::Score += perfectscore + objectivescore;
   SetText(Totoscore, Variables::Score);
-  if (stage9) InsertHighscore();
+  if (stage9) InsertHighscore(world());
 }
 
 void PostStage::onUpdate() {
@@ -88,7 +88,7 @@ void PostStage::onUpdate() {
     headfade = false;
   }
   if (scenetime < 1) fadeTexts(0, 0.3f);
-  if (scenetime < 0) Initiate::Fade(SceneName, Color::Black(), 5);
+  if (scenetime < 0) Initiate::Fade(world(), SceneName, Color::Black(), 5);
 }
 
 }  // namespace nh::game

@@ -39,7 +39,7 @@ void PreStage9::onUpdate() {
   World& w = world();
   if (Stage9) Hide(Outro);
   if (!Stage9) {
-    InsertHighscore();  // every frame; the table only changes on the first
+    InsertHighscore(w);  // every frame; the table only changes on the first
     Text* outro = Label(Outro);
     if (outfadedone) {
       if (outro) outro->crossFadeAlpha(0, 0, false);
@@ -53,7 +53,7 @@ void PreStage9::onUpdate() {
     }
     tymout -= w.deltaTime();
     if (tymout <= 0 && outro) outro->crossFadeAlpha(0, 0.3f, false);
-    if (tymout < -1.5f) Initiate::Fade("Main", Color::Black(), 5);
+    if (tymout < -1.5f) Initiate::Fade(w, "Main", Color::Black(), 5);
     Hide(Intro);
     Hide(ProceedButton);
     entity().setPosition({1000, 1000, 1000});
@@ -84,10 +84,11 @@ void PreStage9::ProceedButtonn() {
     return;
   }
   proceeded = true;
-  PauseScript::EnableKeys();
+  World& w = world();
+  PauseScript::EnableKeys(w);
   clicksfx::PlayClick();
   Variables::Lives += 1;  // the stage's first spawn takes it back
-  Initiate::Fade("Stage9", Color::Black(), 5);
+  Initiate::Fade(w, "Stage9", Color::Black(), 5);
 }
 
 }  // namespace nh::game

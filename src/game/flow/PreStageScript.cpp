@@ -31,9 +31,9 @@ void PreStageScript::ProceedButtonn() {
   clicksfx::PlayClick();
   if (proceeded) return;
   proceeded = true;
-  if (scene != "Stage1") PauseScript::EnableKeys();  // the first stage's new controls switch themselves on
+  if (scene != "Stage1") PauseScript::EnableKeys(world());  // the first stage's new controls switch themselves on
   Variables::Lives += 1;  // the stage's first spawn takes it back
-  Initiate::Fade(scene, Color::Black(), 5);
+  Initiate::Fade(world(), scene, Color::Black(), 5);
 }
 
 }  // namespace nh::game

@@ -35,7 +35,7 @@ void SceneChanger::onUpdate() {
   if (ship->position().x < maxMoveOnendX) ship->translate({step, 0, 0});
   if (ship->position().y < maxMoveOnendY) ship->translate({0, step, 0});
   if (ship->position().y > maxMoveOnendY) ship->translate({0, -step, 0});
-  if (ship->position().x >= maxMoveOnendX) Initiate::Fade(SceneName, Color::Black(), 5);
+  if (ship->position().x >= maxMoveOnendX) Initiate::Fade(w, SceneName, Color::Black(), 5);
 }
 
 }  // namespace nh::game

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/input/input.h"
-#include "engine/settings/settings_store.h"
 #include "engine/ui/ui.h"
+#include "game/common.h"
 #include "game/flow/Initiate.h"
 #include "game/state/clicksfx.h"
 
@@ -31,15 +31,14 @@ void FadeAlpha(Entity* e, float a, float seconds) {
 }  // namespace
 
 void HighscoreScript::onStart() {
-  SettingsStore& st = SettingsStore::current();
-  SetLine(Hi1, "  1 -  " + std::to_string(st.GetInt("Highscore")));
-  SetLine(Hi2, "2 -  " + std::to_string(st.GetInt("High2")));
-  SetLine(Hi3, "3 -  " + std::to_string(st.GetInt("High3")));
+  SetLine(Hi1, "  1 -  " + std::to_string(GetSetting(world(), "Highscore")));
+  SetLine(Hi2, "2 -  " + std::to_string(GetSetting(world(), "High2")));
+  SetLine(Hi3, "3 -  " + std::to_string(GetSetting(world(), "High3")));
   for (Entity* e : {&entity(), Hi1.get(), Hi2.get(), Hi3.get()}) FadeAlpha(e, 0, 0);
 }
 
 void HighscoreScript::onUpdate() {
-  if (BackPressed()) BackBtn();
+  if (BackPressed(world())) BackBtn();
   for (Entity* e : {&entity(), Hi1.get(), Hi2.get(), Hi3.get()}) FadeAlpha(e, 1, 0.8f);
   if (Entity* b = backbtn.get(); b && b->anchoredPosition().x > -22)
     b->translate({-30 * world().smoothDeltaTime(), 0, 0});
@@ -47,7 +46,7 @@ void HighscoreScript::onUpdate() {
 
 void HighscoreScript::BackBtn() {
   clicksfx::PlayClick();
-  Initiate::Fade("Main0", Color::Black(), 5);
+  Initiate::Fade(world(), "Main0", Color::Black(), 5);
 }
 
 }  // namespace nh::game

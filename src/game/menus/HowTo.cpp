@@ -24,7 +24,7 @@ void HowTo::onStart() {
 }
 
 void HowTo::onUpdate() {
-  if (BackPressed()) Backbtn();
+  if (BackPressed(world())) Backbtn();
   if (startscroll) {
     Entity* t = howToTxt.get();
     if (t && t->anchoredPosition().y > -140) t->translate({0, -0.2f, 0});
@@ -36,7 +36,7 @@ void HowTo::onUpdate() {
 
 void HowTo::Backbtn() {
   clicksfx::PlayClick();
-  Initiate::Fade("Main0", Color::Black(), 5);
+  Initiate::Fade(world(), "Main0", Color::Black(), 5);
 }
 
 }  // namespace nh::game

@@ -99,7 +99,7 @@ void MainMenuScript::onUpdate() {
     }
   }
 
-  if (BackPressed()) {
+  if (BackPressed(world())) {
     if (exit) ExitNo();
     else ExitButton();
   }
@@ -146,30 +146,30 @@ void MainMenuScript::PlayButton() {
   Variables::Lives = 3;
   Variables::Score = 0;
   Variables::ResetObjectiveBools();
-  Initiate::Fade("PreStage1", Color::Black(), 4);
+  Initiate::Fade(world(), "PreStage1", Color::Black(), 4);
 }
 
 void MainMenuScript::test() {
   startRun();
-  Initiate::Fade("test", Color::Black(), 4);
+  Initiate::Fade(world(), "test", Color::Black(), 4);
 }
 
 void MainMenuScript::HighscoreBtn() {
   clicksfx::PlayClick();
-  Initiate::Fade("Highscores", Color::Black(), 5);
+  Initiate::Fade(world(), "Highscores", Color::Black(), 5);
 }
 
 void MainMenuScript::HowtoBtn() {
   clicksfx::PlayClick();
-  Initiate::Fade("HowToPlay", Color::Black(), 5);
+  Initiate::Fade(world(), "HowToPlay", Color::Black(), 5);
 }
 
 void MainMenuScript::SoundButton() {
   if (MasterVolume() != 1.0f) {
-    SetMasterVolume(1);
+    SetMasterVolume(world(), 1);
     SetPicture(SoudnBtn, On);
   } else {
-    SetMasterVolume(0);
+    SetMasterVolume(world(), 0);
     SetPicture(SoudnBtn, Off);
   }
 }

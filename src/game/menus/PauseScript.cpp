@@ -4,7 +4,6 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
-#include "engine/settings/settings_store.h"
 #include "engine/ui/ui.h"
 #include "game/common.h"
 #include "game/flow/Initiate.h"
@@ -42,8 +41,7 @@ void PauseScript::describe(Describe<PauseScript>& d) {
       .field("LeftSide", &PauseScript::LeftSide).field("RightSide", &PauseScript::RightSide)
       .field("joymode", &PauseScript::joymode).field("openexit", &PauseScript::openexit)
       .field("PauseOn", &PauseScript::PauseOn).field("resumeOnceBitch", &PauseScript::resumeOnceBitch);
-  d.method("DisbableKeys", &PauseScript::DisbableKeys).method("EnableKeys", &PauseScript::EnableKeys)
-      .method("OnPause", &PauseScript::OnPause).method("OnResume", &PauseScript::OnResume)
+  d.method("OnPause", &PauseScript::OnPause).method("OnResume", &PauseScript::OnResume)
       .method("ExitButton", &PauseScript::ExitButton).method("ExitNo", &PauseScript::ExitNo)
       .method("ExitYes", &PauseScript::ExitYes).method("JoyOn", &PauseScript::JoyOn)
       .method("OnSideChange", &PauseScript::OnSideChange).method("OnSoundBtn", &PauseScript::OnSoundBtn);
@@ -71,17 +69,17 @@ void Place(const EntityRef& control, const EntityRef& reference) {
 }
 }  // namespace
 
-void PauseScript::DisbableKeys() {
+void PauseScript::DisbableKeys(World& w) {
   keysOn = false;
   for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) SetInteractable(*r, false);
-  if (SettingsStore::current().GetInt("controlmode") != 0) DpadHandler::SetDpadActive(false);
+  if (GetSetting(w, "controlmode") != 0) DpadHandler::SetDpadActive(false);
   else SetActive(StickStatic, false);
 }
 
-void PauseScript::EnableKeys() {
+void PauseScript::EnableKeys(World& w) {
   keysOn = true;
   for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) SetInteractable(*r, true);
-  if (SettingsStore::current().GetInt("controlmode") != 0) DpadHandler::SetDpadActive(true);
+  if (GetSetting(w, "controlmode") != 0) DpadHandler::SetDpadActive(true);
   else SetActive(StickStatic, true);
 }
 
@@ -91,7 +89,7 @@ void PauseScript::DefaultSide() {
   Place(BombButton, BombRightSide);
   Place(Dpad, DpadLeftSide);
   Place(Joystick, JoyLeftSide);
-  SettingsStore::current().SetInt("controlside", 0);
+  SetSetting(world(), "controlside", 0);
 }
 
 void PauseScript::InvertedSide() {
@@ -100,7 +98,7 @@ void PauseScript::InvertedSide() {
   Place(BombButton, BombLeftSide);
   Place(Dpad, DpadRightSide);
   Place(Joystick, JoyRightSide);
-  SettingsStore::current().SetInt("controlside", 1);
+  SetSetting(world(), "controlside", 1);
 }
 
 void PauseScript::publishHandles(bool onlyMissing) {
@@ -116,10 +114,8 @@ void PauseScript::publishHandles(bool onlyMissing) {
 }
 
 void PauseScript::onStart() {
-  Entity* ad = world().find("ClickSFX");
-  AdObject = ad ? EntityRef(ad) : EntityRef();
-  SettingsStore& st = SettingsStore::current();
-  switch (st.GetInt("controlmode")) {
+  AdObject = world().find("ClickSFX");
+  switch (GetSetting(world(), "controlmode")) {
     case 0:
       SetActive(Dpad, false);
       SetActive(Joystick, true);
@@ -134,7 +130,7 @@ void PauseScript::onStart() {
       break;
     default: break;  // the scene data's choice stands
   }
-  if (st.GetInt("controlside") != 0) {
+  if (GetSetting(world(), "controlside") != 0) {
     SetPicture(SwitchButton, RightSide);
     InvertedSide();
   } else {
@@ -178,7 +174,7 @@ void PauseScript::onUpdate() {
     Entity* m = world().find("BGM");
     BGM = m ? EntityRef(m) : EntityRef();
   }
-  if (BackPressed()) {
+  if (BackPressed(world())) {
     if (!PauseOn && keysOn) OnPause();
     else if (PauseOn && openexit) ExitNo();
   }
@@ -232,7 +228,7 @@ void PauseScript::OnPause() {
   SetEnabled<Image>(&entity(), false);
   SetActive(PauseScreen, true);
   SetPicture(SoundButton, MasterVolume() == 1.0f ? SoundOn : SoundOff);
-  DisbableKeys();
+  DisbableKeys(world());
   FadeAlpha(exittxt, 0, 0);
   if (Entity* eb = exitbg.get()) eb->setLocalScale({1, 0, 1});
 }
@@ -249,7 +245,7 @@ void PauseScript::Resume() {
   SetEnabled<Image>(&entity(), true);
   SetActive(PauseScreen, false);
   SetInteractable(BombButton, true);
-  EnableKeys();
+  EnableKeys(world());
   PlayerShooting::firee = false;
 }
 
@@ -276,7 +272,7 @@ void PauseScript::ExitNo() {
 
 void PauseScript::ExitYes() {
   clicksfx::PlayClick();
-  InsertHighscore();
+  InsertHighscore(world());
   // The interstitial belongs to the ad behaviours on the click-sound entity; without
   // them (or without that entity) the exit goes on without an advertisement.
   if (!NoAds())
@@ -285,21 +281,20 @@ void PauseScript::ExitYes() {
   world().setTimeScale(1);
   for (const char* name : {"ControlCam", "VarHandler", "ClickSFX"})
     if (Entity* e = world().find(name)) world().destroy(e);
-  Initiate::Fade("Main", Color::Black(), 5);
+  Initiate::Fade(world(), "Main", Color::Black(), 5);
 }
 
 void PauseScript::JoyOn() {
   clicksfx::PlayClick();
-  SettingsStore& st = SettingsStore::current();
   if (joymode) {
     joymode = false;
-    st.SetInt("controlmode", 1);
+    SetSetting(world(), "controlmode", 1);
     SetActive(Joystick, false);
     SetActive(Dpad, true);
     SetPicture(ControlSwitch, DpadIco);
   } else {
     joymode = true;
-    st.SetInt("controlmode", 0);
+    SetSetting(world(), "controlmode", 0);
     SetActive(Joystick, true);
     SetActive(Dpad, false);
     SetPicture(ControlSwitch, JoyIco);
@@ -308,7 +303,7 @@ void PauseScript::JoyOn() {
 
 void PauseScript::OnSideChange() {
   clicksfx::PlayClick();
-  if (SettingsStore::current().GetInt("controlside") != 0) {
+  if (GetSetting(world(), "controlside") != 0) {
     DefaultSide();
     SetPicture(SwitchButton, LeftSide);
   } else {
@@ -319,10 +314,10 @@ void PauseScript::OnSideChange() {
 
 void PauseScript::OnSoundBtn() {
   if (MasterVolume() == 1.0f) {
-    SetMasterVolume(0);
+    SetMasterVolume(world(), 0);
     SetPicture(SoundButton, SoundOff);
   } else if (MasterVolume() == 0.0f) {
-    SetMasterVolume(1);
+    SetMasterVolume(world(), 1);
     SetPicture(SoundButton, SoundOn);
   }
 }

@@ -58,8 +58,8 @@ class PauseScript : public Behaviour {
   static bool HeaderFor(const std::string& scene, std::string& out);
 
   // The control lock: the fire, special-weapon and pause buttons and the movement control.
-  static void DisbableKeys();
-  static void EnableKeys();
+  static void DisbableKeys(World& w);
+  static void EnableKeys(World& w);
 
   static void describe(Describe<PauseScript>& d);
   void onStart() override;

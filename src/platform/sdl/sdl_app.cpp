@@ -24,6 +24,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/video.h"
+#include "session/session.h"
 
 namespace nh {
 
@@ -83,8 +84,10 @@ class WindowedGame {
   SdlInput input_;
   DrawList list_;
   Letterbox view_;
+  float windowAspect_ = 16.f / 9.f;
   bool focused_ = true, minimised_ = false, background_ = false, paused_ = false;
   bool shotRequested_ = false;
+  int exitCode_ = 0;
   FpsOverlay fps_;
   std::optional<FpsOverlay> fpsLog_;  // NH_FPS_LOG=SECONDS: the same figures to stderr
 };
@@ -98,17 +101,14 @@ void WindowedGame::updateSizes() {
   SDL_GetWindowSize(video_->window, &ww, &wh);
   view_ = FitLetterbox(float(pw), float(ph));
   input_.setWindow(float(ww), float(wh));
-  if (session_) {
-    session_->world().setScreenSize(view_.w, view_.h);
-    if (ph > 0) session_->world().setWindowAspect(float(pw) / float(ph));
-  }
+  windowAspect_ = ph > 0 ? float(pw) / float(ph) : 16.f / 9.f;
+  input_.setView(view_.w, view_.h, windowAspect_);  // the world hears of a change with the next frame's input
 }
 
 void WindowedGame::setPaused(bool p) {
   if (p == paused_) return;
   paused_ = p;
-  if (p) input_.releaseAll();
-  session_->world().notifyAppPause(p);
+  input_.setFocusLost(p);
 }
 
 void WindowedGame::toggleFullscreen() {
@@ -151,7 +151,7 @@ int WindowedGame::run() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   std::string err;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opts_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  video_ = SdlVideo::Create("Ninth Horizon", opts_.windowW, opts_.windowH, flags, true, &err);
+  video_ = SdlVideo::Create("Ninth Horizon", opts_.windowW, opts_.windowH, flags, !opts_.unpaced, &err);
   if (!video_) {
     std::fprintf(stderr, "error: %s\n", err.c_str());
     SDL_Quit();
@@ -177,6 +177,7 @@ int WindowedGame::run() {
   }
   session_ = std::make_unique<GameSession>(opts_);
   World& w = session_->world();
+  session_->setVariableStep();
   backend_ = std::make_unique<RenderBackend>(video_->renderer, session_->assets(), GameFontPath(opts_.assetDir));
   backend_->rasterBudgetMs = 4;  // a quarter of a frame at 60 Hz
   audio_ = std::make_unique<SdlAudioDevice>(session_->assets());
@@ -186,9 +187,10 @@ int WindowedGame::run() {
     if (auto* a = w.systemIfAny<AudioSystem>()) a->setMixer(std::make_unique<SdlMixer>(*dev));
   }
   updateSizes();
-  w.inputHook = [this](World& world) { input_.deliver(world); };
+  session_->setView(view_.w, view_.h, windowAspect_);
+  session_->addSource(input_);
   auto shutDown = [this] {
-    if (session_) session_->world().inputHook = nullptr;
+    if (session_) exitCode_ = session_->finish();
     backend_.reset();
     session_.reset();  // the world and its mixer go before the device
     AudioSystem::SetMixerFactory(nullptr);
@@ -196,7 +198,7 @@ int WindowedGame::run() {
     video_.reset();
     SDL_Quit();
   };
-  if (!session_->loadFirstScene()) {
+  if (!session_->start()) {
     shutDown();
     return 1;
   }
@@ -256,8 +258,8 @@ int WindowedGame::run() {
       resumed = false;
     }
     last = now;
-    w.setScreenSize(view_.w, view_.h);
-    w.step(float(dt));
+    session_->runFrame(float(dt));
+    if (session_->replayOver()) w.quit();  // after this frame is drawn
     const Uint64 stepped = SDL_GetPerformanceCounter();
     video_->awaitPresented();
     BuildDrawList(w, list_);
@@ -286,10 +288,10 @@ int WindowedGame::run() {
     const double wait = pacer.afterPresent(double(SDL_GetPerformanceCounter()) / double(freq));
     if (pacer.vsyncJustRefuted())
       std::fprintf(stderr, "video: presenting does not wait for the display here; frames paced to %.0f Hz\n", 1.0 / pacer.period());
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    if (wait > 0 && !opts_.unpaced) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
   shutDown();
-  return 0;
+  return exitCode_;
 }
 
 }  // namespace
@@ -302,7 +304,8 @@ int RunSdl(const AppOptions& o) {
 int RunHeadlessWithScreenshots(const AppOptions& o) {
   std::map<int, std::vector<std::string>> shots;
   for (auto& [frame, file] : o.screenshots) {
-    if (frame < 1 || frame > o.frames) {
+    // A replay's length is known once it is read; frames past it are never shot.
+    if (frame < 1 || (o.replayFile.empty() && frame > o.frames)) {
       std::fprintf(stderr, "error: --screenshot %d:%s: frame %d is not run (frames 1..%d)\n", frame, file.c_str(), frame, o.frames);
       return 2;
     }
@@ -347,6 +350,12 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
       }
     };
     rc = runner.run();
+    for (auto& [frame, files] : shots)
+      if (frame > runner.session().frame() && rc == 0) {
+        std::fprintf(stderr, "error: --screenshot %d:%s: the run ended at frame %d\n", frame, files.front().c_str(),
+                     runner.session().frame());
+        ok = false;
+      }
     if (rc == 0 && !ok) rc = 1;
   }
   SDL_Quit();

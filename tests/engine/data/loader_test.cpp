@@ -49,7 +49,7 @@ struct Loader {
   World w;
   std::vector<std::string> errors;
   Loader() {
-    w.setAssets(&assets);
+    assets.attach(w);
     w.setFixedStep(true);
     w.errorSink = [this](const std::string& l) { errors.push_back(l); };
   }

@@ -19,10 +19,9 @@ using testing::GameWorld;
 struct CardWorld : GameWorld {
   SettingsStore store;
   explicit CardWorld(const std::string& scene) {
-    SettingsStore::setCurrent(&store);
+    w.setSettings(&store);
     EXPECT_TRUE(w.loadSceneNow(scene)) << ::testing::PrintToString(errors());
   }
-  ~CardWorld() { SettingsStore::setCurrent(nullptr); }
   Entity* card() { return w.find("Card"); }
   Entity* proceed() { return w.find("Proceed"); }
   std::vector<Fader*> faders() { return w.findAllOfType<Fader>(true); }

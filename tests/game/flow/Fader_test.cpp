@@ -33,7 +33,7 @@ TEST_P(FadeRamp, CoversLoadsOnceAndUncovers) {
   const RampCase& c = GetParam();
   FadeWorld g;
   const int loads = g.loads();
-  Initiate::Fade("FadeTo", Color::Black(), c.damp);
+  Initiate::Fade(g.w, "FadeTo", Color::Black(), c.damp);
   ASSERT_EQ(g.faders().size(), 1u);
   Ref<Fader> f = g.faders()[0];
   EXPECT_EQ(f->entity().name(), "Fader");
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FadeRamp,
 // Each pass draws the cover (colour, whole view) with the alpha from before its step.
 TEST(Fader, DrawsTheAlphaFromBeforeTheStep) {
   FadeWorld g;
-  Initiate::Fade("FadeTo", Color{0.2f, 0.4f, 0.6f, 1}, 5);
+  Initiate::Fade(g.w, "FadeTo", Color{0.2f, 0.4f, 0.6f, 1}, 5);
   Ref<Fader> f = g.faders()[0];
   for (int pass = 0; pass < 60 && f; ++pass) {
     const float before = f->alpha;
@@ -87,7 +87,7 @@ TEST(Fader, DrawsTheAlphaFromBeforeTheStep) {
 TEST(Fader, StandsStillAtTimeScaleZero) {
   FadeWorld g;
   g.w.setTimeScale(0);
-  Initiate::Fade("FadeTo", Color::Black(), 5);
+  Initiate::Fade(g.w, "FadeTo", Color::Black(), 5);
   Ref<Fader> f = g.faders()[0];
   g.step(600);
   EXPECT_EQ(f->alpha, 0.f);
@@ -101,10 +101,10 @@ TEST(Fader, StandsStillAtTimeScaleZero) {
 // the younger, still below full cover, goes with the old scene.
 TEST(Fader, TwoFadesStackAndTheYoungerGoesWithTheOldScene) {
   FadeWorld g;
-  Initiate::Fade("FadeTo", Color::Black(), 5);
+  Initiate::Fade(g.w, "FadeTo", Color::Black(), 5);
   Ref<Fader> older = g.faders()[0];
   g.step(3);
-  Initiate::Fade("FadeTo", Color::Black(), 5);
+  Initiate::Fade(g.w, "FadeTo", Color::Black(), 5);
   Ref<Fader> younger = g.faders()[1];
   g.step();
   EXPECT_EQ(g.w.gui().commands().size(), 2u) << "both covers drawn";
@@ -124,7 +124,7 @@ TEST(Fader, AFadeEveryFrameLoadsOnce) {
   const int loads = g.loads();
   int frames = 0;
   while (g.w.sceneName() == "FadeFrom" && frames < 100) {
-    Initiate::Fade("FadeTo", Color::Black(), 5);
+    Initiate::Fade(g.w, "FadeTo", Color::Black(), 5);
     g.step();
     ++frames;
   }
@@ -140,8 +140,8 @@ TEST(Fader, AFadeEveryFrameLoadsOnce) {
 TEST(Fader, TwoFullCoversOnOnePassLoadOnce) {
   FadeWorld g;
   const int loads = g.loads();
-  Initiate::Fade("FadeTo", Color::Black(), 5);
-  Initiate::Fade("FadeTo", Color::Black(), 5);
+  Initiate::Fade(g.w, "FadeTo", Color::Black(), 5);
+  Initiate::Fade(g.w, "FadeTo", Color::Black(), 5);
   g.step(28);
   EXPECT_EQ(g.loads(), loads + 1);
   auto f = g.faders();
@@ -155,7 +155,7 @@ TEST(Fader, TwoFullCoversOnOnePassLoadOnce) {
 // Any finished load turns a live Fader round, whoever asked for it.
 TEST(Fader, AnyLoadTurnsItRound) {
   FadeWorld g;
-  Initiate::Fade("FadeTo", Color::Black(), 5);
+  Initiate::Fade(g.w, "FadeTo", Color::Black(), 5);
   Ref<Fader> f = g.faders()[0];
   f->entity().markPersistent();
   g.step(5);

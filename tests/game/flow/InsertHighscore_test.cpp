@@ -2,6 +2,7 @@
 // down read from the store.
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
 #include "engine/settings/settings_store.h"
 #include "game/flow/InsertHighscore.h"
 #include "game/state/Variables.h"
@@ -29,20 +30,20 @@ class InsertHighscoreTable : public ::testing::TestWithParam<HighCase> {};
 TEST_P(InsertHighscoreTable, EntersWhereItBelongs) {
   const HighCase& c = GetParam();
   SettingsStore store;
-  SettingsStore::setCurrent(&store);
+  World w;
+  w.setSettings(&store);
   store.SetInt("Highscore", c.before.h1);
   store.SetInt("High2", c.before.h2);
   store.SetInt("High3", c.before.h3);
   const int saved = Variables::Score;
   Variables::Score = c.score;
-  InsertHighscore();
+  InsertHighscore(w);
   Table t{store.GetInt("Highscore"), store.GetInt("High2"), store.GetInt("High3")};
   EXPECT_EQ(t, c.after);
-  InsertHighscore();  // the per-frame callers offer the same score again
+  InsertHighscore(w);  // the per-frame callers offer the same score again
   EXPECT_EQ((Table{store.GetInt("Highscore"), store.GetInt("High2"), store.GetInt("High3")}), c.after)
       << "a second offer of the same score changes nothing";
   Variables::Score = saved;
-  SettingsStore::setCurrent(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,15 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
 // A store that has never held the keys reads 0, 0, 0 and gains them.
 TEST(InsertHighscore, MissingKeysReadAsZero) {
   SettingsStore store;
-  SettingsStore::setCurrent(&store);
+  World w;
+  w.setSettings(&store);
   const int saved = Variables::Score;
   Variables::Score = 42;
-  InsertHighscore();
+  InsertHighscore(w);
   EXPECT_EQ(store.GetInt("Highscore"), 42);
   EXPECT_TRUE(store.HasKey("High2") && store.HasKey("High3"));
   EXPECT_EQ(store.GetInt("High2"), 0);
   Variables::Score = saved;
-  SettingsStore::setCurrent(nullptr);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct ResultsRig : GameWorld {
   Text *head = nullptr, *arrival = nullptr, *perfect = nullptr, *objective = nullptr, *total = nullptr;
   EntityRef varHandler, controls;
   ResultsRig() {
-    SettingsStore::setCurrent(&store);
+    w.setSettings(&store);
     EXPECT_TRUE(w.loadSceneNow("FadeFrom"));
     Entity* vh = w.create("VarHandler");
     vh->markPersistent();
@@ -51,7 +51,6 @@ struct ResultsRig : GameWorld {
     ps->SceneName = "FadeTo";
     ps->perfectscore = 700;
   }
-  ~ResultsRig() { SettingsStore::setCurrent(nullptr); }
   void stage(int n, bool on = true) {
     bool* flags[] = {&ps->stage1, &ps->stage2, &ps->stage3, &ps->stage4, &ps->stage5,
                      &ps->stage6, &ps->stage7, &ps->stage8, &ps->stage9};

@@ -20,13 +20,12 @@ using testing::GameWorld;
 struct MenuWorld : GameWorld {
   SettingsStore store;
   explicit MenuWorld(const char* scene = "Main") {
-    SettingsStore::setCurrent(&store);
-    SetMasterVolume(1);
+    w.setSettings(&store);
+    SetMasterVolume(w, 1);
     EXPECT_TRUE(w.loadSceneNow(scene)) << ::testing::PrintToString(errors());
   }
   ~MenuWorld() {
-    SettingsStore::setCurrent(nullptr);
-    SetMasterVolume(1);
+    SetMasterVolume(w, 1);
   }
   Entity* at(const std::string& path) { return w.find("MenuCanvas")->findPath(path); }
   MainMenuScript* menu() { return at("Menu")->get<MainMenuScript>(); }
@@ -211,7 +210,7 @@ TEST(MainMenu, SoundSwitchShowsTheVolumeAndSetsItToOneFromAnyOther) {
   for (Case c : {Case{1, "icon_sound_on", 0}, Case{0, "icon_sound_off", 1}, Case{0.5f, "icon_sound_off", 1}}) {
     SCOPED_TRACE(c.volume);
     MenuWorld g;
-    SetMasterVolume(c.volume);
+    SetMasterVolume(g.w, c.volume);
     g.step();
     EXPECT_EQ(g.at("SoundBtn")->get<Image>()->sprite.name, c.shown);
     g.menu()->SoundButton();

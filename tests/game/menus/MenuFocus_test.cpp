@@ -19,10 +19,9 @@ using testing::GameWorld;
 struct FocusWorld : GameWorld {
   SettingsStore store;
   explicit FocusWorld(const char* scene) {
-    SettingsStore::setCurrent(&store);
+    w.setSettings(&store);
     EXPECT_TRUE(w.loadSceneNow(scene)) << ::testing::PrintToString(errors());
   }
-  ~FocusWorld() { SettingsStore::setCurrent(nullptr); }
   void key(const std::string& k) {
     w.system<UiSystem>().keyDown(k);
     w.system<UiSystem>().keyUp(k);

@@ -21,14 +21,13 @@ using testing::GameWorld;
 struct PauseWorld : GameWorld {
   SettingsStore store;
   PauseWorld() {
-    SettingsStore::setCurrent(&store);
-    SetMasterVolume(1);
+    w.setSettings(&store);
+    SetMasterVolume(w, 1);
     EXPECT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(errors());
     step(2);  // the controls' first resume has run
   }
   ~PauseWorld() {
-    SettingsStore::setCurrent(nullptr);
-    SetMasterVolume(1);
+    SetMasterVolume(w, 1);
   }
   Entity* at(const std::string& path) { return w.find("ControlCam")->findPath(path); }
   PauseScript* pause() { return at("PauseButton")->get<PauseScript>(); }
@@ -85,12 +84,12 @@ TEST(PauseScreen, ResumeRunsExactlyOncePerPause) {
     EXPECT_FALSE(g.at("PauseScreen")->activeSelf());
     EXPECT_FALSE(g.w.find("BGM")->get<AudioSource>()->isPaused());
     // A second Resume would switch the controls on again and let go of fire.
-    PauseScript::DisbableKeys();
+    PauseScript::DisbableKeys(g.w);
     PlayerShooting::firee = true;
     g.step(30);
     EXPECT_FALSE(PauseScript::keysOn);
     EXPECT_TRUE(PlayerShooting::firee);
-    PauseScript::EnableKeys();
+    PauseScript::EnableKeys(g.w);
   }
 }
 
@@ -117,7 +116,7 @@ TEST_P(PauseBackKey, Cases) {
     g.pause()->OnResume();
     g.step();
   }
-  if (!c.keysOn) PauseScript::DisbableKeys();
+  if (!c.keysOn) PauseScript::DisbableKeys(g.w);
   g.back();
   EXPECT_EQ(g.pause()->PauseOn, c.pausedAfter);
   EXPECT_EQ(g.pause()->openexit, c.dialogueAfter);
@@ -232,7 +231,7 @@ TEST(PauseScreen, SoundSwitch) {
   for (Case c : {Case{1, 0, "icon_sound_off"}, Case{0, 1, "icon_sound_on"}, Case{0.5f, 0.5f, nullptr}}) {
     SCOPED_TRACE(c.volume);
     PauseWorld g;
-    SetMasterVolume(c.volume);
+    SetMasterVolume(g.w, c.volume);
     g.pause()->OnPause();
     const std::string before = g.at("PauseScreen/SoundButton")->get<Image>()->sprite.name;
     EXPECT_EQ(before, c.volume == 1 ? "icon_sound_on" : "icon_sound_off") << "shown as the pause opens";
@@ -256,7 +255,7 @@ TEST(PauseScreen, LosingFocusMidStagePauses) {
 
 TEST(PauseScreen, FocusLossBetweenStagesLeavesTheControlsLocked) {
   PauseWorld g;
-  PauseScript::DisbableKeys();
+  PauseScript::DisbableKeys(g.w);
   g.w.notifyAppPause(true);
   EXPECT_FALSE(g.pause()->PauseOn);
   EXPECT_EQ(g.w.timeScale(), 1);

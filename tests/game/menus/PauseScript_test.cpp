@@ -26,12 +26,11 @@ struct Stored {
 struct ControlsWorld : GameWorld {
   SettingsStore store;
   explicit ControlsWorld(Stored s = {}) {
-    SettingsStore::setCurrent(&store);
+    w.setSettings(&store);
     if (s.mode) store.SetInt("controlmode", *s.mode);
     if (s.side) store.SetInt("controlside", *s.side);
     EXPECT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(errors());
   }
-  ~ControlsWorld() { SettingsStore::setCurrent(nullptr); }
   Entity* at(const std::string& path) { return w.find("ControlCam")->findPath(path); }
   PauseScript* pause() { return at("PauseButton")->get<PauseScript>(); }
   Button* button(const std::string& path) { return at(path)->get<Button>(); }
@@ -115,7 +114,7 @@ TEST(ControlLock, OnTheRealControlsInJoystickMode) {
   UiSystem& ui = g.w.system<UiSystem>();
   auto* stick = g.at("Joystick")->get<Joystick>();
   ASSERT_TRUE(stick->publishing());
-  PauseScript::DisbableKeys();
+  PauseScript::DisbableKeys(g.w);
   EXPECT_FALSE(PauseScript::keysOn);
   for (const char* b : {"FireButton", "SpecialButton", "PauseButton"}) EXPECT_FALSE(g.button(b)->interactable) << b;
   EXPECT_FALSE(g.at("Joystick/Stick")->activeSelf());
@@ -126,7 +125,7 @@ TEST(ControlLock, OnTheRealControlsInJoystickMode) {
   EXPECT_FALSE(PlayerShooting::firee) << "a press on the locked fire button does nothing";
   ui.releaseButton(*g.button("FireButton"));
 
-  PauseScript::EnableKeys();
+  PauseScript::EnableKeys(g.w);
   EXPECT_TRUE(PauseScript::keysOn);
   for (const char* b : {"FireButton", "SpecialButton", "PauseButton"}) EXPECT_TRUE(g.button(b)->interactable) << b;
   EXPECT_TRUE(stick->publishing());
@@ -141,10 +140,10 @@ TEST(ControlLock, DpadModeSwitchesTheDpadAndLeavesTheStick) {
     ControlsWorld g({mode, 0});
     g.step();
     const bool stickActive = g.at("Joystick/Stick")->activeSelf();
-    PauseScript::DisbableKeys();
+    PauseScript::DisbableKeys(g.w);
     EXPECT_TRUE(DpadHandler::disabled);
     EXPECT_EQ(g.at("Joystick/Stick")->activeSelf(), stickActive);
-    PauseScript::EnableKeys();
+    PauseScript::EnableKeys(g.w);
     EXPECT_FALSE(DpadHandler::disabled);
     EXPECT_EQ(g.at("Joystick/Stick")->activeSelf(), stickActive);
   }
@@ -153,15 +152,14 @@ TEST(ControlLock, DpadModeSwitchesTheDpadAndLeavesTheStick) {
 TEST(ControlLock, BeforeAnyControlsOnlyTheFlagAndTheDpadSwitch) {
   GameWorld g;
   SettingsStore store;
-  SettingsStore::setCurrent(&store);
+  g.w.setSettings(&store);
   store.SetInt("controlmode", 1);
-  PauseScript::DisbableKeys();
+  PauseScript::DisbableKeys(g.w);
   EXPECT_FALSE(PauseScript::keysOn);
   EXPECT_TRUE(DpadHandler::disabled);
-  PauseScript::EnableKeys();
+  PauseScript::EnableKeys(g.w);
   EXPECT_TRUE(PauseScript::keysOn);
   EXPECT_FALSE(DpadHandler::disabled);
-  SettingsStore::setCurrent(nullptr);
 }
 
 }  // namespace

@@ -17,11 +17,10 @@ using testing::GameWorld;
 struct ScreenWorld : GameWorld {
   SettingsStore store;
   explicit ScreenWorld(const char* scene, std::map<std::string, int> stored = {}) {
-    SettingsStore::setCurrent(&store);
+    w.setSettings(&store);
     for (auto& [k, v] : stored) store.SetInt(k, v);
     EXPECT_TRUE(w.loadSceneNow(scene)) << ::testing::PrintToString(errors());
   }
-  ~ScreenWorld() { SettingsStore::setCurrent(nullptr); }
   Entity* at(const std::string& path) { return w.find("ScreenCanvas")->findPath(path); }
   std::string line(const char* n) { return at(n)->get<Text>()->text; }
   void back() {

@@ -17,11 +17,10 @@ using testing::GameWorld;
 struct ButtonWorld : GameWorld {
   SettingsStore store;
   ButtonWorld() {
-    SettingsStore::setCurrent(&store);
+    w.setSettings(&store);
     EXPECT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(errors());
     step(2);
   }
-  ~ButtonWorld() { SettingsStore::setCurrent(nullptr); }
   Entity* special() { return w.find("ControlCam")->findPath("SpecialButton"); }
   Image* icon() { return special()->findPath("Icon")->get<Image>(); }
   std::string count() { return special()->findPath("Count")->get<Text>()->text; }

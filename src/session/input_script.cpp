@@ -1,0 +1,208 @@
+#include "session/input_script.h"
+
+#include "session/replay.h"
+
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/ui/keys.h"
+
+namespace nh {
+
+using json = nlohmann::json;
+
+namespace {
+// Beyond these a number is a mistake, and would not survive the trip through a float.
+constexpr int kMaxFinger = 1023;
+constexpr double kMaxTimeScale = 100;
+bool InCanvasReach(const json& v) { return v.is_number() && std::abs(v.get<double>()) <= 1e6; }
+
+const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set", "key", "focus"};
+
+// A value a set may give: a number, flag or text, or a short list of numbers (vectors, colours).
+bool PlainValue(const json& v) {
+  if (v.is_number() || v.is_boolean() || v.is_string()) return true;
+  if (!v.is_array() || v.empty() || v.size() > 4) return false;
+  for (auto& x : v)
+    if (!x.is_number()) return false;
+  return true;
+}
+}
+
+bool InputScript::parse(const json& doc, const std::string& file, std::vector<std::string>& errors) {
+  file_ = file;
+  size_t before = errors.size();
+  if (!doc.is_object() || !doc.contains("actions") || !doc["actions"].is_array()) {
+    errors.push_back(file + ": expected {\"actions\": [...]}");
+    return false;
+  }
+  const json& list = doc["actions"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const json& a = list[i];
+    std::string at = file + ": actions[" + std::to_string(i) + "]";
+    if (!a.is_object() || !a.contains("frame") || !a["frame"].is_number_integer() || a["frame"].get<int>() < 0) {
+      errors.push_back(at + ": needs \"frame\": a whole number from 0");
+      continue;
+    }
+    std::string unknown;
+    for (auto& [k, v] : a.items())
+      if (k != "frame" && k != "on" && k != "at" && k != "id" && k != "comment" && k != "scene" &&
+          std::find(std::begin(kKinds), std::end(kKinds), k) == std::end(kKinds))
+        unknown = k;
+    if (!unknown.empty()) {
+      errors.push_back(at + ": unknown key \"" + unknown + "\"");
+      continue;
+    }
+    int kinds = 0;
+    for (const char* k : kKinds) kinds += a.contains(k) ? 1 : 0;
+    if (kinds != 1) {
+      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale, set, key, focus");
+      continue;
+    }
+    auto needString = [&](const char* k) {
+      if (a.contains(k) && !a[k].is_string()) { errors.push_back(at + ": \"" + k + "\" must be a string"); return false; }
+      if (a.contains(k) && k != std::string("dump") && !IsInputText(a[k].get<std::string>())) {
+        errors.push_back(at + ": \"" + k + "\" must be 1 to " + std::to_string(kMaxInputText) + " characters, no control characters");
+        return false;
+      }
+      return true;
+    };
+    if (!needString("press") || !needString("release") || !needString("click") || !needString("call") ||
+        !needString("ad") || !needString("dump") || !needString("on") || !needString("scene"))
+      continue;
+    if (a.contains("axes") && (!a["axes"].is_array() || a["axes"].size() != 2 || !a["axes"][0].is_number() || !a["axes"][1].is_number())) {
+      errors.push_back(at + ": \"axes\" must be [h, v]");
+      continue;
+    }
+    if (a.contains("pointer")) {
+      std::string p = a["pointer"].is_string() ? a["pointer"].get<std::string>() : "";
+      if (p != "down" && p != "move" && p != "up") { errors.push_back(at + ": \"pointer\" must be down, move or up"); continue; }
+      if (!a.contains("at") || !a["at"].is_array() || a["at"].size() != 2 || !InCanvasReach(a["at"][0]) ||
+          !InCanvasReach(a["at"][1])) {
+        errors.push_back(at + ": a pointer action needs \"at\": [x, y] in canvas units");
+        continue;
+      }
+      if (a.contains("id") && (!a["id"].is_number_integer() || a["id"].get<int64_t>() < 0 || a["id"].get<int64_t>() > kMaxFinger)) {
+        errors.push_back(at + ": \"id\" must be a whole number from 0 to " + std::to_string(kMaxFinger));
+        continue;
+      }
+    }
+    if (a.contains("call") && (!a.contains("on") || !a["on"].is_string())) {
+      errors.push_back(at + ": a call needs \"on\": an entity name or path");
+      continue;
+    }
+    if (a.contains("set")) {
+      bool ok = a["set"].is_object() && !a["set"].empty() && a.contains("on");
+      if (ok)
+        for (auto& [field, value] : a["set"].items())
+          ok = ok && field.find('.') != std::string::npos && IsInputText(field) && PlainValue(value);
+      if (!ok) {
+        errors.push_back(at + ": a set needs {\"Class.field\": value} (a number, flag, text or list of numbers) and "
+                              "\"on\": an entity name or path");
+        continue;
+      }
+    }
+    if (a.contains("timeScale") && (!a["timeScale"].is_number() || a["timeScale"].get<double>() < 0 ||
+                                    a["timeScale"].get<double>() > kMaxTimeScale)) {
+      errors.push_back(at + ": \"timeScale\" must be a number from 0 to " + std::to_string(int(kMaxTimeScale)));
+      continue;
+    }
+    if (a.contains("key") && !(a["key"].is_string() && IsKeyName(a["key"].get<std::string>()))) {
+      errors.push_back(at + ": \"key\" must be a key or gamepad button name");
+      continue;
+    }
+    if (a.contains("focus") && !a["focus"].is_boolean()) { errors.push_back(at + ": \"focus\" must be true or false"); continue; }
+    actions_.push_back({a["frame"].get<int>(), a});
+  }
+  return errors.size() == before;
+}
+
+bool InputScript::load(const std::string& file, std::vector<std::string>& errors) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) { errors.push_back(file + ": cannot be read"); return false; }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return parse(json::parse(ss.str()), file, errors);
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    errors.push_back(file + ": " + what);
+    return false;
+  }
+}
+
+bool InputScript::due(const Action& a, int frame) const {
+  if (!a.body.contains("scene")) return std::max(a.frame, 1) == frame;
+  return frame >= 1 && frame == filled_ && a.body["scene"] == scene_ && std::max(a.frame, 1) == sceneFrame_;
+}
+
+void InputScript::fill(int frame, InputRecord& record) {
+  using K = InputEvent::Kind;
+  // Before the frame runs: the scene it runs in is the one the last frame left.
+  if (world_ && world_->sceneLoadCount() != loads_) {
+    loads_ = world_->sceneLoadCount();
+    sceneFrame_ = 0;
+  }
+  if (world_) scene_ = world_->sceneName();
+  ++sceneFrame_;
+  filled_ = frame;
+  for (auto& act : actions_) {
+    if (!due(act, frame)) continue;
+    const json& a = act.body;
+    auto vec = [](const json& v) { return Vec2{v[0].get<float>(), v[1].get<float>()}; };
+    auto axes = [](const json& v) {
+      return Vec2{float(std::clamp(v[0].get<double>(), -1.0, 1.0)), float(std::clamp(v[1].get<double>(), -1.0, 1.0))};
+    };
+    if (a.contains("press")) record.events.push_back(InputEvent::Named(K::Press, a["press"]));
+    else if (a.contains("release")) record.events.push_back(InputEvent::Named(K::Release, a["release"]));
+    else if (a.contains("click")) record.events.push_back(InputEvent::Named(K::Click, a["click"]));
+    else if (a.contains("axes")) record.events.push_back(InputEvent::WithAt(K::Axes, axes(a["axes"])));
+    else if (a.contains("back")) record.events.push_back(InputEvent{K::Back});
+    else if (a.contains("pointer")) {
+      const std::string p = a["pointer"];
+      K k = p == "down" ? K::PointerDown : p == "move" ? K::PointerMove : K::PointerUp;
+      record.events.push_back(InputEvent::Pointer(k, a.value("id", 0), vec(a["at"])));
+    } else if (a.contains("ad")) record.events.push_back(InputEvent::Named(K::Ad, a["ad"]));
+    else if (a.contains("call")) {
+      InputEvent e = InputEvent::Named(K::Call, a["on"]);
+      e.method = a["call"];
+      record.events.push_back(e);
+    } else if (a.contains("set")) {
+      for (auto& [field, value] : a["set"].items()) {
+        InputEvent e = InputEvent::Named(K::Set, a["on"]);
+        e.method = field;
+        e.text = value.dump();
+        record.events.push_back(e);
+      }
+    } else if (a.contains("timeScale")) {
+      InputEvent e{K::TimeScale};
+      e.value = a["timeScale"].get<float>();
+      record.events.push_back(e);
+    } else if (a.contains("key")) {
+      // A tap: down and up within the frame, so it counts as gone down in it.
+      record.events.push_back(InputEvent::Key(a["key"].get<std::string>(), true));
+      record.events.push_back(InputEvent::Key(a["key"].get<std::string>(), false));
+    } else if (a.contains("focus")) {
+      record.events.push_back(InputEvent::FocusLost(!a["focus"].get<bool>()));
+    }
+  }
+}
+
+std::vector<std::string> InputScript::dumpsAt(int frame) const {
+  std::vector<std::string> out;
+  for (auto& a : actions_) {
+    if (!a.body.contains("dump")) continue;
+    // Frame 0: the first scene as loaded; a scene's own frame 0 is its first frame.
+    if (a.body.contains("scene") ? (frame >= 1 && due(a, frame)) : a.frame == frame)
+      out.push_back(a.body["dump"].get<std::string>());
+  }
+  return out;
+}
+
+}  // namespace nh
