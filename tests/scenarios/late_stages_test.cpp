@@ -79,6 +79,8 @@ TEST_P(WholeStage, ShieldedShipClearsItAndDownsTheBoss) {
   auto spawners = w.findAllOfType<PlayerSpawner>(true);
   ASSERT_EQ(spawners.size(), 1u);
   spawners[0]->invulnPeriod = 1e6f;  // the ship rams through and nothing hurts it
+  // The stage's content is watched here, not its end: the fly-out to the results stays off.
+  if (Entity* end = w.find("StageEnd")) end->setActive(false);
 
   std::vector<Ref<ObjectDisabler>> sleepers;
   for (auto* d : w.findAllOfType<ObjectDisabler>(true)) sleepers.push_back(d);
