@@ -10,6 +10,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/ui/keys.h"
+
 namespace nh {
 
 using json = nlohmann::json;
@@ -20,7 +22,7 @@ constexpr int kMaxFinger = 1023;
 constexpr double kMaxTimeScale = 100;
 bool InCanvasReach(const json& v) { return v.is_number() && std::abs(v.get<double>()) <= 1e6; }
 
-const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set"};
+const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set", "key", "focus"};
 
 // A value a set may give: a number, flag or text, or a short list of numbers (vectors, colours).
 bool PlainValue(const json& v) {
@@ -59,7 +61,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     int kinds = 0;
     for (const char* k : kKinds) kinds += a.contains(k) ? 1 : 0;
     if (kinds != 1) {
-      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale, set");
+      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale, set, key, focus");
       continue;
     }
     auto needString = [&](const char* k) {
@@ -110,6 +112,11 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
       errors.push_back(at + ": \"timeScale\" must be a number from 0 to " + std::to_string(int(kMaxTimeScale)));
       continue;
     }
+    if (a.contains("key") && !(a["key"].is_string() && IsKeyName(a["key"].get<std::string>()))) {
+      errors.push_back(at + ": \"key\" must be a key or gamepad button name");
+      continue;
+    }
+    if (a.contains("focus") && !a["focus"].is_boolean()) { errors.push_back(at + ": \"focus\" must be true or false"); continue; }
     actions_.push_back({a["frame"].get<int>(), a});
   }
   return errors.size() == before;
@@ -177,6 +184,12 @@ void InputScript::fill(int frame, InputRecord& record) {
       InputEvent e{K::TimeScale};
       e.value = a["timeScale"].get<float>();
       record.events.push_back(e);
+    } else if (a.contains("key")) {
+      // A tap: down and up within the frame, so it counts as gone down in it.
+      record.events.push_back(InputEvent::Key(a["key"].get<std::string>(), true));
+      record.events.push_back(InputEvent::Key(a["key"].get<std::string>(), false));
+    } else if (a.contains("focus")) {
+      record.events.push_back(InputEvent::FocusLost(!a["focus"].get<bool>()));
     }
   }
 }
