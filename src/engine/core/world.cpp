@@ -66,6 +66,10 @@ void World::activateBuilt(Entity* root) {
   if (root && root->alive_) root->runCreateHooks();
 }
 
+void World::discardBuilt(Entity* root) {
+  if (root && root->alive_) destroyNow(root);
+}
+
 Entity* World::instantiate(const TemplateRef& t, Vec3 position, float rotation, Entity* parent) {
   if (!assets_) { reportError("instantiate " + t.path + ": no assets loaded"); return nullptr; }
   return assets_->instantiate(*this, t, &position, &rotation, parent);

@@ -58,6 +58,8 @@ class World {
   // For loaders: builds without hooks; activateBuilt runs them once the tree is complete.
   Entity* createDeferred(const std::string& name, Entity* parent);
   void activateBuilt(Entity* root);
+  // For loaders: removes a tree built with hooks held back that will not be used.
+  void discardBuilt(Entity* root);
   // Builds a template's tree; creation and on-enable hooks have run when it returns.
   Entity* instantiate(const TemplateRef& t, Vec3 position, float rotation, Entity* parent);
   Entity* instantiate(const TemplateRef& t, Entity* parent = nullptr);
