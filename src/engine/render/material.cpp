@@ -236,16 +236,6 @@ Bitmap GenerateTexture(const MaterialDesc& m) {
   return ToBitmap(img);
 }
 
-namespace {
-const bool kMaterialChecker = [] {
-  Assets::RegisterChecker("materials", [](const nlohmann::json& doc, const std::string&) {
-    std::vector<std::string> errors;
-    MaterialDesc m;
-    ParseMaterial(doc, m, errors);
-    return errors;
-  });
-  return true;
-}();
-}  // namespace
+const bool kMaterialChecker = Assets::RegisterParser<MaterialDesc>("materials", ParseMaterial);
 
 }  // namespace nh

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/data/assets.h"
 #include "engine/render/blur.h"
 #include "engine/render/doc_reader.h"
@@ -28,14 +29,18 @@ bool ParseShape(const nlohmann::json& j, const std::string& where, SpriteShape& 
     size_t want = r.has("circle") ? 3 : 4;
     const auto* v = r.raw(key);
     bool good = v->is_array() && v->size() == want;
+    float n[4] = {0, 0, 0, 0};
+    std::string why;
     for (size_t i = 0; good && i < want; ++i) good = (*v)[i].is_number();
     if (!good) {
       r.error(key, want == 3 ? "expected [cx, cy, r]" : "expected [cx, cy, rx, ry]");
     } else {
+      for (size_t i = 0; good && i < want; ++i) good = JsonToFloat((*v)[i], -1e4f, 1e4f, n[i], why);
+      if (!good) r.error(key, why);
       s.kind = want == 3 ? SpriteShape::Kind::Circle : SpriteShape::Kind::Ellipse;
-      s.centre = {(*v)[0].get<float>(), (*v)[1].get<float>()};
-      s.radius = {(*v)[2].get<float>(), (*v)[want - 1].get<float>()};
-      if (!(s.radius.x > 0 && s.radius.y > 0)) r.error(key, "radius must be above 0");
+      s.centre = {n[0], n[1]};
+      s.radius = {n[2], n[want - 1]};
+      if (good && !(s.radius.x > 0 && s.radius.y > 0)) r.error(key, "radius must be above 0");
     }
   }
   if (auto c = r.color("fill")) { s.hasFill = true; s.fill = *c; }
@@ -231,16 +236,6 @@ SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH) {
   return out;
 }
 
-namespace {
-const bool kSpriteChecker = [] {
-  Assets::RegisterChecker("sprites", [](const nlohmann::json& doc, const std::string&) {
-    std::vector<std::string> errors;
-    VectorSprite s;
-    ParseVectorSprite(doc, s, errors);
-    return errors;
-  });
-  return true;
-}();
-}  // namespace
+const bool kSpriteChecker = Assets::RegisterParser<VectorSprite>("sprites", ParseVectorSprite);
 
 }  // namespace nh

@@ -46,7 +46,12 @@ GameSession::~GameSession() {
   SettingsStore::setCurrent(nullptr);
 }
 
-bool GameSession::loadFirstScene() { return world_->loadSceneNow(scene_); }
+bool GameSession::loadFirstScene() {
+  // Files read later in the run are checked now, so a broken one stops the start.
+  bool ok = true;
+  for (auto& e : assets_->checkFile("physics.json")) { world_->reportError(e); ok = false; }
+  return ok && world_->loadSceneNow(scene_);
+}
 
 nlohmann::json GameSession::DumpWorldFor() { return DumpWorld(*world_, settings_.get()); }
 
