@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/data/assets.h"
@@ -203,7 +204,7 @@ void World::componentLive(Component& c, bool live) {
 void World::step(float realDt) {
   makeCurrent();
   float unscaled = fixedStep_ ? realDt : std::min(realDt, 1.0f / 3.0f);
-  if (unscaled < 0) unscaled = 0;
+  if (!(unscaled >= 0 && unscaled < INFINITY)) unscaled = 0;  // no step, rather than one that is not a number
   time_.unscaledDeltaTime = unscaled;
   time_.deltaTime = unscaled * time_.timeScale;
   static constexpr float kSmoothing = 0.1f;

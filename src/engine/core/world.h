@@ -49,7 +49,9 @@ class World {
   float unscaledDeltaTime() const { return time_.unscaledDeltaTime; }
   float smoothDeltaTime() const { return time_.smoothDeltaTime; }
   float timeScale() const { return time_.timeScale; }
-  void setTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+  // 0..kMaxTimeScale; what is not a number stops time.
+  void setTimeScale(float s) { time_.timeScale = !(s > 0) ? 0 : s > kMaxTimeScale ? kMaxTimeScale : s; }
+  static constexpr float kMaxTimeScale = 100;
   // Headless runs step by a fixed amount; then the smoothed time equals it.
   void setFixedStep(bool fixed) { fixedStep_ = fixed; }
 
