@@ -160,6 +160,10 @@ Entity* Builder::buildTemplate(const std::string& path, Entity* parent, const Lo
     ctx.error("template", "\"" + path + "\" includes itself (" + cycle + path + ")");
     return nullptr;
   }
+  if (chain_.size() >= size_t(Assets::kMaxDepth)) {
+    ctx.error("template", "templates nest deeper than " + std::to_string(Assets::kMaxDepth) + " levels");
+    return nullptr;
+  }
   std::string rel = "templates/" + path + ".json";
   std::string err;
   const Assets::Document* doc = a_.entry(rel, &err);
@@ -168,7 +172,7 @@ Entity* Builder::buildTemplate(const std::string& path, Entity* parent, const Lo
   chain_.push_back(path);
   templateTop_ = true;  // the template's own references start at its top entity
   // The cached document itself: entries of the cache stay where they are while it grows.
-  Entity* e = build(doc->json, parent, tctx, depth + 1);
+  Entity* e = build(doc->json, parent, tctx, depth);
   templateTop_ = false;
   chain_.pop_back();
   return e;
@@ -664,7 +668,12 @@ std::vector<std::string> Assets::checkAll() {
     if (!doc) { errors.push_back(err); continue; }
     for (auto& e : check(doc->json, rel)) errors.push_back(doc->file + ": " + e);
   }
-  return errors;
+  // A broken template met by several scenes and by its own check says so once.
+  std::vector<std::string> once;
+  std::unordered_set<std::string> seen;
+  for (auto& e : errors)
+    if (seen.insert(e).second) once.push_back(std::move(e));
+  return once;
 }
 
 std::vector<std::string> Assets::checkFile(const std::string& rel) {

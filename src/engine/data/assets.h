@@ -37,7 +37,7 @@ class Assets {
   static void RegisterFileChecker(const std::string& rel, Checker c);
 
   // Bounds of one build (a scene, a template instance): beyond them it is an error.
-  static constexpr int kMaxDepth = 64;             // entity levels, template instances included
+  static constexpr int kMaxDepth = 64;             // entity levels, and templates inside templates
   static constexpr size_t kMaxEntities = 100000;   // entities built
 
   struct Document {

@@ -7,6 +7,7 @@
 #include "engine/core/dump.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/ui/ui.h"
 
 namespace nh {
 
@@ -30,8 +31,11 @@ class DataProbe : public Behaviour {
     d.field("count", &DataProbe::count).field("speed", &DataProbe::speed).field("flag", &DataProbe::flag)
         .field("label", &DataProbe::label).field("offset", &DataProbe::offset).field("spot", &DataProbe::spot)
         .field("tint", &DataProbe::tint).field("target", &DataProbe::target).field("peer", &DataProbe::peer)
-        .field("spawn", &DataProbe::spawn).field("look", &DataProbe::look).field("list", &DataProbe::list);
+        .field("spawn", &DataProbe::spawn).field("look", &DataProbe::look).field("list", &DataProbe::list)
+        .method("Ping", &DataProbe::Ping);
   }
+  int pings = 0;
+  void Ping() { ++pings; }
   // References are resolved before any creation hook runs.
   void onCreate() override {
     created = true;
@@ -255,6 +259,44 @@ TEST(Loader, SceneReferencesAndValuesOfEveryKind) {
   EXPECT_TRUE(w->flag);
   EXPECT_EQ(w->speed, 2);
 }
+
+// An instance's value replaces its template's whole, references and lists included:
+// what the template parked for its own value must not land in the replacement (or
+// in the storage the replacement freed).
+struct ReplacedCase {
+  const char* instance;
+  std::vector<const char*> clicks;  // the targets of the button's list, in order
+  const char* target;               // DataProbe.target and .peer on the instance's top ("" for none)
+  const char* peer;
+};
+
+class ReplacedValues : public ::testing::TestWithParam<ReplacedCase> {};
+
+TEST_P(ReplacedValues, TheInstanceValueWinsWhole) {
+  const ReplacedCase& c = GetParam();
+  Loader l;
+  ASSERT_TRUE(l.w.loadSceneNow("Replaced")) << l.all();
+  Entity* top = l.w.find(c.instance);
+  ASSERT_NE(top, nullptr);
+  const Button* b = top->get<Button>();
+  ASSERT_NE(b, nullptr);
+  std::vector<std::string> got;
+  for (auto& e : b->onClick) got.push_back(e.target ? e.target->name() : "(none)");
+  EXPECT_EQ(got, std::vector<std::string>(c.clicks.begin(), c.clicks.end()));
+  DataProbe* p = top->get<DataProbe>();
+  EXPECT_EQ(p->target ? p->target->name() : "", c.target);
+  EXPECT_EQ(p->peer ? p->peer->entity().name() : "", c.peer);
+  // Each click reaches the entries' own targets.
+  const_cast<Button*>(b)->fireClick();
+  for (const char* name : c.clicks) EXPECT_GT(top->findPath(name)->get<DataProbe>()->pings, 0) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacedValues,
+                         ::testing::Values(ReplacedCase{"Longer", {"Bell", "Horn", "Lamp", "Bell"}, "Lamp", "Lamp"},
+                                           ReplacedCase{"ByComponent", {"Horn", "Bell", "Horn"}, "Lamp", "Lamp"},
+                                           ReplacedCase{"Emptied", {}, "", ""},
+                                           ReplacedCase{"Retargeted", {"Lamp"}, "Horn", "Bell"}),
+                         [](const auto& i) { return std::string(i.param.instance); });
 
 TEST(Loader, RunTimeInstantiateOfAMissingTemplateIsAnErrorLine) {
   Loader l;
