@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/dump.h"
 #include "engine/core/world.h"
@@ -297,6 +298,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacedValues,
                                            ReplacedCase{"Emptied", {}, "", ""},
                                            ReplacedCase{"Retargeted", {"Lamp"}, "Horn", "Bell"}),
                          [](const auto& i) { return std::string(i.param.instance); });
+
+// Chains of templates without a cycle build up to the limits; one past them is an
+// error saying which limit, not a guess at a cycle.
+struct ChainCase {
+  const char* name;
+  int length;
+  bool asChild;       // each template holds the next as a child, else its top is an instance of it
+  const char* error;  // nullptr: builds
+};
+
+class TemplateChains : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(TemplateChains, BuildUpToTheLimits) {
+  const ChainCase& c = GetParam();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("nh_chain_" + std::string(c.name));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "templates");
+  for (int i = 0; i < c.length; ++i) {
+    std::string next = i + 1 < c.length ? "\"t" + std::to_string(i + 1) + "\"" : "";
+    std::string body = next.empty() ? R"({"name": "Last"})"
+                       : c.asChild  ? R"({"name": "T", "children": [{"template": )" + next + "}]}"
+                                    : R"({"template": )" + next + "}";
+    std::ofstream(dir / "templates" / ("t" + std::to_string(i) + ".json")) << body;
+  }
+  Assets assets{{dir, kRoot}};
+  World w;
+  w.setAssets(&assets);
+  std::vector<std::string> errors;
+  w.errorSink = [&](const std::string& l) { errors.push_back(l); };
+  Entity* e = w.instantiate(TemplateRef{"t0"});
+  std::filesystem::remove_all(dir);
+  if (!c.error) {
+    ASSERT_NE(e, nullptr) << (errors.empty() ? "" : errors[0]);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(w.entityCount(), c.asChild ? size_t(c.length) : 1u);
+  } else {
+    EXPECT_EQ(e, nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    EXPECT_EQ(w.entityCount(), 0u) << "nothing of a refused template stays";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TemplateChains,
+                         ::testing::Values(ChainCase{"ThirtyThreeChildren", 33, true, nullptr},
+                                           ChainCase{"SixtyFourChildren", 64, true, nullptr},
+                                           ChainCase{"SixtyFiveChildren", 65, true, "entities nest deeper than 64 levels"},
+                                           ChainCase{"SixtyFourTops", 64, false, nullptr},
+                                           ChainCase{"SixtyFiveTops", 65, false, "templates nest deeper than 64 levels"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Loader, RunTimeInstantiateOfAMissingTemplateIsAnErrorLine) {
   Loader l;
