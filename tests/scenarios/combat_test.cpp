@@ -2,6 +2,7 @@
 // contacts and layer matrix, in a small arena scene built per case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/core/registry.h"
+#include "engine/render/renderers.h"
 #include "game/common.h"
 #include "game/enemies/DamageHandler.h"
 #include "game/state/ObjectiveHelper.h"
@@ -37,6 +39,9 @@ struct Seen {
   bool enemyAwakeLater = false;
   bool bossExploded = false;
   int bossMoveOnAt = -1;
+  bool missileSeen = false;
+  float missileHighestY = -1e9f;  // world units
+  float missileFaintest = 2;      // least of alpha and brightest channel over its flight
 };
 
 struct ArenaCase {
@@ -47,6 +52,7 @@ struct ArenaCase {
   int frames;
   std::function<void(World&, const Seen&)> check;
   std::function<void(World&)> atStart = nullptr;  // after the first frame: stocks, presses
+  std::function<void(World&, int frame)> during = nullptr;  // after every frame
 };
 
 class CombatArena : public ::testing::TestWithParam<ArenaCase> {
@@ -89,6 +95,7 @@ TEST_P(CombatArena, Plays) {
   Seen seen;
   runner.afterFrame = [&](World& w, int frame) {
     if (frame == 1 && c.atStart) c.atStart(w);
+    if (c.during) c.during(w, frame);
     if (w.find("BossExplosion")) seen.bossExploded = true;
     if (seen.bossMoveOnAt < 0)
       if (Entity* t = w.find("Target"))
@@ -97,6 +104,14 @@ TEST_P(CombatArena, Plays) {
     Entity* target = w.find("Target");
     if (seen.enemyGoneAt < 0 && !target) seen.enemyGoneAt = frame;
     seen.mostEffects = std::max(seen.mostEffects, w.findAllWithTag("Effect").size());
+    if (Entity* m = w.findWithTag("Missile")) {
+      seen.missileSeen = true;
+      seen.missileHighestY = std::max(seen.missileHighestY, m->position().y);
+      if (auto* sprite = m->get<SpriteRenderer>()) {
+        const Color col = sprite->color;
+        seen.missileFaintest = std::min({seen.missileFaintest, col.a, std::max({col.r, col.g, col.b})});
+      }
+    }
     if (target && frame == 30)
       if (auto* dh = target->get<DamageHandler>()) seen.enemyAsleepEarly = !dh->enabled();
     if (target && frame == 150)
@@ -189,6 +204,60 @@ const ArenaCase kCases[] = {
        EXPECT_NE(w.findWithTag("LineBomb"), nullptr) << "still in play after 1 s";
      },
      [](World& w) { Variables::LineBombs = 1; Press(w); }},
+    {"homingMissileTurnsOntoAnEnemyOffItsLine", 10,
+     R"({"template": "enemies/dart", "position": [30, 30], "fields": {"MoveBack.maxSpeed": 0}})", false, 150,
+     [](World&, const Seen& s) {
+       ASSERT_TRUE(s.missileSeen);
+       EXPECT_GT(s.missileHighestY, 2.5f) << "climbed from the ship's height towards the dart 3 units above";
+       EXPECT_GT(s.enemyGoneAt, 0) << "and struck it";
+       EXPECT_EQ(Variables::Score, 100);
+       EXPECT_EQ(Variables::HomingMissiles, 0);
+       EXPECT_GE(s.missileFaintest, 0.5f) << "visible all the way";
+     },
+     [](World& w) { Variables::HomingMissiles = 1; Press(w); }},
+    // Contacts in one frame: whatever dies first, the frame's other contacts still count.
+    {"oneShotHitsBothDartsItOverlaps", 10,
+     R"({"template": "enemies/dart", "position": [30, -2], "repeat": {"count": 2, "step": [0, 4]}, "fields": {"MoveBack.maxSpeed": 0}})",
+     false, 60,
+     [](World& w, const Seen& s) {
+       EXPECT_GT(s.enemyGoneAt, 0) << "both down";
+       EXPECT_EQ(Variables::Score, 200);
+       EXPECT_EQ(w.findWithTag("PlayerShot"), nullptr) << "the shot is spent";
+     },
+     [](World& w) { w.instantiate(TemplateRef{"shots/player_shot"}, {3, 0, 0}, 0, w.findWithTag("Canvas")); }},
+    {"shipRamsTwoDartsAtOnce", 8,
+     R"({"template": "enemies/dart", "position": [0, -1], "repeat": {"count": 2, "step": [0, 2]}})", false, 150,
+     [](World&, const Seen& s) {
+       EXPECT_GT(s.shipGoneAt, 0);
+       EXPECT_GT(s.enemyGoneAt, 0) << "both rammed";
+       EXPECT_EQ(Variables::Score, 200);
+       EXPECT_FALSE(ObjectiveHelper::perfect);
+     }},
+    // The laser grows by frames, not game time: frozen, it reaches the dart but
+    // kills nothing until time moves again.
+    {"frozenLaserKillsOnlyOnceTimeResumes", 10,
+     R"({"template": "enemies/dart", "position": [0, 0], "fields": {"MoveBack.maxSpeed": 0}})", false, 200,
+     [](World&, const Seen& s) {
+       EXPECT_GT(s.enemyGoneAt, 150) << "nothing dies while frozen";
+       EXPECT_LE(s.enemyGoneAt, 152) << "then at once";
+       EXPECT_EQ(Variables::Score, 100);
+     },
+     [](World& w) {
+       Variables::LaserBombs = 1;
+       Press(w);
+       w.setTimeScale(0);
+       Entity* laser = w.findWithTag("Laser");
+       ASSERT_NE(laser, nullptr);
+       w.find("Target")->setPosition(laser->position() + Vec3{0, 2, 0});  // above it, in its column
+     },
+     [](World& w, int frame) {
+       if (frame != 150) return;
+       EXPECT_EQ(Variables::Score, 0);
+       Entity* laser = w.findWithTag("Laser");
+       ASSERT_NE(laser, nullptr);
+       EXPECT_GT(laser->localScale().y, 20.f) << "grown well past the dart";
+       w.setTimeScale(1);
+     }},
     {"bossArrivesFightsAndExplodes", 10, R"({"template": "enemies/boss", "position": [150, 0]})", true, 60 * 60,
      [](World&, const Seen& s) {
        // 15 - 5.5 world units at 2 per second, with its bobbing: about 5 s.

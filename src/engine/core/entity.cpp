@@ -192,12 +192,6 @@ void Entity::setParent(Entity* p, bool keepWorld) {
   updateActiveInHierarchy(p ? p->activeInHierarchy_ : true);
 }
 
-Entity* Entity::root() {
-  Entity* e = this;
-  while (e->parent_) e = e->parent_;
-  return e;
-}
-
 bool Entity::isDescendantOf(const Entity* e) const {
   for (const Entity* p = parent_; p; p = p->parent_)
     if (p == e) return true;
@@ -225,11 +219,6 @@ Entity* Entity::findPath(const std::string& path) {
 
 std::string Entity::path() const {
   return parent_ ? parent_->path() + "/" + name_ : name_;
-}
-
-int Entity::siblingIndex() const {
-  const auto& v = parent_ ? parent_->children_ : world_.roots_;
-  return int(std::find(v.begin(), v.end(), this) - v.begin());
 }
 
 void Entity::attachComponent(std::unique_ptr<Component> c, const TypeInfo* type) {

@@ -47,6 +47,9 @@ class Entity {
   bool persistent() const { return persistent_; }
   void markPersistent();  // survives scene loads; a child is moved to the root first
   bool isDestroyPending() const { return destroyPending_; }
+  // The frame whose end removes it, once destroyPending (a request between frames
+  // carries the frame just ended).
+  uint64_t destroyFrame() const { return destroyFrame_; }
   bool alive() const { return alive_; }
 
   // Local transform.
@@ -88,14 +91,12 @@ class Entity {
   Entity* parent() const { return parent_; }
   const std::vector<Entity*>& children() const { return children_; }
   void setParent(Entity* p, bool keepWorld = true);
-  Entity* root();
   bool isDescendantOf(const Entity* e) const;
   // Depth-first from this entity itself, inactive ones included.
   Entity* findInSubtree(const std::string& name);
   // "a/b/c" below this entity, inactive ones included.
   Entity* findPath(const std::string& path);
   std::string path() const;
-  int siblingIndex() const;
 
   // Components.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -120,6 +121,7 @@ class Entity {
   uint32_t id_ = 0, slot_ = 0, gen_ = 0;
   std::string name_, tag_ = "Untagged";
   int layer_ = 0;
+  uint64_t destroyFrame_ = 0;
   bool active_ = true, activeInHierarchy_ = false, persistent_ = false, destroyPending_ = false;
   bool hooksReady_ = false, alive_ = false;
   Vec3 localPos_{}, localScale_{1, 1, 1};

@@ -18,7 +18,6 @@ class EntityRef {
   Entity& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const EntityRef& o) const { return index_ == o.index_ && gen_ == o.gen_; }
-  bool isNull() const { return gen_ == 0; }
   uint32_t index() const { return index_; }
   uint32_t generation() const { return gen_; }
 

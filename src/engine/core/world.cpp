@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "engine/data/assets.h"
 
@@ -84,7 +85,11 @@ Entity* World::instantiate(const TemplateRef& t, Entity* parent) {
 void World::destroy(Entity* e, float delay) {
   if (!e || !e->alive_) return;
   if (delay <= 0) {
-    if (!e->destroyPending_) { e->destroyPending_ = true; destroyQueue_.push_back(e); }
+    if (!e->destroyPending_) {
+      e->destroyPending_ = true;
+      e->destroyFrame_ = time_.frame;
+      destroyQueue_.push_back(e);
+    }
     return;
   }
   double due = time_.time + delay;
@@ -316,6 +321,10 @@ void World::endOfFrame() {
     pendingScene_.clear();
     doSceneLoad(name);
   }
+  sweepDestroyed();
+}
+
+void World::sweepDestroyed() {
   if (behavioursDirty_) {
     std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
     std::erase_if(pendingStart_, [](Behaviour* b) { return b->destroyed_; });
@@ -373,12 +382,7 @@ void World::loadScene(const std::string& name) {
 bool World::loadSceneNow(const std::string& name) {
   size_t before = errors_.size();
   doSceneLoad(name);
-  if (behavioursDirty_) {
-    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
-    std::erase_if(pendingStart_, [](Behaviour* b) { return b->destroyed_; });
-    behavioursDirty_ = false;
-  }
-  graveyard_.clear();
+  sweepDestroyed();
   return errors_.size() == before && sceneName_ == name;
 }
 

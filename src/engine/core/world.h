@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/entity.h"
+#include "engine/core/gui.h"
 #include "engine/core/system.h"
-#include "engine/render/gui.h"
 
 namespace nh {
 
@@ -107,7 +107,6 @@ class World {
   float screenHeight() const { return screenH_; }
   void setScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
   float cameraHalfHeight() const { return 5.0f; }
-  float cameraHalfWidth() const { return 5.0f * screenW_ / screenH_; }
   // Focus lost / app backgrounded; delivered to every live behaviour.
   void notifyAppPause(bool paused);
 
@@ -132,6 +131,8 @@ class World {
   void timersPhase();
   void guiPhase();
   void endOfFrame();
+  // Drops destroyed behaviours from the frame lists and frees destroyed entities.
+  void sweepDestroyed();
   void destroyNow(Entity* e);
   void doSceneLoad(const std::string& name);
   void indexAdd(Entity& e);
@@ -197,8 +198,5 @@ std::vector<T*> World::findAllOfType(bool includeInactive) const {
   });
   return out;
 }
-
-// Conveniences for behaviour code.
-inline float DeltaTime() { return World::current().deltaTime(); }
 
 }  // namespace nh

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,6 +15,11 @@
 namespace nh {
 
 namespace fs = std::filesystem;
+
+struct Assets::Document {
+  json doc;
+  std::string file;  // where it was read from
+};
 
 namespace {
 
@@ -172,7 +178,7 @@ Entity* Builder::buildTemplate(const std::string& path, Entity* parent, const Lo
   chain_.push_back(path);
   templateTop_ = true;  // the template's own references start at its top entity
   // The cached document itself: entries of the cache stay where they are while it grows.
-  Entity* e = build(doc->json, parent, tctx, depth);
+  Entity* e = build(doc->doc, parent, tctx, depth);
   templateTop_ = false;
   chain_.pop_back();
   return e;
@@ -455,6 +461,7 @@ std::vector<std::string> Builder::takeErrors() {
 // ---- Assets ----
 
 Assets::Assets(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
+Assets::~Assets() = default;
 
 void Assets::RegisterChecker(const std::string& folder, Checker c) { Checkers()[folder] = std::move(c); }
 void Assets::RegisterFileChecker(const std::string& rel, Checker c) { FileCheckers()[rel] = std::move(c); }
@@ -474,14 +481,14 @@ const Assets::Document* Assets::entry(const std::string& rel, std::string* error
   if (!f) { if (error) *error = "no file " + rel; return nullptr; }
   Document d;
   std::string err;
-  if (!ReadJsonFile(*f, d.json, err)) { if (error) *error = err; return nullptr; }
+  if (!ReadJsonFile(*f, d.doc, err)) { if (error) *error = err; return nullptr; }
   d.file = f->string();
   return &docs_.emplace(rel, std::move(d)).first->second;
 }
 
 const json* Assets::document(const std::string& rel, std::string* error) {
   const Document* d = entry(rel, error);
-  return d ? &d->json : nullptr;
+  return d ? &d->doc : nullptr;
 }
 
 std::vector<std::string> Assets::list(const std::string& folder, bool recursive) const {
@@ -577,19 +584,12 @@ std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const
 }
 }  // namespace
 
-void Assets::buildScene(World& w, const std::string& name) {
-  std::vector<std::string> errors;
-  auto made = buildSceneRoots(w, name, errors);
-  for (auto& e : errors) w.reportError(e);
-  for (Entity* r : made) w.activateBuilt(r);
-}
-
 std::vector<Entity*> Assets::buildSceneRoots(World& w, const std::string& name, std::vector<std::string>& errors) {
   std::string rel = "scenes/" + name + ".json";
   std::string err;
   const Document* doc = entry(rel, &err);
   if (!doc) { errors.push_back(err); return {}; }
-  return BuildSceneRoots(w, *this, doc->json, doc->file, errors);
+  return BuildSceneRoots(w, *this, doc->doc, doc->file, errors);
 }
 
 Entity* Assets::instantiate(World& w, const TemplateRef& t, const Vec3* pos, const float* rot, Entity* parent) {
@@ -623,7 +623,7 @@ std::vector<std::string> Assets::checkScene(const std::string& name) {
   {
     World scratch;
     scratch.setAssets(this);
-    BuildSceneRoots(scratch, *this, doc->json, doc->file, errors);
+    BuildSceneRoots(scratch, *this, doc->doc, doc->file, errors);
   }
   if (prev) prev->makeCurrent();
   return errors;
@@ -659,14 +659,14 @@ std::vector<std::string> Assets::checkAll() {
       std::string err;
       const Document* doc = entry(folder + "/" + name + ".json", &err);
       if (!doc) { errors.push_back(err); continue; }
-      for (auto& e : check(doc->json, name)) errors.push_back(doc->file + ": " + e);
+      for (auto& e : check(doc->doc, name)) errors.push_back(doc->file + ": " + e);
     }
   for (auto& [rel, check] : FileCheckers()) {
     if (!file(rel)) continue;  // each says what its file's absence means
     std::string err;
     const Document* doc = entry(rel, &err);
     if (!doc) { errors.push_back(err); continue; }
-    for (auto& e : check(doc->json, rel)) errors.push_back(doc->file + ": " + e);
+    for (auto& e : check(doc->doc, rel)) errors.push_back(doc->file + ": " + e);
   }
   // A broken template met by several scenes and by its own check says so once.
   std::vector<std::string> once;
@@ -683,7 +683,7 @@ std::vector<std::string> Assets::checkFile(const std::string& rel) {
   std::string err;
   const Document* doc = entry(rel, &err);
   if (!doc) { errors.push_back(err); return errors; }
-  for (auto& e : it->second(doc->json, rel)) errors.push_back(doc->file + ": " + e);
+  for (auto& e : it->second(doc->doc, rel)) errors.push_back(doc->file + ": " + e);
   return errors;
 }
 

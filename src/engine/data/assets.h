@@ -18,6 +18,7 @@ class Entity;
 class Assets {
  public:
   explicit Assets(std::vector<std::filesystem::path> roots);
+  ~Assets();  // out of line: the parsed documents are complete only in assets.cpp
 
   // A checker for the files of one asset folder ("sprites", "sounds"): returns error texts.
   using Checker = std::function<std::vector<std::string>(const json& doc, const std::string& name)>;
@@ -40,10 +41,7 @@ class Assets {
   static constexpr int kMaxDepth = 64;             // entity levels, and templates inside templates
   static constexpr size_t kMaxEntities = 100000;   // entities built
 
-  struct Document {
-    nlohmann::json json;
-    std::string file;  // where it was read from
-  };
+  struct Document;  // a parsed file and where it was read from
 
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
   std::optional<std::filesystem::path> file(const std::string& rel) const;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/dump.h"
 #include "engine/input/joystick.h"
-#include "engine/input/keys.h"
 #include "engine/input/script_actions.h"
+#include "engine/ui/keys.h"
+#include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 
 namespace nh {
@@ -90,6 +92,27 @@ const bool kScriptHooks = [] {
     UiSystem& ui = w.system<UiSystem>();
     ui.keyDown("Back");  // went down this frame, whatever else is held
     ui.keyUp("Back");
+    return {};
+  };
+  // Buttons and fingers go through the UI routing, as the front ends' do.
+  ScriptActions::button = [](World& w, const std::string& kind, const std::string& target) -> std::string {
+    Entity* e = FindByNameOrPath(w, target);
+    if (!e) return "no entity " + target;
+    Button* b = e->get<Button>();
+    if (!b) return target + " has no button";
+    UiSystem& ui = w.system<UiSystem>();
+    if (kind == "press") ui.pressButton(*b);
+    else if (kind == "release") ui.releaseButton(*b);
+    else if (kind == "click") ui.clickButton(*b);
+    else return "unknown button action " + kind;
+    return {};
+  };
+  ScriptActions::pointer = [](World& w, const std::string& phase, int id, Vec2 at) -> std::string {
+    UiSystem& ui = w.system<UiSystem>();
+    if (phase == "down") ui.pointerDown(id, at);
+    else if (phase == "move") ui.pointerMove(id, at);
+    else if (phase == "up") ui.pointerUp(id, at);
+    else return "unknown pointer phase " + phase;
     return {};
   };
   return true;

@@ -30,7 +30,6 @@ class InputSystem : public EngineSystem {
   float deadZone = 0.25f;  // stick travel (0..1) that reads as rest
   // Axes held as if by a hardware stick until changed (scripts and bots).
   void setHeldAxes(Vec2 hv);
-  Vec2 heldAxes() const { return held_; }
   Vec2 hardwareAxes() const;
 
   void addJoystick(Joystick& j);

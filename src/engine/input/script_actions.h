@@ -9,7 +9,7 @@ namespace nh {
 class World;
 
 // What an input script (and any bot or test) can do to the running game. The input
-// and UI systems fill these in; each returns an error text, empty on success.
+// system fills these in; each returns an error text, empty on success.
 struct ScriptActions {
   // kind: "press", "release" or "click"; target: entity name or path of a button.
   static inline std::function<std::string(World&, const std::string& kind, const std::string& target)> button;

@@ -110,11 +110,12 @@ bool HasBody(const Entity& e) {
   return false;
 }
 
-// Destroyed, or queued for destruction with itself or an ancestor: it takes no
-// further part in this phase's deliveries.
-bool Gone(const Entity& e) {
+// Destroyed, or (itself or an ancestor) queued for destruction before this frame
+// began. One queued during the frame stays until its end, so it still gets the
+// contacts that begin in this frame.
+bool Gone(const Entity& e, uint64_t frame) {
   for (const Entity* x = &e; x; x = x->parent())
-    if (!x->alive() || x->isDestroyPending()) return true;
+    if (!x->alive() || (x->isDestroyPending() && x->destroyFrame() < frame)) return true;
   return false;
 }
 
@@ -191,11 +192,6 @@ const LayerMatrix& PhysicsSystem::layers() {
 void PhysicsSystem::setLayers(const LayerMatrix& m) {
   layers_ = m;
   layersFixed_ = true;
-}
-
-void PhysicsSystem::reloadLayers() {
-  layersFixed_ = false;
-  loadLayers();
 }
 
 void PhysicsSystem::loadLayers() {
@@ -334,6 +330,9 @@ void PhysicsSystem::treePairs() {
 }
 
 void PhysicsSystem::physicsPhase(World&) {
+  // Contacts follow game time, as movement does: while it stands still the last
+  // phase's overlaps stay as they are, and what began meanwhile begins on resume.
+  if (world_.timeScale() <= 0) return;
   layers();
   previous_.swap(pairs_);
   pairs_.clear();
@@ -389,19 +388,20 @@ void PhysicsSystem::physicsPhase(World&) {
 // ---- delivery ----
 
 bool PhysicsSystem::present(uint32_t slot, const Collider* c) const {
-  return proxies_[slot].collider == c && !Gone(c->entity());
+  return proxies_[slot].collider == c && !Gone(c->entity(), world_.time().frame);
 }
 
 void PhysicsSystem::deliver(const Pair& p) {
   Collider* a = proxies_[p.a].collider;
   Collider* b = proxies_[p.b].collider;
-  // A side that went earlier in this phase (destroyed, switched off) has no more contacts.
+  // A side switched off earlier in this phase has no more contacts; one destroyed
+  // in this frame still has them.
   if (!a || !b || !present(p.a, a) || !present(p.b, b)) return;
   const bool trigger = a->trigger || b->trigger;
   deliverTo(p.a, *a, *b, trigger);
   // The contact began with both present, so the second side hears of it even when
-  // the first side's hooks destroyed or switched off the first side (deliverTo
-  // stops when they did that to the second).
+  // the first side's hooks switched off the first side (deliverTo stops when they
+  // did that to the second).
   deliverTo(p.b, *b, *a, trigger);
 }
 

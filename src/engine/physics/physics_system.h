@@ -24,7 +24,9 @@ class Entity;
 enum class BroadPhase { Grid, Tree, AllPairs };
 
 // Tracks which colliders overlap and delivers the contacts that began since the
-// last physics phase (frame step 4), on the positions of that moment.
+// last physics phase (frame step 4), on the positions of that moment. A side
+// destroyed earlier in the frame still takes part; at time scale 0 the phase
+// does nothing.
 //
 // Obtained by world.system<PhysicsSystem>(); colliders sign in and out through
 // their on-enable and on-disable hooks.
@@ -44,15 +46,12 @@ class PhysicsSystem : public EngineSystem {
   // and whenever the world's assets change; everything collides without a file.
   // A broken file is reported in one line naming it, and ignored.
   const LayerMatrix& layers();
-  // Replaces the file's matrix until reloadLayers().
+  // Replaces the file's matrix for the rest of the world's life.
   void setLayers(const LayerMatrix& m);
-  void reloadLayers();
 
   void setBroadPhase(BroadPhase b);
-  BroadPhase broadPhase() const { return broad_; }
 
   // ---- results of the last physics phase ----
-  size_t colliderCount() const { return live_; }
   size_t overlapCount() const { return pairs_.size(); }
   bool touching(const Collider& a, const Collider& b) const;
   int overlapsOf(const Collider& c) const;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <tuple>
 
-#include "engine/core/dump.h"
-#include "engine/input/script_actions.h"
 #include "engine/ui/pointer_target.h"
 
 namespace nh {
@@ -65,16 +63,6 @@ void UiSystem::keyUp(const std::string& key) { queue_.push_back({Kind::KeyUp, 0,
 void UiSystem::pressButton(Button& b) { queue_.push_back({Kind::Press, 0, {}, {}, &b}); }
 void UiSystem::releaseButton(Button& b) { queue_.push_back({Kind::Release, 0, {}, {}, &b}); }
 void UiSystem::clickButton(Button& b) { queue_.push_back({Kind::Click, 0, {}, {}, &b}); }
-
-bool UiSystem::keyWentDown(const std::string& key) const {
-  return std::find(wentDown_.begin(), wentDown_.end(), key) != wentDown_.end();
-}
-
-std::optional<Vec2> UiSystem::fingerPosition(int finger) const {
-  auto it = fingers_.find(finger);
-  if (it == fingers_.end()) return std::nullopt;
-  return it->second.at;
-}
 
 void UiSystem::inputPhase(World&) {
   wentDown_.clear();
@@ -282,33 +270,5 @@ void UiSystem::fadePhase(World& w) {
     return true;
   });
 }
-
-// ---- script hooks ----
-
-namespace {
-const bool kScriptHooks = [] {
-  ScriptActions::button = [](World& w, const std::string& kind, const std::string& target) -> std::string {
-    Entity* e = FindByNameOrPath(w, target);
-    if (!e) return "no entity " + target;
-    Button* b = e->get<Button>();
-    if (!b) return target + " has no button";
-    UiSystem& ui = w.system<UiSystem>();
-    if (kind == "press") ui.pressButton(*b);
-    else if (kind == "release") ui.releaseButton(*b);
-    else if (kind == "click") ui.clickButton(*b);
-    else return "unknown button action " + kind;
-    return {};
-  };
-  ScriptActions::pointer = [](World& w, const std::string& phase, int id, Vec2 at) -> std::string {
-    UiSystem& ui = w.system<UiSystem>();
-    if (phase == "down") ui.pointerDown(id, at);
-    else if (phase == "move") ui.pointerMove(id, at);
-    else if (phase == "up") ui.pointerUp(id, at);
-    else return "unknown pointer phase " + phase;
-    return {};
-  };
-  return true;
-}();
-}  // namespace
 
 }  // namespace nh

@@ -20,8 +20,10 @@ void PlayerDamageHandler::onUpdate() {
 }
 
 void PlayerDamageHandler::Die() {
-  // Two deaths in one frame (a hit and a ram) must not explode twice.
-  if (entity().isDestroyPending()) return;
+  // One ship, one explosion: a hit and a ram in one frame die once. The ship's own
+  // ram handler may have queued its removal already; that is no death yet.
+  if (died_) return;
+  died_ = true;
   SpawnAtSelf(entity(), Bang);
   PlaySound(SFX::bang);
   ObjectiveHelper::perfect = false;

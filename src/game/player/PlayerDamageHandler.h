@@ -13,6 +13,9 @@ class PlayerDamageHandler : public Behaviour {
   static void describe(Describe<PlayerDamageHandler>& d);
   void onTrigger(Collider& other) override;
   void onUpdate() override;
+
+ private:
+  bool died_ = false;
 };
 
 }  // namespace nh::game

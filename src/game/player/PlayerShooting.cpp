@@ -1,7 +1,12 @@
 #include "game/player/PlayerShooting.h"
 
+#include <vector>
+
 #include "game/common.h"
+#include "game/enemies/MoveDown.h"
+#include "game/enemies/MoveUp.h"
 #include "game/state/Variables.h"
+#include "game/weapons/CanonShoot.h"
 #include "game/weapons/LineBombScript.h"
 
 namespace nh::game {
@@ -55,13 +60,26 @@ void PlayerShooting::onUpdate() {
     if (LineBombTime < 0) LineBombScript::bomboff = true;
   }
 
-  escortStep("Canon", CanonTime, "MoveUp");
-  escortStep("Canon1", CanonTime1, "MoveDown");
+  escortStep<MoveUp>("Canon", CanonTime);
+  escortStep<MoveDown>("Canon1", CanonTime1);
 }
 
-void PlayerShooting::escortStep(const char* tag, float& timeLeft, const char* mover) {
+namespace {
+// The escort the countdown follows: the first found, except that one already on its way
+// out stays the one. Detached under the canvas it sorts after those still riding on the
+// ship, and a plain lookup would send the next pair off early.
+Entity* EscortInCharge(World& w, const char* tag) {
+  const std::vector<Entity*> all = w.findAllWithTag(tag);
+  for (Entity* e : all)
+    if (!e->parent() || !e->parent()->compareTag("Player")) return e;
+  return all.empty() ? nullptr : all.front();
+}
+}  // namespace
+
+template <class Mover>
+void PlayerShooting::escortStep(const char* tag, float& timeLeft) {
   World& w = world();
-  Entity* escort = w.findWithTag(tag);
+  Entity* escort = EscortInCharge(w, tag);
   if (!escort) {
     timeLeft = 0;
     return;
@@ -69,8 +87,8 @@ void PlayerShooting::escortStep(const char* tag, float& timeLeft, const char* mo
   timeLeft -= w.deltaTime();
   if (timeLeft < 0) {
     escort->setParent(StageCanvas(), true);
-    SetBehaviourEnabled(escort, mover, true);
-    SetBehaviourEnabled(escort, "CanonShoot", false);
+    SetEnabled<Mover>(escort, true);
+    SetEnabled<CanonShoot>(escort, false);
     if (timeLeft < -3) w.destroy(escort);
   }
 }

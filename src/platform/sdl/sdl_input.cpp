@@ -4,7 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
-#include "engine/input/keys.h"
+#include "engine/ui/keys.h"
 #include "engine/ui/ui_system.h"
 
 namespace nh {

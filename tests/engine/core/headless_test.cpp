@@ -351,7 +351,7 @@ TEST_P(HeadlessCommandLine, ExitCodesAndLines) {
   Proc p = RunBinary("--headless --assets '" + kAssets + "' " + args);
   EXPECT_EQ(p.code, c.code) << p.out;
   EXPECT_NE(p.out.find(c.mentions), std::string::npos) << p.out;
-  if (c.code == 0) EXPECT_EQ(ReadJson(t.path("end.json")).at("frame"), 3);
+  if (c.code == 0) { EXPECT_EQ(ReadJson(t.path("end.json")).at("frame"), 3); }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -203,8 +203,8 @@ TEST_P(DestroyAtEndOfFrame, TakesTheSubtreeAndEmptiesRefs) {
   }
   EXPECT_EQ(t.w.entityCount(), 1u + (c.gone[0] ? 0 : 1) + (c.gone[1] ? 0 : 1) + (c.gone[2] ? 0 : 1));
   EXPECT_EQ(t.w.find("Leaf") != nullptr, !c.gone[2]);
-  if (!c.gone[0]) EXPECT_EQ(root->children().size(), c.gone[1] ? 0u : 1u);
-  if (!c.gone[1]) EXPECT_EQ(mid->children().size(), c.gone[2] ? 0u : 1u);
+  if (!c.gone[0]) { EXPECT_EQ(root->children().size(), c.gone[1] ? 0u : 1u); }
+  if (!c.gone[1]) { EXPECT_EQ(mid->children().size(), c.gone[2] ? 0u : 1u); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DestroyAtEndOfFrame,
@@ -260,7 +260,7 @@ TEST_P(DelayedDestroy, EarliestRequestWinsOnGameTime) {
     if (!ref) gone = f;
   }
   EXPECT_EQ(gone, c.goneAfterFrame);
-  if (gone) EXPECT_EQ(t.w.entityCount(), 0u) << "the subtree goes too";
+  if (gone) { EXPECT_EQ(t.w.entityCount(), 0u) << "the subtree goes too"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DelayedDestroy,

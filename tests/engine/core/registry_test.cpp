@@ -1,5 +1,6 @@
 // The type registry: one walk over every registered class (engine, game and test
 // ones alike), and the statics that tests restore.
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/core_test_support.h"
@@ -83,7 +84,7 @@ TEST(Registry, NamesAndKeysAreUnique) {
   std::set<std::string> names, keys;
   for (auto& t : Registry::instance().types()) {
     EXPECT_TRUE(names.insert(t->name).second) << "type name registered twice: " << t->name;
-    if (!t->key.empty()) EXPECT_TRUE(keys.insert(t->key).second) << "component key registered twice: " << t->key;
+    if (!t->key.empty()) { EXPECT_TRUE(keys.insert(t->key).second) << "component key registered twice: " << t->key; }
     EXPECT_EQ(Registry::instance().find(t->name), t.get()) << t->name;
     if (!t->key.empty()) {
       EXPECT_EQ(Registry::instance().findByKey(t->key), t.get()) << t->key;

@@ -1,7 +1,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
-#include "engine/input/keys.h"
 #include "engine/input/script_actions.h"
+#include "engine/ui/keys.h"
 #include "engine/ui/ui_rig.h"
 
 namespace nh::uitest {

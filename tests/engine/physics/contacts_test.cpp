@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
@@ -224,9 +226,10 @@ const std::vector<ContactCase>& ContactCases() {
          s.step(2);
        },
        {"1 B solid A party A"}},
-      {"destroyedInsideItsOwnHook",
-       // A shot that removes itself on its first contact hits one of two targets;
-       // the one it hit still hears of it, the other never does.
+      // A destroyed entity stays until the end of the frame: every contact that
+      // begins in that frame still reaches both sides, none after it.
+      {"destroyedInsideItsOwnHookStillMeetsTheRest",
+       // A shot that removes itself on its first contact hits both targets it overlaps.
        [](Scene& s) {
          s.add("E1", {0, 0});
          s.add("E2", {0.4f, 0});
@@ -234,8 +237,9 @@ const std::vector<ContactCase>& ContactCases() {
          s.recorder("Shot").then = [](ContactRecorder& self, Collider&) { self.world().destroy(&self.entity()); };
          s.step(3);
        },
-       {"1 E1 trigger Shot", "1 Shot trigger E1", "1 E1 solid E2 party E2", "1 E2 solid E1 party E1"}},
-      {"otherDestroyedInsideHook",
+       {"1 E1 trigger Shot", "1 Shot trigger E1", "1 E2 trigger Shot", "1 Shot trigger E2", "1 E1 solid E2 party E2",
+        "1 E2 solid E1 party E1"}},
+      {"otherDestroyedInsideHookStillHearsIt",
        [](Scene& s) {
          s.add("A", {0, 0});
          s.add("B", {1.5f, 0});
@@ -245,9 +249,9 @@ const std::vector<ContactCase>& ContactCases() {
          };
          s.step(3);
        },
-       {"1 A solid B party B", "1 A solid C party C", "1 C solid A party A"}},
+       {"1 A solid B party B", "1 B solid A party A", "1 A solid C party C", "1 C solid A party A"}},
       {"parentOfOtherDestroyedInsideHook",
-       // Destroying a parent takes its subtree: the child's hooks must not run.
+       // The subtree goes at the end of the frame too: the child still hears of it.
        [](Scene& s) {
          Entity* group = s.w.create("Group");
          s.add("A", {0, 0});
@@ -257,7 +261,45 @@ const std::vector<ContactCase>& ContactCases() {
          };
          s.step(2);
        },
-       {"1 A solid B party B"}},
+       {"1 A solid B party B", "1 B solid A party A"}},
+      {"rammerDestroyedOnFirstContactMeetsBoth",
+       // Whichever side handles the contact, a ship that dies on its first ram
+       // still rams the second enemy of that frame.
+       [](Scene& s) {
+         s.add("Ship", {0, 0});
+         s.add("E1", {0, 1.5f});
+         s.add("E2", {0, -1.5f});
+         s.recorder("E1").then = [](ContactRecorder& self, Collider& other) { self.world().destroy(&other.entity()); };
+         s.recorder("E2").then = [](ContactRecorder& self, Collider& other) { self.world().destroy(&other.entity()); };
+         s.step(3);
+       },
+       {"1 Ship solid E1 party E1", "1 E1 solid Ship party Ship", "1 Ship solid E2 party E2",
+        "1 E2 solid Ship party Ship"}},
+      {"destroyedEarlierInTheFrameStillMeets",
+       // Queued before the physics phase of the same frame (input, start phase).
+       [](Scene& s) {
+         s.add("A", {0, 0});
+         s.add("B", {5, 0});
+         s.step();
+         s.move("B", {1.5f, 0});
+         s.w.inputHook = [&s](World& w) {
+           if (Entity* b = s.get("B"); b && w.time().frame == 2) w.destroy(b);
+         };
+         s.step(3);
+       },
+       {"2 A solid B party B", "2 B solid A party A"}},
+      {"destroyQueuedBeforeTheFrameTakesNoPart",
+       // Queued outside a frame (as a scene load's creation hooks do): it is gone
+       // from the next frame on, though it is removed only at that frame's end.
+       [](Scene& s) {
+         s.add("A", {0, 0});
+         s.add("B", {5, 0});
+         s.step();
+         s.move("B", {1.5f, 0});
+         s.w.destroy(s.get("B"));
+         s.step(2);
+       },
+       {}},
       {"switchedOffInsideHook",
        [](Scene& s) {
          s.add("A", {0, 0});
@@ -348,6 +390,56 @@ const std::vector<ContactCase>& ContactCases() {
          s.step(2);
        },
        {"1 Ship trigger Bullet1", "1 Bullet1 trigger Ship", "1 Ship trigger Bullet2", "1 Bullet2 trigger Ship"}},
+      // Contacts follow game time: none begins at time scale 0.
+      {"frozenBeginsNothingUntilTimeResumes",
+       [](Scene& s) {
+         s.w.setTimeScale(0);
+         s.add("A", {0, 0});
+         s.add("B", {1.5f, 0});
+         s.step(3);
+         s.w.setTimeScale(1);
+         s.step(2);
+       },
+       {"4 A solid B party B", "4 B solid A party A"}},
+      {"overlapStartedWhileFrozenBeginsOnceOnResume",
+       [](Scene& s) {
+         s.add("A", {0, 0}, {.trigger = true});
+         s.add("B", {5, 0});
+         s.step();
+         s.w.setTimeScale(0);
+         for (float x : {3.f, 1.5f, 1.f}) {  // grows or moves into it by per-frame steps
+           s.move("B", {x, 0});
+           s.step();
+         }
+         s.w.setTimeScale(0.5f);
+         s.step(3);
+       },
+       {"5 A trigger B", "5 B trigger A"}},
+      {"overlapStartedAndEndedWhileFrozenNeverBegins",
+       [](Scene& s) {
+         s.add("A", {0, 0});
+         s.add("B", {5, 0});
+         s.step();
+         s.w.setTimeScale(0);
+         s.move("B", {1.5f, 0});
+         s.step(2);
+         s.move("B", {5, 0});
+         s.step();
+         s.w.setTimeScale(1);
+         s.step(2);
+       },
+       {}},
+      {"contactFromBeforeTheFreezeDoesNotBeginAgain",
+       [](Scene& s) {
+         s.add("A", {0, 0});
+         s.add("B", {1.5f, 0});
+         s.step();
+         s.w.setTimeScale(0);
+         s.step(3);
+         s.w.setTimeScale(1);
+         s.step(2);
+       },
+       {"1 A solid B party B", "1 B solid A party A"}},
   };
   return cases;
 }
@@ -609,7 +701,7 @@ std::vector<std::string> CrowdLog(BroadPhase broad, int* overlapsSeen) {
     spec.body = i % 7 != 0;
     spec.layer = int(rng() % 5);
     spec.parent = i % 11 == 0 ? shared[rng() % shared.size()] : canvas;
-    Entity* e = s.add("c" + std::to_string(i), {uni(-60, 60), uni(-35, 35)}, spec);
+    Entity* e = s.add(fmt::format("c{}", i), {uni(-60, 60), uni(-35, 35)}, spec);
     if (kind == 2) {
       float r = uni(0.4f, 1.6f);
       std::vector<Vec3> pts;

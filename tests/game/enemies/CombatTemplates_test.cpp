@@ -55,7 +55,7 @@ const TemplateCase kShipped[] = {
     TemplateCase{"weapons/laser_bomb", "Laser", 11, {"LaserBomb"}, {"MoveForward"}},
     TemplateCase{"weapons/line_bomb", "LineBomb", 11, {"LineBombScript"}, {}},
     TemplateCase{"weapons/bomb", "Bomb", 11, {"BullDamageHandler"}, {}},
-    TemplateCase{"weapons/homing_missile", "Missile", 11, {"MoveForward", "BullDamageHandler"}, {}},
+    TemplateCase{"weapons/homing_missile", "Missile", 11, {"MoveForward", "BullDamageHandler", "HomingMissile"}, {}},
     TemplateCase{"weapons/canon_up", "Canon", 0, {"CanonShoot"}, {"MoveUp"}},
     TemplateCase{"weapons/canon_down", "Canon1", 0, {"CanonShoot"}, {"MoveDown"}},
     TemplateCase{"effects/spark", "Effect", 0, {"AnimDestroy"}, {}},

@@ -1,8 +1,10 @@
 #include "game/player/Colliderr.h"
 
+#include "engine/audio/audio_source.h"
 #include "game/game_test_support.h"
 #include "game/player/PlayerDamageHandler.h"
 #include "game/state/ObjectiveHelper.h"
+#include "game/state/SFX.h"
 #include "game/state/Variables.h"
 
 namespace nh::game {
@@ -110,6 +112,49 @@ TEST(PlayerDamageHandler, RamAndHitInOneFrameExplodeOnce) {
   g.step();
   EXPECT_EQ(g.w.findAllWithTag("Effect").size(), 1u);
 }
+
+// The shipped ship, past its invulnerability (its own ram handler on "collision"),
+// rams the shipped rock. Both handlers hear the one contact; which hears it first
+// follows which was made first, and the ship's own may already have queued its removal.
+struct RamOrderCase {
+  const char* name;
+  bool rockFirst;
+};
+
+class RamOfTheVulnerableShip : public ::testing::TestWithParam<RamOrderCase> {};
+
+TEST_P(RamOfTheVulnerableShip, OneShipExplosionWhicheverHandlerHearsFirst) {
+  GameWorld g;
+  Entity* canvas = g.canvas();
+  Entity* bang = g.w.create("Bang");
+  auto* bangSound = bang->add<AudioSource>();
+  SFX::bang = bang;
+  auto rock = [&] { return g.w.instantiate(TemplateRef{"enemies/rock"}, {0, 0, 0}, 0, canvas); };
+  Entity* early = GetParam().rockFirst ? rock() : nullptr;
+  Entity* ship = g.w.instantiate(TemplateRef{"player/ship"}, {0, 0, 0}, 0, canvas);
+  ASSERT_NE(ship, nullptr) << ::testing::PrintToString(g.errors());
+  ASSERT_EQ(ship->layer(), 8);
+  ship->findInSubtree("collision")->add<Colliderr>();  // what the spawner adds when the shield goes
+  Entity* late = GetParam().rockFirst ? nullptr : rock();
+  EntityRef shipRef(ship), rockRef(early ? early : late);
+  g.step(2);
+  EXPECT_TRUE(g.errors().empty());
+  EXPECT_FALSE(shipRef);
+  EXPECT_FALSE(rockRef);
+  size_t shipBooms = 0, rockBooms = 0;
+  g.w.forEach([&](Entity& e) {
+    shipBooms += e.name() == "ShipExplosion" ? 1 : 0;
+    rockBooms += e.name() == "Explosion" ? 1 : 0;
+  });
+  EXPECT_EQ(shipBooms, 1u) << "the ship explodes, once";
+  EXPECT_EQ(rockBooms, 1u);
+  EXPECT_EQ(bangSound->timesStarted(), 2) << "the rock's bang and the ship's";
+  EXPECT_FALSE(ObjectiveHelper::perfect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, RamOfTheVulnerableShip,
+                         ::testing::Values(RamOrderCase{"rockMadeFirst", true}, RamOrderCase{"shipMadeFirst", false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace nh::game

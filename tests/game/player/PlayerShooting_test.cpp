@@ -3,9 +3,11 @@
 #include <optional>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "game/enemies/MoveDown.h"
 #include "game/enemies/MoveUp.h"
 #include "game/enemies/combat_rig.h"
+#include "game/game_test_support.h"
 #include "game/state/Variables.h"
 #include "game/weapons/CanonShoot.h"
 #include "game/weapons/LineBombScript.h"
@@ -346,19 +348,129 @@ TEST(PlayerShooting, SecondPairLeavesWithTheTimersOfTheLastPickup) {
   s.g.step(12 * 64);
   EXPECT_EQ(s.up[0]->parent(), s.g.ship) << "the first pair's own 12 s do not count";
   s.g.step(2);
-  // The first one found detaches; the next frame finds the other (still under the ship).
+  // Only the first one found leaves; the one still on the ship keeps riding and firing.
   EXPECT_EQ(s.up[0]->parent(), s.g.r.canvas);
-  EXPECT_EQ(s.up[1]->parent(), s.g.r.canvas);
+  EXPECT_EQ(s.up[1]->parent(), s.g.ship);
+  EXPECT_TRUE(s.up[1]->get<CanonShoot>()->enabled());
   s.g.step(3 * 64 - 2);
-  ASSERT_TRUE(ups[0] && ups[1]) << "3 s after the timers ran out, both still drifting";
+  ASSERT_TRUE(ups[0] && ups[1]) << "3 s after the timers ran out";
+  EXPECT_EQ(s.up[1]->parent(), s.g.ship);
   s.g.step();
   EXPECT_FALSE(ups[0]) << "the first one found goes";
-  EXPECT_TRUE(ups[1]);
+  ASSERT_TRUE(ups[1]);
+  EXPECT_EQ(s.up[1]->parent(), s.g.ship);
   s.g.step();
-  EXPECT_FALSE(ups[1]) << "the timer is already past -3: removed on the next frame";
+  EXPECT_FALSE(ups[1]) << "the timer is already past -3: detached and removed on the next frame";
   s.g.step();
   EXPECT_EQ(PlayerShooting::CanonTime, 0);
 }
+
+// The game's own ship, cannon pickup and escorts: two pickups a second apart give two
+// pairs; the first leaves when the timers run out, the second 3 s later, when the first
+// is gone. Each escort is followed from its pickup to its removal.
+TEST(PlayerShooting, ShippedEscortsOfTwoPickupsLeaveOneAfterTheOther) {
+  testing::GameWorld r;  // the game's own layers, so the pickups are collected by contact
+  Entity* canvas = r.canvas();
+  r.w.create("VarHandler")->add<PlayerShooting>();
+  r.w.create("MovePoint")->setTag("MovePoint");
+  Entity* ship = r.w.instantiate(TemplateRef{"player/ship"}, {-5, 0, 0}, 0, canvas);
+  ASSERT_NE(ship, nullptr) << ::testing::PrintToString(r.errors());
+  auto collect = [&] {
+    EntityRef p = r.w.instantiate(TemplateRef{"pickups/canon"}, ship->position(), 0, canvas);
+    ASSERT_TRUE(p);
+    r.step(1, kDt);
+    ASSERT_FALSE(p) << "collected";
+  };
+  collect();
+  r.step(63, kDt);
+  collect();
+  const int pickedAt = 64;  // frames from the start, both pickups included
+  struct Track {
+    EntityRef e;
+    int left = 0, gone = 0;
+  };
+  std::vector<Track> escorts;
+  for (const char* tag : {"Canon", "Canon1"})
+    for (Entity* e : r.w.findAllWithTag(tag)) {
+      ASSERT_EQ(e->parent(), ship);
+      escorts.push_back({e});
+    }
+  ASSERT_EQ(escorts.size(), 4u) << "two pairs";
+  for (int f = pickedAt + 1; f <= pickedAt + 20 * 64; ++f) {
+    r.step(1, kDt);
+    for (Track& t : escorts) {
+      Entity* e = t.e.get();
+      if (!e && !t.gone) t.gone = f;
+      if (e && !t.left && e->parent() != ship) {
+        t.left = f;
+        EXPECT_FALSE(e->get<CanonShoot>()->enabled()) << "stops firing as it leaves";
+      }
+      if (e && !t.left) {
+        EXPECT_TRUE(e->get<CanonShoot>()->enabled()) << "fires while it rides along";
+      }
+    }
+  }
+  EXPECT_TRUE(r.errors().empty());
+  // In tag order: the first pair's "Canon", the second's, then the two "Canon1".
+  const int timersOut = pickedAt + 12 * 64;  // the frame the last pickup's 12 s run out
+  for (int first : {0, 2}) {
+    const Track &a = escorts[size_t(first)], &b = escorts[size_t(first) + 1];
+    EXPECT_EQ(a.left, timersOut) << "the first pair leaves when the timers run out";
+    EXPECT_EQ(a.gone, timersOut + 3 * 64) << "and drifts for 3 s";
+    EXPECT_EQ(b.left, 0) << "the second pair was never seen detached: it went the frame it left";
+    EXPECT_EQ(b.gone, a.gone + 1) << "the second pair leaves once the first is gone";
+  }
+}
+
+// ---- the weapon sounds across scene changes ----
+
+// The guns live on the persistent HUD; their sounds must too. After Stage1 the run goes
+// on into Stage1 again (its own sounds and a HUD copy that stands down) or into a stage
+// with no sounds at all, and every shot and launch is still heard.
+struct SceneChangeCase {
+  const char* name;
+  const char* next;
+};
+
+class WeaponSoundsAcrossScenes : public ::testing::TestWithParam<SceneChangeCase> {};
+
+TEST_P(WeaponSoundsAcrossScenes, ShotsAndLaunchesStillSound) {
+  testing::GameWorld g;
+  ASSERT_TRUE(g.w.loadSceneNow("Stage1")) << ::testing::PrintToString(g.errors());
+  RecordingMixer* mix = g.w.system<AudioSystem>().recording();
+  ASSERT_NE(mix, nullptr);
+  auto plays = [&](const std::string& clip) {
+    int n = 0;
+    for (const auto& c : mix->calls()) n += c.op == "play" && c.sound == clip ? 1 : 0;
+    return n;
+  };
+  Ref<PlayerShooting> guns = g.w.find("VarHandler")->get<PlayerShooting>();
+  guns->FireDown();
+  g.step(2);
+  ASSERT_GE(plays("sfx_shot"), 1) << "the first scene's shots sound";
+
+  g.w.loadScene(GetParam().next);
+  g.step();
+  ASSERT_EQ(g.w.sceneName(), GetParam().next);
+  ASSERT_TRUE(guns) << "the run's guns came through";
+  g.step();  // a HUD copy that came with the scene has its one frame, with its own sounds
+  mix->clearCalls();
+  g.step(30);  // the new ship is in, the fire button still held
+  ASSERT_NE(g.w.findWithTag("Player"), nullptr);
+  EXPECT_GE(plays("sfx_shot"), 1) << "shots after the scene change";
+  Variables::Bombs = 1;
+  guns->BombButton();
+  EXPECT_EQ(plays("sfx_bomb"), 1);
+  Variables::LaserBombs = 1;
+  guns->BombButton();
+  EXPECT_EQ(plays("sfx_laser"), 1);
+  EXPECT_TRUE(g.errors().empty()) << ::testing::PrintToString(g.errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WeaponSoundsAcrossScenes,
+                         ::testing::Values(SceneChangeCase{"sameStageAgain", "Stage1"},
+                                           SceneChangeCase{"stageWithoutSounds", "BareStage"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace nh::game

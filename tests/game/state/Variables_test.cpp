@@ -1,5 +1,9 @@
 #include "game/state/Variables.h"
 
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "engine/ui/ui.h"
 #include "game/game_test_support.h"
 
@@ -92,6 +96,50 @@ TEST(Variables, ResetObjectiveBoolsClearsOnlyTheFlags) {
   EXPECT_EQ(Variables::Bombs, 5);
   EXPECT_EQ(Variables::ObjFlag(0), nullptr);
   EXPECT_EQ(Variables::ObjFlag(10), nullptr);
+}
+
+// Whatever a persistent entity points at must come through a scene change with it: a
+// reference into the scene left behind reads empty for the rest of the run.
+TEST(PersistentEntities, KeepEveryReferenceThroughAStageChange) {
+  GameWorld g;
+  ASSERT_TRUE(g.w.loadSceneNow("Stage1")) << ::testing::PrintToString(g.errors());
+  g.step();
+  // "path Class.field[#]" -> the referenced entity's path (null when empty).
+  auto refs = [&] {
+    std::map<std::string, json> out;
+    g.w.forEach([&](Entity& e) {
+      if (!e.root()->persistent()) return;
+      for (const auto& c : e.components()) {
+        const TypeInfo* t = c->typeInfo();
+        if (!t || c->isDestroyed()) continue;
+        for (const FieldInfo& f : t->fields) {
+          const std::string key = e.path() + " " + t->name + "." + f.name;
+          if (f.kind == FieldKind::Entity || f.kind == FieldKind::Component) out[key] = f.dump(*c);
+          if (f.kind == FieldKind::Events) {
+            const json events = f.dump(*c);
+            for (size_t i = 0; i < events.size(); ++i) out[key + "#" + std::to_string(i)] = events[i]["target"];
+          }
+        }
+      }
+    });
+    return out;
+  };
+  const auto before = refs();
+  size_t set = 0;
+  for (const auto& [key, target] : before) set += target.is_null() ? 0 : 1;
+  ASSERT_GE(set, 5u) << "the HUD, the guns and the controls point at things";
+  for (const char* next : {"Stage1", "BareStage"}) {
+    g.w.loadScene(next);
+    g.step(2);
+    ASSERT_EQ(g.w.sceneName(), next);
+    const auto after = refs();
+    for (const auto& [key, target] : before) {
+      if (target.is_null()) continue;
+      auto it = after.find(key);
+      ASSERT_NE(it, after.end()) << key << " went with " << next;
+      EXPECT_EQ(it->second, target) << key << " after loading " << next;
+    }
+  }
 }
 
 }  // namespace

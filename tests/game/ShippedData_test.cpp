@@ -1,0 +1,502 @@
+// Every shipped scene and template, built by the real loader, held against what the
+// behaviours expect of their data: one row per need, each with its reason. A row names
+// what it applies to and what it checks; a failure lists the file and entity path.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/data/assets.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/ui.h"
+#include "game/common.h"
+#include "game/enemies/DamageHandler.h"
+#include "game/enemies/DamageHandler2.h"
+#include "game/enemies/SelfDestruct2.h"
+#include "game/player/Colliderr.h"
+#include "game/state/ObjectiveHelper.h"
+#include "game/state/Variables.h"
+#include "game/weapons/HomingMissile.h"
+
+namespace nh::game {
+namespace {
+
+// The shipped data, built once: each template as a root (as the game spawns it), each
+// scene's roots with their hooks held back, so every field reads as the data left it.
+struct Shipped {
+  Assets assets{{NH_DEFAULT_ASSETS}};
+  World w;
+  std::map<std::string, Entity*> templates;  // by path ("weapons/homing_missile")
+  std::map<const Entity*, std::string> fileOf;  // root -> "templates/…" or "scenes/…"
+  std::map<std::string, std::vector<Entity*>> rootsOf;
+  std::vector<std::string> loadErrors;
+  int shipBodyLayer = -1, shotLayer = -1;
+
+  Shipped() {
+    Registry::instance().restoreStatics();
+    w.setAssets(&assets);
+    for (const std::string& t : assets.list("templates", true)) {
+      Entity* e = w.instantiate(TemplateRef{t});
+      for (auto& err : w.takeErrors()) loadErrors.push_back(err);
+      if (!e) continue;
+      templates[t] = e;
+      fileOf[e] = "templates/" + t;
+      rootsOf["templates/" + t] = {e};
+    }
+    for (const std::string& s : assets.list("scenes", false)) {
+      std::vector<std::string> errors;
+      auto roots = assets.buildSceneRoots(w, s, errors);
+      for (auto& err : errors) loadErrors.push_back(err);
+      for (Entity* r : roots) fileOf[r] = "scenes/" + s;
+      rootsOf["scenes/" + s] = roots;
+    }
+    if (Entity* ship = Template("player/ship"))
+      if (Entity* body = ship->findPath("collision")) shipBodyLayer = body->layer();
+    if (Entity* shot = Template("shots/player_shot")) shotLayer = shot->layer();
+  }
+  ~Shipped() { Registry::instance().restoreStatics(); }
+
+  Entity* Template(const std::string& path) const {
+    auto it = templates.find(path);
+    return it == templates.end() ? nullptr : it->second;
+  }
+  const std::string& File(Entity& e) const { return fileOf.at(e.root()); }
+  bool Touches(int a, int b) { return w.system<PhysicsSystem>().layers().collides(a, b); }
+  void ForEach(const std::function<void(Entity&)>& fn) const {
+    std::function<void(Entity&)> walk = [&](Entity& e) {
+      fn(e);
+      for (Entity* c : e.children()) walk(*c);
+    };
+    for (auto& [file, roots] : rootsOf)
+      for (Entity* r : roots) walk(*r);
+  }
+};
+
+// ---- what rows look at ----
+
+Component* Beh(Entity& e, const char* cls) { return FindBehaviour(&e, cls); }
+bool On(Entity& e, const char* cls) {
+  Component* c = Beh(e, cls);
+  return c && c->enabled();
+}
+bool Off(Entity& e, const char* cls) {
+  Component* c = Beh(e, cls);
+  return c && !c->enabled();
+}
+Collider* Hitbox(Entity& e, bool trigger) {
+  auto* c = e.get<Collider>();
+  return c && c->enabled() && c->trigger == trigger ? c : nullptr;
+}
+// A template reference field ("Class.field"), as the data set it; empty when unset.
+std::string TemplateField(Entity& e, const std::string& classDotField) {
+  auto dot = classDotField.find('.');
+  Component* c = Beh(e, classDotField.substr(0, dot).c_str());
+  if (!c) return {};
+  json v = Registry::instance().dumpFields(*c)[classDotField.substr(dot + 1)];
+  if (!v.is_string()) return {};
+  std::string s = v.get<std::string>();
+  return s.rfind("@templates/", 0) == 0 ? s.substr(11) : s;
+}
+bool Visible(Color c) { return c.a >= 0.5f && std::max({c.r, c.g, c.b}) >= 0.25f; }
+bool HasAncestorOrSelf(Entity& e, const std::function<bool(Entity&)>& pred) {
+  for (Entity* p = &e; p; p = p->parent())
+    if (pred(*p)) return true;
+  return false;
+}
+
+// What an entity lacks, joined.
+struct Lacks {
+  std::string text;
+  Lacks& operator()(bool ok, const std::string& what) {
+    if (!ok) text += (text.empty() ? "" : "; ") + what;
+    return *this;
+  }
+};
+
+using Check = std::function<std::string(Entity&, Shipped&)>;
+
+struct Row {
+  const char* name;
+  const char* why;
+  std::function<bool(Entity&)> applies;
+  Check check;
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
+// A row over templates that behaviours spawn: every entity whose named template fields
+// are set must name a template whose root meets the need.
+Row Spawns(const char* name, const char* why, std::vector<std::string> fields, Check need) {
+  return Row{name, why,
+             [fields](Entity& e) {
+               return std::any_of(fields.begin(), fields.end(),
+                                  [&](const std::string& f) { return !TemplateField(e, f).empty(); });
+             },
+             [fields, need](Entity& e, Shipped& s) {
+               Lacks l;
+               for (const std::string& f : fields) {
+                 std::string path = TemplateField(e, f);
+                 if (path.empty()) continue;
+                 Entity* t = s.Template(path);
+                 if (!t) { l(false, f + " names no shipped template " + path); continue; }
+                 std::string lacks = need(*t, s);
+                 l(lacks.empty(), f + " -> " + path + ": " + lacks);
+               }
+               return l.text;
+             }};
+}
+
+bool Any(Entity& e, std::initializer_list<const char*> classes) {
+  return std::any_of(classes.begin(), classes.end(), [&](const char* c) { return Beh(e, c) != nullptr; });
+}
+
+const std::set<std::string> kPickupTags = {"LaserPickup", "BombsPickup",    "LifePickup",  "CanonPickup",
+                                           "LineBombPickup", "HMPickup", "ShurliPickup"};
+constexpr int kShipLayer = 8, kShieldedShipLayer = 10;
+
+size_t MarkedTargets(Shipped& s, const std::string& file) {
+  size_t n = 0;
+  std::function<void(Entity&)> walk = [&](Entity& e) {
+    if (auto* dh = e.get<DamageHandler>(); dh && dh->isObjective) ++n;
+    for (Entity* c : e.children()) walk(*c);
+  };
+  for (Entity* r : s.rootsOf[file]) walk(*r);
+  return n;
+}
+
+Entity* FindIn(Shipped& s, const std::string& file, const std::function<bool(Entity&)>& pred) {
+  Entity* found = nullptr;
+  std::function<void(Entity&)> walk = [&](Entity& e) {
+    if (!found && pred(e)) found = &e;
+    for (Entity* c : e.children()) walk(*c);
+  };
+  for (Entity* r : s.rootsOf[file]) walk(*r);
+  return found;
+}
+
+const Row kRows[] = {
+    // ---- objectives and ramming ----
+    {"objectiveMarksAgree",
+     "a target dies by its DamageHandler when shot and by the Colliderr on its body child (which removes its "
+     "parent) when rammed; marked on one alone, the count depends on how it dies and the objective can become "
+     "impossible",
+     [](Entity& e) {
+       if (e.get<DamageHandler>()) return true;
+       return std::any_of(e.children().begin(), e.children().end(), [](Entity* c) { return c->get<Colliderr>(); });
+     },
+     [](Entity& e, Shipped&) {
+       std::string marks;
+       std::set<bool> seen;
+       if (auto* dh = e.get<DamageHandler>()) {
+         seen.insert(dh->isObjective);
+         marks += std::string("DamageHandler ") + (dh->isObjective ? "marked" : "unmarked");
+       }
+       for (Entity* c : e.children())
+         if (auto* ram = c->get<Colliderr>()) {
+           seen.insert(ram->isObjective);
+           marks += ", " + c->name() + ":Colliderr " + (ram->isObjective ? "marked" : "unmarked");
+         }
+       return seen.size() > 1 ? "isObjective differs: " + marks : std::string();
+     }},
+    {"objectiveCanBeMet",
+     "the stage objective is met only by destroying TotalStageObj marked targets; fewer marked than that, or "
+     "none asked, and the objective flag can never be earned",
+     [](Entity& e) { return e.get<ObjectiveHelper>() != nullptr; },
+     [](Entity& e, Shipped& s) {
+       const int total = e.get<ObjectiveHelper>()->TotalStageObj;
+       const size_t marked = MarkedTargets(s, s.File(e));
+       return Lacks{}(total >= 1, "TotalStageObj is " + std::to_string(total))(
+                         marked >= static_cast<size_t>(total),
+                         std::to_string(marked) + " marked targets for an objective of " + std::to_string(total))
+           .text;
+     }},
+    {"ramHandlerOnTheShipsReach",
+     "rams are solid contacts between the ship's 'collision' body and this collider: a trigger or missing "
+     "collider, or a layer apart from the ship's body, never rams; Colliderr and Colliderr2 act on a parent",
+     [](Entity& e) { return Any(e, {"Colliderr", "Colliderr2", "Colliderr3"}); },
+     [](Entity& e, Shipped& s) {
+       return Lacks{}(Hitbox(e, false) != nullptr, "a switched-on solid collider")(
+                         s.Touches(e.layer(), s.shipBodyLayer),
+                         "layer " + std::to_string(e.layer()) + " touching the ship's body layer " +
+                             std::to_string(s.shipBodyLayer))(Beh(e, "Colliderr3") || e.parent(), "a parent")
+           .text;
+     }},
+
+    // ---- enemies and obstacles ----
+    {"shootableTakesShots",
+     "each trigger contact costs a hit point (or sparks on an obstacle): the hit box is a trigger on the "
+     "handler's own entity, on a layer the player's shots touch",
+     [](Entity& e) { return Any(e, {"DamageHandler", "DamageHandler2", "NODAMAGE"}); },
+     [](Entity& e, Shipped& s) {
+       return Lacks{}(Hitbox(e, true) != nullptr, "a switched-on trigger collider")(
+                         s.Touches(e.layer(), s.shotLayer),
+                         "layer " + std::to_string(e.layer()) + " touching the shots' layer " +
+                             std::to_string(s.shotLayer))
+           .text;
+     }},
+    {"shootDownIsAnEnemy", "homing missiles only pick active entities tagged \"Enemy\"",
+     [](Entity& e) { return Any(e, {"DamageHandler", "DamageHandler2"}); },
+     [](Entity& e, Shipped&) { return Lacks{}(e.tag() == "Enemy", "tag \"Enemy\", not \"" + e.tag() + "\"").text; }},
+    {"damageHandlerEffectsForItsSwitches",
+     "ShotAnim shows Shot, BangAnim shows Bang (BossBang for a boss): a switch without its template shows nothing",
+     [](Entity& e) { return e.get<DamageHandler>() != nullptr; },
+     [](Entity& e, Shipped&) {
+       auto* d = e.get<DamageHandler>();
+       return Lacks{}(!d->ShotAnim || !d->Shot.empty(), "Shot")(!d->BangAnim || d->isBOSS || !d->Bang.empty(), "Bang")(
+                         !d->BangAnim || !d->isBOSS || !d->BossBang.empty(), "BossBang")(d->health >= 1, "health")
+           .text;
+     }},
+    {"wreckHandlerHasItsParts",
+     "DamageHandler2 always sparks and explodes, then hides its picture and polygon body, switches its collision "
+     "child off and shows its wreck",
+     [](Entity& e) { return e.get<DamageHandler2>() != nullptr; },
+     [](Entity& e, Shipped&) {
+       auto* d = e.get<DamageHandler2>();
+       auto* poly = e.get<Collider>();
+       return Lacks{}(!d->Shot.empty(), "Shot")(!d->Bang.empty(), "Bang")(d->Destroyed.get() != nullptr, "Destroyed")(
+                         d->collision.get() != nullptr, "collision")(e.get<SpriteRenderer>() != nullptr, "a sprite")(
+                         poly && poly->shape == "polygon", "a polygon collider")
+           .text;
+     }},
+    {"wreckRamHasItsParts",
+     "Colliderr2 explodes, switches its body off, shows the wreck and hides the first sprite and polygon collider "
+     "on itself or above",
+     [](Entity& e) { return Beh(e, "Colliderr2") != nullptr; },
+     [](Entity& e, Shipped&) {
+       json f = Registry::instance().dumpFields(*Beh(e, "Colliderr2"));
+       return Lacks{}(f["Bang"].is_string(), "Bang")(f["collision"].is_string(), "collision")(
+                         f["Destroyed"].is_string(), "Destroyed")(
+                         HasAncestorOrSelf(e, [](Entity& a) { return a.get<SpriteRenderer>() != nullptr; }), "a sprite")(
+                         HasAncestorOrSelf(e,
+                                           [](Entity& a) {
+                                             auto* c = a.get<Collider>();
+                                             return c && c->shape == "polygon";
+                                           }),
+                         "a polygon collider")
+           .text;
+     }},
+    {"obstacleHasItsEffect", "Colliderr3 always explodes; NODAMAGE always sparks where it is struck",
+     [](Entity& e) { return Any(e, {"Colliderr3", "NODAMAGE"}); },
+     [](Entity& e, Shipped&) {
+       return Lacks{}(!Beh(e, "Colliderr3") || !TemplateField(e, "Colliderr3.Bang").empty(), "Colliderr3.Bang")(
+                         !Beh(e, "NODAMAGE") || !TemplateField(e, "NODAMAGE.BullCrash").empty(), "NODAMAGE.BullCrash")
+           .text;
+     }},
+    {"gunReachesOnlyTheVulnerableShip",
+     "a gun puts its bullets on its own layer: it must touch the ship's layer 8 and spare the shielded layer 10",
+     [](Entity& e) { return Any(e, {"EnemyShooting", "topShoot"}); },
+     [](Entity& e, Shipped& s) {
+       return Lacks{}(s.Touches(e.layer(), kShipLayer), "layer " + std::to_string(e.layer()) + " touching 8")(
+                         !s.Touches(e.layer(), kShieldedShipLayer), "layer " + std::to_string(e.layer()) + " apart from 10")
+           .text;
+     }},
+    {"sleepersAndEdgeRemoversHaveARect",
+     "ObjectDisabler and SelfDestruct2 without checkGlobal read the local x of their UI rectangle",
+     [](Entity& e) {
+       auto* sd = e.get<SelfDestruct2>();
+       return Beh(e, "ObjectDisabler") || (sd && !sd->checkGlobal);
+     },
+     [](Entity& e, Shipped&) { return Lacks{}(e.hasRect(), "a rect").text; }},
+
+    // ---- projectiles and pickups ----
+    {"homingMissileVisible",
+     "with a target it sets its sprite to blends of its own colour and the stages A to D every frame; unset "
+     "stages are transparent black, so the missile fades out as it flies",
+     [](Entity& e) { return e.get<HomingMissile>() != nullptr; },
+     [](Entity& e, Shipped&) {
+       auto* h = e.get<HomingMissile>();
+       auto* sprite = e.get<SpriteRenderer>();
+       return Lacks{}(sprite != nullptr, "a sprite")(!sprite || Visible(sprite->color), "a visible sprite colour")(
+                         Visible(h->A), "visible A")(Visible(h->B), "visible B")(Visible(h->C), "visible C")(
+                         Visible(h->D), "visible D")(h->maxSpeed > 0, "maxSpeed")
+           .text;
+     }},
+    Spawns("launchedMissileHomes",
+           "the missile homes only through its HomingMissile; its flight and its burst on contact are the template's",
+           {"PlayerShooting.HomingMissile"},
+           [](Entity& t, Shipped&) {
+             return Lacks{}(On(t, "HomingMissile"), "HomingMissile")(On(t, "MoveForward"), "MoveForward")(
+                               On(t, "BullDamageHandler"), "BullDamageHandler")(Hitbox(t, true) != nullptr,
+                                                                              "a trigger collider")
+                 .text;
+           }),
+    Spawns("playerShotsFlyAndBurst",
+           "the guns only create their shots: flight and removal at the first contact belong to the template",
+           {"PlayerShooting.bulletPrefab", "PlayerShooting.Shurli", "PlayerShooting.Bomb", "CanonShoot.bulletPrefab"},
+           [](Entity& t, Shipped&) {
+             return Lacks{}(On(t, "MoveForward"), "MoveForward")(On(t, "BullDamageHandler"), "BullDamageHandler")(
+                               Hitbox(t, true) != nullptr, "a trigger collider")
+                 .text;
+           }),
+    Spawns("shurliShotIsShurli", "the Shurli shot bursts on whatever it meets only with its Shurli switch set",
+           {"PlayerShooting.Shurli"},
+           [](Entity& t, Shipped&) {
+             Component* b = Beh(t, "BullDamageHandler");
+             return Lacks{}(b && Registry::instance().dumpFields(*b)["isShurli"] == true, "BullDamageHandler.isShurli")
+                 .text;
+           }),
+    Spawns("laserBombGrowsThenSweeps",
+           "LaserBomb switches the mover on once grown; on from the start the beam would sweep before it grows",
+           {"PlayerShooting.LaserBomb"},
+           [](Entity& t, Shipped&) {
+             return Lacks{}(On(t, "LaserBomb"), "LaserBomb")(Off(t, "MoveForward"), "a switched-off MoveForward").text;
+           }),
+    Spawns("lineBombIsATaggedRect",
+           "it is found by its tag to be removed and placed by its anchored position ahead of the ship",
+           {"PlayerShooting.LineBomb"},
+           [](Entity& t, Shipped&) {
+             return Lacks{}(On(t, "LineBombScript"), "LineBombScript")(t.tag() == "LineBomb", "tag \"LineBomb\"")(
+                               t.hasRect(), "a rect")
+                 .text;
+           }),
+    Spawns("enemyBulletsAreTaggedAndMove",
+           "shots and weapons know an enemy bullet by its tag; the guns only create it, its motion is its own",
+           {"EnemyShooting.bulletPrefab", "topShoot.bulletPrefab"},
+           [](Entity& t, Shipped&) {
+             return Lacks{}(t.tag() == "EnemyBull", "tag \"EnemyBull\"")(
+                               On(t, "MoveBack") || On(t, "topMoveForward"), "a mover")(Hitbox(t, true) != nullptr,
+                                                                                      "a trigger collider")
+                 .text;
+           }),
+    Spawns("upperEscortFiresThenLeaves",
+           "found by the tag \"Canon\", its gun fires with the ship and its MoveUp is switched on when time runs out",
+           {"Pickup.Canon"},
+           [](Entity& t, Shipped&) {
+             return Lacks{}(t.tag() == "Canon", "tag \"Canon\"")(On(t, "CanonShoot"), "CanonShoot")(
+                               Off(t, "MoveUp"), "a switched-off MoveUp")
+                 .text;
+           }),
+    Spawns("lowerEscortFiresThenLeaves",
+           "found by the tag \"Canon1\", its gun fires with the ship and its MoveDown is switched on when time runs out",
+           {"Pickup.Canon1"},
+           [](Entity& t, Shipped&) {
+             return Lacks{}(t.tag() == "Canon1", "tag \"Canon1\"")(On(t, "CanonShoot"), "CanonShoot")(
+                               Off(t, "MoveDown"), "a switched-off MoveDown")
+                 .text;
+           }),
+    Spawns("spawnedShipIsComplete",
+           "the spawner finds the ship by its tag, switches its movement on after the fly-in, hides its shield and "
+           "adds the ram handler to its direct child \"collision\"; trigger contacts on its root drive damage and "
+           "pickups",
+           {"PlayerSpawner.playerPrefab"},
+           [](Entity& t, Shipped&) {
+             Entity* body = nullptr;
+             for (Entity* c : t.children())
+               if (c->name() == "collision") body = c;
+             bool shield = std::any_of(t.children().begin(), t.children().end(),
+                                       [](Entity* c) { return c->tag() == "shield" && c->activeSelf(); });
+             return Lacks{}(t.tag() == "Player", "tag \"Player\"")(On(t, "PlayerDamageHandler"), "PlayerDamageHandler")(
+                               Off(t, "PlayerMovement"), "a switched-off PlayerMovement")(On(t, "Pickup"), "Pickup")(
+                               Hitbox(t, true) != nullptr, "a trigger collider")(
+                               body && Hitbox(*body, false), "a solid direct child \"collision\"")(
+                               shield, "an active child tagged \"shield\"")
+                 .text;
+           }),
+    Spawns("effectsRemoveThemselves", "nothing else removes a spawned explosion, spark or blast",
+           {"DamageHandler.Bang", "DamageHandler.Shot", "DamageHandler.BossBang", "DamageHandler2.Bang",
+            "DamageHandler2.Shot", "Colliderr.Bang", "Colliderr2.Bang", "Colliderr3.Bang", "NODAMAGE.BullCrash",
+            "BullDamageHandler.BullCrash", "BullDamageHandler.Bang", "PlayerDamageHandler.Bang"},
+           [](Entity& t, Shipped&) { return Lacks{}(On(t, "AnimDestroy"), "AnimDestroy").text; }),
+    {"pickupKnownByTagAndMet",
+     "the ship's Pickup knows a power-up only by one of seven tags, through the ship's trigger contacts",
+     [](Entity& e) { return Beh(e, "PickupCollide") || kPickupTags.count(e.tag()); },
+     [](Entity& e, Shipped& s) {
+       return Lacks{}(kPickupTags.count(e.tag()) > 0, "a pickup tag, not \"" + e.tag() + "\"")(
+                         Hitbox(e, true) != nullptr, "a trigger collider")(s.Touches(e.layer(), kShipLayer),
+                                                                          "layer " + std::to_string(e.layer()) +
+                                                                              " touching the ship's 8")
+           .text;
+     }},
+
+    // ---- stage scenes ----
+    {"stageHoldsWhatItsBehavioursFind",
+     "spawned entities go under the \"Canvas\", movers measure from the \"MovePoint\", the objective counter "
+     "recolours \"Score\", and the shared sounds come from the SFX",
+     [](Entity& e) { return Beh(e, "PlayerSpawner") != nullptr; },
+     [](Entity& e, Shipped& s) {
+       const std::string& f = s.File(e);
+       auto has = [&](const std::function<bool(Entity&)>& p) { return FindIn(s, f, p) != nullptr; };
+       return Lacks{}(has([](Entity& x) { return x.tag() == "Canvas"; }), "an entity tagged \"Canvas\"")(
+                         has([](Entity& x) { return x.tag() == "MovePoint"; }), "an entity tagged \"MovePoint\"")(
+                         has([](Entity& x) { return x.get<ObjectiveHelper>() != nullptr; }), "an ObjectiveHelper")(
+                         has([](Entity& x) { return Beh(x, "SFX") != nullptr; }), "an SFX")(
+                         has([](Entity& x) { return x.name() == "Score" && x.get<Text>(); }), "a text named \"Score\"")
+           .text;
+     }},
+};
+
+class ShippedData : public ::testing::TestWithParam<Row> {
+ public:
+  static void SetUpTestSuite() { data_ = std::make_unique<Shipped>(); }
+  static void TearDownTestSuite() { data_.reset(); }
+
+ protected:
+  static inline std::unique_ptr<Shipped> data_;
+};
+
+TEST_P(ShippedData, MeetsWhatItsBehavioursExpect) {
+  const Row& row = GetParam();
+  Shipped& s = *data_;
+  ASSERT_GE(s.shipBodyLayer, 0) << "player/ship has its \"collision\" child";
+  ASSERT_GE(s.shotLayer, 0) << "shots/player_shot is shipped";
+  int applied = 0;
+  std::vector<std::string> failures;
+  s.ForEach([&](Entity& e) {
+    if (!row.applies(e)) return;
+    ++applied;
+    std::string lacks = row.check(e, s);
+    if (!lacks.empty()) failures.push_back(s.File(e) + " " + e.path() + ": " + lacks);
+  });
+  EXPECT_GT(applied, 0) << "the row matches nothing in the shipped data";
+  EXPECT_TRUE(failures.empty()) << row.why << "\n  " << ::testing::PrintToString(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShippedData, ::testing::ValuesIn(kRows),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ShippedFiles, EveryFileLoadsWithoutErrors) {
+  Shipped s;
+  EXPECT_GE(s.templates.size(), 1u);
+  EXPECT_TRUE(s.loadErrors.empty()) << ::testing::PrintToString(s.loadErrors);
+}
+
+// A ram must count as the shot-down death does: ramming every marked target of the
+// shipped stage meets its objective.
+TEST(ShippedStage1, RammingTheMarkedTargetsMeetsTheObjective) {
+  Registry::instance().restoreStatics();
+  Assets assets{{NH_DEFAULT_ASSETS}};
+  World w;
+  w.setAssets(&assets);
+  w.setFixedStep(true);
+  ASSERT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(w.takeErrors());
+  w.step(1.0f / 60);  // the objective counter starts from 0 on its first frame
+  auto helpers = w.findAllOfType<ObjectiveHelper>(true);
+  ASSERT_EQ(helpers.size(), 1u);
+  Entity* rock = w.create("Rock");  // a solid party that is not the ship
+  int rammed = 0;
+  for (DamageHandler* dh : w.findAllOfType<DamageHandler>(true)) {
+    if (!dh->isObjective) continue;
+    for (Entity* c : dh->entity().children())
+      if (auto* ram = c->get<Colliderr>()) {
+        ram->onSolidContact(Contact{nullptr, rock});
+        ++rammed;
+      }
+  }
+  w.step(1.0f / 60);
+  EXPECT_GE(rammed, helpers[0]->TotalStageObj) << "every marked target has a ram handler";
+  EXPECT_EQ(ObjectiveHelper::Objectivescore, rammed);
+  EXPECT_TRUE(*Variables::ObjFlag(helpers[0]->Stage));
+  Registry::instance().restoreStatics();
+}
+
+}  // namespace
+}  // namespace nh::game
