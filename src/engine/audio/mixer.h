@@ -63,6 +63,7 @@ class RecordingMixer : public Mixer {
   void update(float realDt) override;
 
   const std::vector<Call>& calls() const { return calls_; }
+  void clearCalls() { calls_.clear(); }
   int sounding() const;  // voices playing and not paused
   float masterVolume() const { return master_; }
 

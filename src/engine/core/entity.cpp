@@ -192,6 +192,12 @@ void Entity::setParent(Entity* p, bool keepWorld) {
   updateActiveInHierarchy(p ? p->activeInHierarchy_ : true);
 }
 
+Entity* Entity::root() {
+  Entity* e = this;
+  while (e->parent_) e = e->parent_;
+  return e;
+}
+
 bool Entity::isDescendantOf(const Entity* e) const {
   for (const Entity* p = parent_; p; p = p->parent_)
     if (p == e) return true;

@@ -91,6 +91,7 @@ class Entity {
   Entity* parent() const { return parent_; }
   const std::vector<Entity*>& children() const { return children_; }
   void setParent(Entity* p, bool keepWorld = true);
+  Entity* root();
   bool isDescendantOf(const Entity* e) const;
   // Depth-first from this entity itself, inactive ones included.
   Entity* findInSubtree(const std::string& name);
