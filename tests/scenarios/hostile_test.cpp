@@ -24,13 +24,17 @@ namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;  // path in the data folder -> content
 
 struct HostileCase {
+  HostileCase(const char* n, Files f, std::string a, std::vector<std::string> m, int code = 1,
+              std::function<void(Files&)> extra = nullptr, size_t count = 1)
+      : name(n), files(std::move(f)), args(std::move(a)), mentions(std::move(m)), exitCode(code), more(std::move(extra)),
+        lines(count) {}
   const char* name;
   Files files;
   std::string args;                   // "@DATA@" is the case's folder
   std::vector<std::string> mentions;  // on the one line, in this order
-  int exitCode = 1;
+  int exitCode;
   std::function<void(Files&)> more;   // files too big to write out here
-  size_t lines = 1;                   // each shows the mentions
+  size_t lines;                       // each shows the mentions
 };
 
 // A scene with one root entity carrying the given JSON members.

@@ -227,9 +227,11 @@ TEST_P(UnusableSettings, OneLineMemoryOnlyPathUntouched) {
   EXPECT_TRUE(s.memoryOnly());
   s.SetInt("K", 3);
   EXPECT_EQ(s.GetInt("K"), 3);
-  EXPECT_TRUE(lines.empty()) << "already said once: " << lines.front();
+  EXPECT_EQ(lines, std::vector<std::string>{}) << "said once already";
   EXPECT_EQ(t.files(), before);
-  if (!content.empty()) EXPECT_EQ(Read(file), content);
+  if (!content.empty()) {
+    EXPECT_EQ(Read(file), content);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
