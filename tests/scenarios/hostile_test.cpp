@@ -173,6 +173,27 @@ std::vector<HostileCase> Cases() {
                {{"templates/hostile.json", R"({"name": "T", "behaviours": [{"type": "DamageHandler", "fields": {"helth": 1}}]})"},
                 {"scenes/Hostile.json", R"([{"name": "Row", "children": [{"template": "hostile", "repeat": {"count": 50}}]}])"}},
                kCheck, {"templates/hostile.json", "T", "DamageHandler.helth", "unknown field"}, 1, nullptr, 2});
+  // ---- input scripts: the line names the script and the action ----
+  const std::string kScript = std::string(kRun) + " --input @DATA@/script.json";
+  auto script = [](const std::string& action) {
+    return Files{{"scenes/Hostile.json", "[]"}, {"script.json", "{\"actions\": [" + action + "]}"}};
+  };
+  c.push_back({"ScriptFrameThatWouldWrap", script(R"({"frame": 4294967297, "back": true})"), kScript,
+               {"script.json", "actions[0]", "frame", "4294967297 is outside 0..100000000"}});
+  c.push_back({"ScriptNumberBeyondADouble", script(R"({"frame": 1, "axes": [1e400, 0]})"), kScript,
+               {"script.json", "line 1, column 36", "1e400", "too large"}});
+  c.push_back({"ScriptTimeScaleBeyondAFloat", script(R"({"frame": 1, "timeScale": 1e308})"), kScript,
+               {"script.json", "actions[0]", "timeScale", "1e+308 is outside 0..100"}});
+  c.push_back({"ScriptTimeScaleNegative", script(R"({"frame": 1, "timeScale": -1})"), kScript,
+               {"script.json", "actions[0]", "timeScale", "-1 is outside 0..100"}});
+  c.push_back({"ScriptPointerIdAString", script(R"({"frame": 1, "pointer": "down", "id": "2", "at": [0, 0]})"), kScript,
+               {"script.json", "actions[0]", "id", "expected a whole number, got string"}});
+  c.push_back({"ScriptPointerIdBeyondAnInt", script(R"({"frame": 1, "pointer": "down", "id": 1099511627776, "at": [0, 0]})"),
+               kScript, {"script.json", "actions[0]", "id", "1099511627776 is outside 0..1023"}});
+  c.push_back({"ScriptPointerFarOutside", script(R"({"frame": 1, "pointer": "move", "at": [3e38, 0]})"), kScript,
+               {"script.json", "actions[0]", "at", "3e+38 is outside -1000000..1000000"}});
+  c.push_back({"ScriptAxesBeyondOne", script(R"({"frame": 1, "axes": [2, 0]})"), kScript,
+               {"script.json", "actions[0]", "axes", "2 is outside -1..1"}});
   // ---- options ----
   c.push_back({"TimeStepNotANumber", {{"scenes/Hostile.json", "[]"}}, "--headless --data @DATA@ --scene Hostile --frames 3 --dt nan",
                {"--dt", "expected seconds within 0.0001..1, got nan"}, 105});

@@ -81,7 +81,7 @@ bool ParseJsonText(std::string_view text, const std::string& name, json& out, st
 bool ReadJsonFile(const std::filesystem::path& file, json& out, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
-    error = file.string() + ": " + (std::filesystem::exists(file, ec) ? "not a regular file" : "no such file");
+    error = file.string() + ": cannot be read (" + (std::filesystem::exists(file, ec) ? "not a regular file" : "no such file") + ")";
     return false;
   }
   const auto size = std::filesystem::file_size(file, ec);
