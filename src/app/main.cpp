@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -7,7 +8,8 @@
 #include "platform/headless/runner.h"
 #include "platform/sdl/sdl_app.h"
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
   nh::AppOptions o;
   CLI::App app{"Ninth Horizon: a horizontally scrolling shoot-'em-up"};
   app.add_option("--scene", o.scene, "Scene to start in (a plain word)");
@@ -75,4 +77,15 @@ int main(int argc, char** argv) {
     return runner.run();
   }
   return nh::RunSdl(o);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever no reader refused on its own still ends as one line and a status, not an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "error: %s\n", e.what());
+    return 1;
+  }
 }
