@@ -123,6 +123,10 @@ std::vector<HostileCase> Cases() {
                {{"sounds/hostile.json",
                  R"({"type": "music", "bpm": 30, "bars": 64, "tracks": [{"wave": "sine", "notes": "A4", "envelope": [0, 0, 1, 30]}]})"}},
                kCheck, {"sounds/hostile.json", "takes", "s of voices to synthesise, at most 300"}});
+  c.push_back({"TextureOfEndlessStars",
+               {{"materials/hostile.json",
+                 R"({"texture": {"size": [4096, 4096], "layers": [{"type": "stars", "count": 20000, "size": [16, 16], "flares": 1, "colors": ["#ffffff"]}]}})"}},
+               kCheck, {"materials/hostile.json", "texture", "pixel steps to generate, at most 150000000"}});
   // ---- templates that would build for ever ----
   c.push_back({"TemplateInstancingItselfTwice",
                {{"templates/hostile.json",

@@ -1,12 +1,14 @@
-// Sound synthesis at load, at the bound the parser allows: what the slowest
-// allowed sound costs to synthesise (the start-up of a game with such a sound).
-//   BM_SynthesiseAtTheBound/WAVE   one sound of about 300 s of voices at 48 kHz
+// What start-up costs for the heaviest sound and texture the parsers allow: both
+// are generated at load, so their bounds are bounds on the wait.
+//   BM_SynthesiseAtTheBound/WAVE    one sound of about 300 s of voices at 48 kHz
+//   BM_GenerateTextureAtTheBound/*  one texture of about 1.5e8 pixel steps
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/render/material.h"
 #include "engine/render/sound_synth.h"
 
 namespace {
@@ -34,6 +36,27 @@ void BM_SynthesiseAtTheBound(benchmark::State& state, const char* wave) {
 BENCHMARK_CAPTURE(BM_SynthesiseAtTheBound, sine, "sine")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SynthesiseAtTheBound, kick, "kick")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SynthesiseAtTheBound, noise, "noise")->Unit(benchmark::kMillisecond);
+
+MaterialDesc Texture(const std::string& layers) {
+  auto doc = nlohmann::json::parse(R"({"texture": {"size": [4096, 4096], "layers": [)" + layers + "]}}");
+  MaterialDesc m;
+  std::vector<std::string> errors;
+  if (!ParseMaterial(doc, m, errors)) return {};
+  return m;
+}
+
+void BM_GenerateTextureAtTheBound(benchmark::State& state, const char* layers) {
+  const MaterialDesc m = Texture(layers);
+  if (m.layers.empty()) { state.SkipWithError("the material does not parse"); return; }
+  for (auto _ : state) benchmark::DoNotOptimize(GenerateTexture(m));
+  state.counters["pixelSteps"] = TextureWork(m);
+}
+BENCHMARK_CAPTURE(BM_GenerateTextureAtTheBound, nebula,
+                  R"({"type": "nebula", "colors": ["#000000", "#ffffff"], "scale": 64, "octaves": 8, "warp": 4})")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateTextureAtTheBound, stars,
+                  R"({"type": "stars", "count": 4000, "size": [4, 4], "flares": 0.5, "colors": ["#ffffff"]})")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
