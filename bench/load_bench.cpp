@@ -2,14 +2,17 @@
 // are generated at load, so their bounds are bounds on the wait.
 //   BM_SynthesiseAtTheBound/WAVE    one sound of about 300 s of voices at 48 kHz
 //   BM_GenerateTextureAtTheBound/*  one texture of about 1.5e8 pixel steps
+//   BM_RasteriseAtTheBound/*        one sprite at the largest raster size, the most corners or shapes
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/render/material.h"
 #include "engine/render/sound_synth.h"
+#include "engine/render/vector_sprite.h"
 
 namespace {
 
@@ -57,6 +60,33 @@ BENCHMARK_CAPTURE(BM_GenerateTextureAtTheBound, nebula,
 BENCHMARK_CAPTURE(BM_GenerateTextureAtTheBound, stars,
                   R"({"type": "stars", "count": 4000, "size": [4, 4], "flares": 0.5, "colors": ["#ffffff"]})")
     ->Unit(benchmark::kMillisecond);
+
+std::string Corners(size_t n) {
+  std::string poly;
+  for (size_t i = 0; i < n; ++i) {
+    const double a = double(i) * 6.283185307 / double(n);
+    poly += (i ? ", " : "") + std::to_string(0.5 * std::cos(a)) + ", " + std::to_string(0.5 * std::sin(a));
+  }
+  return R"({"poly": [)" + poly + R"(], "fill": "#ffffff", "line": "#ff0000", "width": 0.1, "glow": 1})";
+}
+
+std::string Ellipses(size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += std::string(i ? ", " : "") + R"({"ellipse": [0, 0, 0.5, 0.4], "fill": "#ffffff", "line": "#ffffff", "glow": 1})";
+  return s;
+}
+
+void BM_RasteriseAtTheBound(benchmark::State& state, std::string shapes) {
+  VectorSprite s;
+  std::vector<std::string> errors;
+  if (!ParseVectorSprite(nlohmann::json::parse(R"({"size": [1, 1], "glow": 0.33, "shapes": [)" + shapes + "]}"), s, errors)) {
+    state.SkipWithError(errors.empty() ? "the sprite does not parse" : errors[0].c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(RasteriseSprite(s, kMaxSpriteRaster, kMaxSpriteRaster));
+}
+BENCHMARK_CAPTURE(BM_RasteriseAtTheBound, corners, Corners(kMaxSpriteCorners))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RasteriseAtTheBound, shapes, Ellipses(kMaxSpriteShapes))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,18 @@ std::vector<HostileCase> Cases() {
                {{"sounds/hostile.json",
                  R"({"type": "music", "bpm": 30, "bars": 64, "tracks": [{"wave": "sine", "notes": "A4", "envelope": [0, 0, 1, 30]}]})"}},
                kCheck, {"sounds/hostile.json", "takes", "s of voices to synthesise, at most 300"}});
+  c.push_back({"SpriteGlowReachingFar",
+               {{"sprites/hostile.json", R"({"size": [0.01, 0.01], "glow": 100, "shapes": [{"circle": [0, 0, 0.005], "fill": "#ffffff", "glow": 1}]})"}},
+               kCheck, {"sprites/hostile.json", "glow", "reaches 100, more than a third of the sprite's size 0.01"}});
+  c.push_back({"SpriteOfManyCorners", {}, kCheck, {"sprites/hostile.json", "shapes", "97 polygon corners, at most 96"}, 1,
+               [](Files& f) {
+                 std::string poly;
+                 for (int i = 0; i < 97; ++i) {
+                   const double a = i * 6.283185307 / 97;
+                   poly += (i ? ", " : "") + std::to_string(0.5 * std::cos(a)) + ", " + std::to_string(0.5 * std::sin(a));
+                 }
+                 f["sprites/hostile.json"] = R"({"shapes": [{"poly": [)" + poly + R"(], "fill": "#ffffff"}]})";
+               }});
   c.push_back({"TextureOfEndlessStars",
                {{"materials/hostile.json",
                  R"({"texture": {"size": [4096, 4096], "layers": [{"type": "stars", "count": 20000, "size": [16, 16], "flares": 1, "colors": ["#ffffff"]}]}})"}},

@@ -113,8 +113,19 @@ std::string JsonTypeName(const json& j) {
 }
 
 std::string NumberText(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.9g", v);
+  // The shortest text that reads back as the same number: a float's own digits for
+  // values that came from one, so 0.01f shows as 0.01.
+  const bool isFloat = std::isfinite(v) && double(float(v)) == v;
+  char b[40];
+  if (std::floor(v) == v && std::fabs(v) < 1e15) {
+    std::snprintf(b, sizeof b, "%.0f", v);
+    return b;
+  }
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::snprintf(b, sizeof b, "%.*g", digits, v);
+    const double back = std::strtod(b, nullptr);
+    if (isFloat ? float(back) == float(v) : back == v) break;
+  }
   return b;
 }
 

@@ -130,6 +130,19 @@ bool ParseVectorSprite(const nlohmann::json& doc, VectorSprite& out, std::vector
   }
   bool anyGlow = std::any_of(out.shapes.begin(), out.shapes.end(), [](const SpriteShape& s) { return s.glow > 0; });
   if (anyGlow && out.glowRadius <= 0) r.error("glow", "shapes glow but the sprite's glow reach is 0");
+  // Each shape is worked out for every pixel it covers, polygons once per corner:
+  // bounds on both keep rasterising at the largest size well under a second.
+  const float across = std::max(out.size.x, out.size.y);
+  if (out.glowRadius > across / 3)
+    r.error("glow", "reaches " + NumberText(out.glowRadius) + ", more than a third of the sprite's size " + NumberText(across));
+  size_t corners = 0;
+  for (auto& s : out.shapes) {
+    corners += s.kind == SpriteShape::Kind::Polygon ? s.points.size() : 0;
+    if (s.hasLine && s.width > across / 3)
+      r.error("shapes", "an outline " + NumberText(s.width) + " wide is wider than a third of the sprite");
+  }
+  if (out.shapes.size() > kMaxSpriteShapes) r.error("shapes", std::to_string(out.shapes.size()) + " shapes, at most " + std::to_string(kMaxSpriteShapes));
+  if (corners > kMaxSpriteCorners) r.error("shapes", std::to_string(corners) + " polygon corners, at most " + std::to_string(kMaxSpriteCorners));
   r.finish();
   return r.ok() && errors.size() == before;
 }
@@ -139,13 +152,18 @@ SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH) {
   boxW = std::clamp(boxW, 1, kMaxSpriteRaster);
   boxH = std::clamp(boxH, 1, kMaxSpriteRaster);
   const float sx = boxW / s.size.x, sy = boxH / s.size.y, su = 0.5f * (sx + sy);
+  // A sprite drawn far larger one way than its design would need a margin many
+  // times the box: outlines and glow are held to the reach the parser allows at the
+  // design's own proportions (a third of the sprite).
+  const float reach = float(std::max(boxW, boxH)) / 6.f + 2.f;
+  const float lineCap = reach;
   float maxHalf = 0;
   bool glows = false;
   for (auto& sh : s.shapes) {
-    if (sh.hasLine) maxHalf = std::max(maxHalf, sh.width * 0.5f * su);
+    if (sh.hasLine) maxHalf = std::max(maxHalf, std::min(sh.width * 0.5f * su, lineCap));
     glows |= sh.glow > 0;
   }
-  int blur = glows ? std::max(1, int(std::lround(s.glowRadius * su / 2.f))) : 0;
+  int blur = glows ? std::max(1, int(std::lround(std::min(s.glowRadius * su / 2.f, reach)))) : 0;
   int pad = int(std::ceil(maxHalf)) + 3 * blur + 2;
   out.padX = out.padY = pad;
   out.boxW = boxW;
@@ -155,7 +173,7 @@ SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH) {
 
   std::vector<PixelShape> shapes;
   for (auto& sh : s.shapes) {
-    PixelShape ps{&sh, {}, {}, {}, sh.hasLine ? std::max(0.5f, sh.width * 0.5f * su) : 0.f, 0, 0, 0, 0};
+    PixelShape ps{&sh, {}, {}, {}, sh.hasLine ? std::max(0.5f, std::min(sh.width * 0.5f * su, lineCap)) : 0.f, 0, 0, 0, 0};
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     if (sh.kind == SpriteShape::Kind::Polygon) {
       for (auto p : sh.points) {

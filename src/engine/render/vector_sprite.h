@@ -55,5 +55,8 @@ SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH);
 
 // The largest box edge a sprite is ever rasterised at.
 constexpr int kMaxSpriteRaster = 1024;
+// What one sprite may hold: rasterising costs a pass per shape and corner.
+constexpr size_t kMaxSpriteShapes = 32;
+constexpr size_t kMaxSpriteCorners = 96;
 
 }  // namespace nh

@@ -100,7 +100,7 @@ TEST(JsonNumbers, FloatsStayWithinTheirRange) {
   EXPECT_TRUE(JsonToFloat(json(0.25), 0.f, 1.f, f, why));
   EXPECT_EQ(f, 0.25f);
   EXPECT_FALSE(JsonToFloat(json(1e39), -1e9f, 1e9f, f, why));
-  EXPECT_EQ(why, "1e+39 is outside -1e+09..1e+09");
+  EXPECT_EQ(why, "1e+39 is outside -1000000000..1000000000");
   EXPECT_FALSE(JsonToFloat(json("1"), 0.f, 1.f, f, why));
   EXPECT_EQ(why, "expected a number, got string");
   EXPECT_EQ(f, 0.25f);
