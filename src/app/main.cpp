@@ -44,6 +44,8 @@ int Run(int argc, char** argv) {
   app.add_option("--dump", o.dumpFile, "Headless: write the state dump here at the end");
   std::vector<std::string> shots;
   app.add_option("--screenshot", shots, "Headless: FRAME:FILE, render that frame to a PNG (repeatable)");
+  std::string size;
+  app.add_option("--size", size, "WxH: the window's size in pixels, also of headless screenshots (default 1280x720)");
   app.add_flag("--check-data", o.checkData, "Validate every scene and template, then exit");
   try {
     app.parse(argc, argv);
@@ -55,6 +57,13 @@ int Run(int argc, char** argv) {
   if (!o.settingsFile.empty() && std::filesystem::is_directory(o.settingsFile, ec)) {
     std::fprintf(stderr, "error: --settings: %s is a folder; expected a settings file\n", o.settingsFile.c_str());
     return 2;
+  }
+  if (!size.empty()) {
+    std::string why;
+    if (!nh::ParseWindowSize(size, o.windowW, o.windowH, &why)) {
+      std::fprintf(stderr, "error: --size %s: %s\n", size.c_str(), why.c_str());
+      return 2;
+    }
   }
   o.assetDir = nh::FindAssetDir(o, argv[0]).string();
   for (auto& s : shots) {

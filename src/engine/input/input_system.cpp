@@ -37,7 +37,15 @@ Vec2 InputSystem::padStick() const {
   return {Clamp(pad_.x * k, -1, 1), Clamp(pad_.y * k, -1, 1)};
 }
 
-void InputSystem::setHeldAxes(Vec2 hv) { held_ = {Clamp(hv.x, -1, 1), Clamp(hv.y, -1, 1)}; }
+void InputSystem::setHeldAxes(Vec2 hv) {
+  held_ = {Clamp(hv.x, -1, 1), Clamp(hv.y, -1, 1)};
+  if (held_.x != 0 || held_.y != 0) w_.system<UiSystem>().noteKeysUsed();
+}
+
+void InputSystem::setPadStick(Vec2 raw) {
+  pad_ = raw;
+  if (Vec2 p = padStick(); p.x != 0 || p.y != 0) w_.system<UiSystem>().noteKeysUsed();
+}
 
 Vec2 InputSystem::hardwareAxes() const {
   Vec2 keys;

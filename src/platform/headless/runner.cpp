@@ -38,6 +38,13 @@ GameSession::GameSession(const AppOptions& o) {
   world_ = std::make_unique<World>();
   world_->setAssets(assets_.get());
   if (o.seed) world_->seed(*o.seed);
+  if (o.windowW > 0 && o.windowH > 0) {
+    // The 16:9 view inside the window, and the window's shape for the overlay canvases.
+    const float W = float(o.windowW), H = float(o.windowH);
+    const bool wide = W / H > 16.f / 9.f;
+    world_->setScreenSize(wide ? H * 16.f / 9.f : W, wide ? H : W * 9.f / 16.f);
+    world_->setWindowAspect(W / H);
+  }
   scene_ = o.scene;
 }
 

@@ -139,6 +139,32 @@ RenderBackend::SpriteAsset* RenderBackend::sprite(const std::string& name) {
   return a;
 }
 
+namespace {
+// Marks a sprite's white variant in the sprite table; no asset name holds it.
+constexpr const char* kWhiteSuffix = "\x01white";
+}  // namespace
+
+RenderBackend::SpriteAsset* RenderBackend::silhouette(const std::string& name) {
+  const std::string key = name + kWhiteSuffix;  // a few flashes a frame
+  auto it = sprites_.find(key);
+  if (it != sprites_.end()) return it->second.ok ? &it->second : nullptr;
+  SpriteAsset a;
+  if (SpriteAsset* base = spriteByName(name)) {
+    a.ok = true;
+    a.white = true;
+    a.shape = base->shape;
+  }
+  it = sprites_.emplace(key, std::move(a)).first;
+  return it->second.ok ? &it->second : nullptr;
+}
+
+SpriteRaster RenderBackend::rasterOf(const SpriteAsset& s, int bw, int bh) const {
+  SpriteRaster r = RasteriseSprite(s.shape, bw, bh);
+  if (s.white)
+    for (size_t i = 0; i + 3 < r.image.pixels.size(); i += 4) r.image.pixels[i] = r.image.pixels[i + 1] = r.image.pixels[i + 2] = 255;
+  return r;
+}
+
 RenderBackend::SpriteAsset* RenderBackend::spriteByName(const std::string& name) {
   auto it = sprites_.find(name);
   if (it == sprites_.end()) {
@@ -173,7 +199,7 @@ const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw
       if (t.tex && !t.own && t.generation != atlas_.generation()) {
         // The atlas started over: this size is rasterised again.
         t.tex = nullptr;
-        placeRaster(t, RasteriseSprite(s.shape, bw, bh));
+        placeRaster(t, rasterOf(s, bw, bh));
       }
       s.last = i;
       return t.tex ? &t : nullptr;
@@ -199,7 +225,7 @@ const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw
   t.bw = bw;
   t.bh = bh;
   t.used = frame_;
-  placeRaster(t, RasteriseSprite(s.shape, bw, bh));
+  placeRaster(t, rasterOf(s, bw, bh));
   rasterMsThisFrame_ += float(double(SDL_GetPerformanceCounter() - t0) * 1000.0 / double(SDL_GetPerformanceFrequency()));
   s.sizes.push_back(t);
   s.last = s.sizes.size() - 1;
@@ -403,6 +429,11 @@ void RenderBackend::drawGui(const DrawList& list) {
   for (const GuiItem& g : list.gui) {
     float x0 = view_.x + g.rect.x * sx, y0 = view_.y + g.rect.y * sy;
     float x1 = x0 + g.rect.w * sx, y1 = y0 + g.rect.h * sy;
+    // A cover over the whole view (a scene fade) covers the controls beside it too.
+    if (g.rect.x <= 0 && g.rect.x + g.rect.w >= list.screenW && !g.texture) {
+      x0 = std::min(x0, clipLo_[0]);
+      x1 = std::max(x1, clipHi_[0]);
+    }
     const float xy[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
     SDL_Texture* tex = nullptr;
     float uv[8];
@@ -433,6 +464,17 @@ void RenderBackend::drawGui(const DrawList& list) {
     setBatch(tex, Blend::Alpha);
     quad(xy, uv, ToSdl(col));
   }
+}
+
+void RenderBackend::widenClip(const DrawList& list, int outW) {
+  flush();
+  const float half = list.overlayHalf.x * ppu_;
+  const float cx = view_.x + view_.w * 0.5f;
+  const float x0 = std::max(0.f, cx - half), x1 = std::min(float(outW), cx + half);
+  clipLo_[0] = x0 + 0.01f;
+  clipHi_[0] = x1 - 0.01f;
+  SDL_Rect clip{int(std::lround(x0)), int(std::lround(view_.y)), int(std::lround(x1 - x0)), int(std::lround(view_.h))};
+  SDL_RenderSetClipRect(r_, &clip);
 }
 
 void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
@@ -468,10 +510,14 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
 
   batchTex_ = nullptr;
   batchBlend_ = Blend::Alpha;
-  for (const DrawItem& it : list.items) {
+  // Overlay canvases wider than the view (a wide window) reach into the side bars.
+  const bool wideOverlay = list.overlayHalf.x > list.viewHalf.x + 1e-3f;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    const DrawItem& it = list.items[i];
+    if (wideOverlay && i == list.overlayFrom) widenClip(list, outW);
     switch (it.kind) {
       case DrawKind::Sprite:
-        if (SpriteAsset* s = sprite(*it.name)) drawSpriteItem(it, *s);
+        if (SpriteAsset* s = it.silhouette ? silhouette(*it.name) : sprite(*it.name)) drawSpriteItem(it, *s);
         break;
       case DrawKind::Rect: {
         float w[8], px[8];
@@ -486,6 +532,7 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
       case DrawKind::Text: drawText(it); break;
     }
   }
+  if (wideOverlay && list.overlayFrom >= list.items.size()) widenClip(list, outW);
   drawGui(list);
   flush();
   SDL_RenderSetClipRect(r_, nullptr);

@@ -65,6 +65,7 @@ class RenderBackend {
   };
   struct SpriteAsset {
     bool ok = false;
+    bool white = false;  // rasterised as its shape in white (flashes tint it)
     VectorSprite shape;
     std::vector<SpriteTex> sizes;
     size_t last = size_t(-1);  // the size drawn last
@@ -81,6 +82,8 @@ class RenderBackend {
   };
   SpriteAsset* sprite(const std::string& name);
   SpriteAsset* spriteByName(const std::string& name);
+  SpriteAsset* silhouette(const std::string& name);
+  SpriteRaster rasterOf(const SpriteAsset& s, int boxW, int boxH) const;
   const SpriteTex* spriteAt(SpriteAsset& s, float boxPxW, float boxPxH);
   bool placeRaster(SpriteTex& t, const SpriteRaster& ras);
   void dropSprite(SpriteTex& t);
@@ -96,6 +99,9 @@ class RenderBackend {
   void drawMesh(const DrawItem& it);
   void drawText(const DrawItem& it);
   void drawGui(const DrawList& list);
+  // From the first overlay item on: the clip reaches the side bars as far as the
+  // overlay canvases do.
+  void widenClip(const DrawList& list, int outW);
   void worldToPx(float x, float y, float* out) const;
 
   SDL_Renderer* r_;

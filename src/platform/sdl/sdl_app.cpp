@@ -87,7 +87,10 @@ void WindowedGame::updateSizes() {
   SDL_GetWindowSize(video_->window, &ww, &wh);
   view_ = FitLetterbox(float(pw), float(ph));
   input_.setWindow(float(ww), float(wh));
-  if (session_) session_->world().setScreenSize(view_.w, view_.h);
+  if (session_) {
+    session_->world().setScreenSize(view_.w, view_.h);
+    if (ph > 0) session_->world().setWindowAspect(float(pw) / float(ph));
+  }
 }
 
 void WindowedGame::setPaused(bool p) {
@@ -137,7 +140,7 @@ int WindowedGame::run() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   std::string err;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opts_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  video_ = SdlVideo::Create("Ninth Horizon", 1280, 720, flags, true, &err);
+  video_ = SdlVideo::Create("Ninth Horizon", opts_.windowW, opts_.windowH, flags, true, &err);
   if (!video_) {
     std::fprintf(stderr, "error: %s\n", err.c_str());
     SDL_Quit();
@@ -279,7 +282,7 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
   int rc = 0;
   {
     std::string err;
-    auto video = SdlVideo::Create("Ninth Horizon", 1280, 720, SDL_WINDOW_HIDDEN, false, &err);
+    auto video = SdlVideo::Create("Ninth Horizon", o.windowW, o.windowH, SDL_WINDOW_HIDDEN, false, &err);
     if (!video) {
       std::fprintf(stderr, "error: %s\n", err.c_str());
       SDL_Quit();
@@ -287,7 +290,7 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
     }
     HeadlessRunner runner(o);
     RenderBackend backend(video->renderer, runner.session().assets(), GameFontPath(o.assetDir));
-    OffscreenTarget target(video->renderer, 1280, 720);
+    OffscreenTarget target(video->renderer, o.windowW, o.windowH);
     if (!target.ok()) {
       std::fprintf(stderr, "error: offscreen target: %s\n", SDL_GetError());
       SDL_Quit();

@@ -74,14 +74,14 @@ void SdlInput::pointer(const char* phase, int id, float wx, float wy) {
   Vec2 c = WindowToCanvas(lb_, wx, wy);
   std::string p = phase;
   if (p == "down") {
-    if (!InView(c)) return;  // a touch in a bar presses nothing
+    if (!InView(c, TouchHalfWidth(winW_, winH_))) return;  // a touch in a bar presses nothing
     down_[id] = c;
     pointers_.push_back({p, id, c});
     return;
   }
   auto it = down_.find(id);
   if (it == down_.end()) return;  // went down in a bar, or never
-  it->second = ClampToView(c);    // dragged into a bar: held at the edge
+  it->second = ClampToView(c, TouchHalfWidth(winW_, winH_));  // dragged into a bar: held at the edge
   pointers_.push_back({p, id, it->second});
   if (p == "up") down_.erase(it);
 }
