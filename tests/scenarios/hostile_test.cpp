@@ -84,7 +84,7 @@ std::vector<HostileCase> Cases() {
   c.push_back({"ScaleZero", {{"scenes/Hostile.json", Scene(R"("scale": [0, 1])")}}, kCheck,
                {"scenes/Hostile.json", "Root", "scale", "must not be 0"}});
   c.push_back({"NegativeRectSize", {{"scenes/Hostile.json", Scene(R"("rect": {"size": [-5, 2]})")}}, kCheck,
-               {"scenes/Hostile.json", "Root", "rect.size", "-5 is outside 0.."}});
+               {"scenes/Hostile.json", "Root", "rect.size", "width -5 is below 0"}});
   c.push_back({"NegativeSpriteSize",
                {{"scenes/Hostile.json", Scene(R"("components": {"sprite": {"sprite": "ship", "size": [1, -1]}})")}},
                kCheck, {"scenes/Hostile.json", "Root", "sprite", "size must be above 0"}});

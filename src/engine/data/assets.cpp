@@ -267,11 +267,21 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
         else if (k == "anchorMax") vec2(v, "rect.anchorMax", rt.anchorMax, -kMaxScale, kMaxScale);
         else if (k == "anchor") { Vec2 a; if (vec2(v, "rect.anchor", a, -kMaxScale, kMaxScale)) rt.anchorMin = rt.anchorMax = a; }
         else if (k == "pivot") vec2(v, "rect.pivot", rt.pivot, -kMaxScale, kMaxScale);
-        else if (k == "size") vec2(v, "rect.size", rt.size, 0.f, kMaxPosition);
+        else if (k == "size") vec2(v, "rect.size", rt.size, -kMaxPosition, kMaxPosition);
         else if (k == "anchoredPosition") {
           Vec2 a;
           if (vec2(v, "rect.anchoredPosition", a, -kMaxPosition, kMaxPosition)) e.setAnchoredPosition(a);
         } else ctx.error("rect." + k, "unknown rect key");
+      }
+      // Along an axis whose anchors meet, the size is the size; where they stretch it is
+      // what is added to the stretch, and may take some away.
+      for (int axis = 0; axis < 2; ++axis) {
+        const float lo = axis ? rt.anchorMin.y : rt.anchorMin.x, hi = axis ? rt.anchorMax.y : rt.anchorMax.x;
+        const float size = axis ? rt.size.y : rt.size.x;
+        if (lo == hi && size < 0) {
+          ctx.error("rect.size", std::string(axis ? "height " : "width ") + NumberText(size) + " is below 0 (the anchors do not stretch it)");
+          break;
+        }
       }
       // Unplaced elements sit at their anchor point.
       if (!r.contains("anchoredPosition") && !spec.contains("position")) e.setAnchoredPosition({0, 0});
