@@ -40,7 +40,7 @@ struct Rig {
     std::string err;
     video = SdlVideo::Create("bench", 1280, 720, SDL_WINDOW_HIDDEN, false, &err);
     if (!video) return;
-    world.setAssets(&assets);
+    assets.attach(world);
     backend = std::make_unique<RenderBackend>(video->renderer, assets, GameFontPath());
     target = std::make_unique<OffscreenTarget>(video->renderer, 1280, 720);
     std::mt19937 rng(7);

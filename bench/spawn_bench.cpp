@@ -17,7 +17,7 @@ void BM_Spawn(benchmark::State& state, const char* path) {
   Registry::instance().restoreStatics();
   Assets assets{{NH_DEFAULT_ASSETS}};
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   w.setFixedStep(true);
   w.errorSink = [](const std::string&) {};
   const TemplateRef t{path};

@@ -25,7 +25,7 @@ struct StageRun {
     Registry::instance().restoreStatics();
     w.reset();
     w = std::make_unique<World>();
-    w->setAssets(&assets);
+    assets.attach(*w);
     w->setFixedStep(true);
     w->loadSceneNow("Stage1");
     w->find("Spawner")->get<game::PlayerSpawner>()->invulnPeriod = 1e6f;

@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/app_options.h"
 #include "platform/headless/runner.h"
 #include "platform/sdl/sdl_app.h"
+#include "session/app_options.h"
+#include "session/session.h"
 
 namespace {
 int Run(int argc, char** argv) {
@@ -14,6 +15,7 @@ int Run(int argc, char** argv) {
   CLI::App app{"Ninth Horizon: a horizontally scrolling shoot-'em-up"};
   app.add_option("--scene", o.scene, "Scene to start in (a plain word)");
   app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+  app.add_flag("--show-fps", o.showFps, "Show frames per second and frame times (F3 toggles)");
   app.add_option("--data", o.dataDir, "Extra asset folder, searched before the game's own");
   app.add_option("--assets", o.assetDir, "The game's asset folder (found next to the program by default)");
   app.add_option("--settings", o.settingsFile, "Settings file (default: the user data folder; memory when headless)");
@@ -40,13 +42,19 @@ int Run(int argc, char** argv) {
             return {};
           },
           "0.0001..1"));
-  app.add_option("--input", o.inputFile, "Headless: input script (JSON)");
+  app.add_option("--input", o.inputFile, "Input script (JSON): timed actions added to the frames' input");
   app.add_option("--dump", o.dumpFile, "Headless: write the state dump here at the end");
   std::vector<std::string> shots;
   app.add_option("--screenshot", shots, "Headless: FRAME:FILE, render that frame to a PNG (repeatable)");
   std::string size;
   app.add_option("--size", size, "WxH: the window's size in pixels, also of headless screenshots (default 1280x720)");
   app.add_flag("--check-data", o.checkData, "Validate every scene and template, then exit");
+  app.add_option("--record", o.recordFile, "Write a replay of the run to this file");
+  app.add_flag("--unpaced", o.unpaced, "Windowed: draw frames back to back, not paced to the display (fast replays)");
+  auto* replay = app.add_option("--replay", o.replayFile, "Play a recorded run back (headless or in a window); exits after its last frame");
+  // A replay brings its own start and input.
+  for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings"})
+    replay->excludes(app.get_option(other));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

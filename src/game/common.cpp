@@ -4,14 +4,16 @@
 
 namespace nh::game {
 
-Entity* StageCanvas() { return World::current().findWithTag("Canvas"); }
+Entity* StageCanvas(World& w) { return w.findWithTag("Canvas"); }
 
-Entity* SpawnAt(const TemplateRef& t, Vec3 position, float rotation) {
+Entity* SpawnAt(World& w, const TemplateRef& t, Vec3 position, float rotation) {
   if (t.empty()) return nullptr;
-  return World::current().instantiate(t, position, rotation, StageCanvas());
+  return w.instantiate(t, position, rotation, StageCanvas(w));
 }
 
-Entity* SpawnAtSelf(const Entity& self, const TemplateRef& t) { return SpawnAt(t, self.position(), self.rotation()); }
+Entity* SpawnAtSelf(const Entity& self, const TemplateRef& t) {
+  return SpawnAt(self.world(), t, self.position(), self.rotation());
+}
 
 void PlaySound(Entity* e) {
   if (!e) return;

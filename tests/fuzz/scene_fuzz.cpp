@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)assets.checkTemplate("fuzz");
   {
     World w;
-    w.setAssets(&assets);
+    assets.attach(w);
     w.setFixedStep(true);
     w.errorSink = [](const std::string&) {};
     w.loadSceneNow("Fuzz");

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!script.load(file.string(), errors)) return 0;
   Registry::instance().restoreStatics();
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   w.setFixedStep(true);
   w.errorSink = [](const std::string&) {};
   if (!w.loadSceneNow("test")) return 0;

@@ -43,7 +43,7 @@ struct Shipped {
 
   Shipped() {
     Registry::instance().restoreStatics();
-    w.setAssets(&assets);
+    assets.attach(w);
     for (const std::string& t : assets.list("templates", true)) {
       Entity* e = w.instantiate(TemplateRef{t});
       for (auto& err : w.takeErrors()) loadErrors.push_back(err);
@@ -475,7 +475,7 @@ TEST(ShippedStage1, RammingTheMarkedTargetsMeetsTheObjective) {
   Registry::instance().restoreStatics();
   Assets assets{{NH_DEFAULT_ASSETS}};
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   w.setFixedStep(true);
   ASSERT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(w.takeErrors());
   w.step(1.0f / 60);  // the objective counter starts from 0 on its first frame

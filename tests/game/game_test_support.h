@@ -14,7 +14,7 @@ struct GameWorld {
   World w;
   GameWorld() {
     Registry::instance().restoreStatics();
-    w.setAssets(&assets);
+    assets.attach(w);
     w.setFixedStep(true);
   }
   ~GameWorld() { Registry::instance().restoreStatics(); }

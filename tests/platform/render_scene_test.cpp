@@ -41,7 +41,7 @@ class SceneRender : public ::testing::Test {
     session_ = std::make_unique<GameSession>(o);
     session_->world().setFixedStep(true);
     session_->world().errorSink = [this](const std::string& e) { errors_.push_back(e); };
-    ASSERT_TRUE(session_->loadFirstScene());
+    ASSERT_TRUE(session_->start());
     backend_ = std::make_unique<RenderBackend>(video_->renderer, session_->assets(), GameFontPath());
     backend_->errorSink = [this](const std::string& e) { errors_.push_back(e); };
     world().step(1.f / 60);

@@ -117,7 +117,7 @@ TEST_F(SdlMixing, SoundSourcesPlayThroughIt) {
   AudioSystem::SetMixerFactory([dev] { return std::make_unique<SdlMixer>(*dev); });
   {
     World w;
-    w.setAssets(&assets_);
+    assets_.attach(w);
     w.setFixedStep(true);
     auto* src = w.create("Zap")->add<AudioSource>();
     src->clip.name = "zap";

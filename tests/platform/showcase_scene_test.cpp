@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
+#include "engine/data/assets.h"
 #include "engine/input/input.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/ui_system.h"
@@ -24,7 +25,7 @@ struct Showcase {
     session = std::make_unique<GameSession>(o);
     world().setFixedStep(true);
     world().errorSink = [this](const std::string& e) { errors.push_back(e); };
-    EXPECT_TRUE(session->loadFirstScene());
+    EXPECT_TRUE(session->start());
   }
   World& world() { return session->world(); }
   void step(int n = 1) {
@@ -86,11 +87,11 @@ TEST(Showcase, TheStickSteers) {
   ui.pointerDown(2, c);
   ui.pointerMove(2, c + Vec2{20, 0});
   s.step();
-  EXPECT_GT(GetAxis("Horizontal"), 0.9f);
-  EXPECT_NEAR(GetAxis("Vertical"), 0, 0.05f);
+  EXPECT_GT(GetAxis(s.world(), "Horizontal"), 0.9f);
+  EXPECT_NEAR(GetAxis(s.world(), "Vertical"), 0, 0.05f);
   ui.pointerUp(2, c + Vec2{20, 0});
   s.step();
-  EXPECT_EQ(GetAxis("Horizontal"), 0);
+  EXPECT_EQ(GetAxis(s.world(), "Horizontal"), 0);
 }
 
 TEST(Showcase, TheSkyDriftsLayerByLayer) {

@@ -25,7 +25,7 @@ struct Stage {
   World w;
   Stage() {
     Registry::instance().restoreStatics();
-    w.setAssets(&assets);
+    assets.attach(w);
     w.setFixedStep(true);
     EXPECT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(w.takeErrors());
   }

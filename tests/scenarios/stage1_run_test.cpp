@@ -19,7 +19,7 @@ TEST(Stage1Run, WholeStageWithAShieldedShip) {
   Registry::instance().restoreStatics();
   Assets assets({NH_DEFAULT_ASSETS});
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   w.setFixedStep(true);
   ASSERT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(w.takeErrors());
   auto* spawner = w.find("Spawner")->get<PlayerSpawner>();

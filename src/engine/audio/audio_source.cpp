@@ -14,10 +14,9 @@ namespace {
 float g_master = 1;
 }
 float MasterVolume() { return g_master; }
-void SetMasterVolume(float v) {
+void SetMasterVolume(World& w, float v) {
   g_master = std::clamp(v, 0.f, 1.f);
-  if (World* w = World::currentOrNull())
-    if (auto* a = w->systemIfAny<AudioSystem>()) a->mixer().setMasterVolume(g_master);
+  if (auto* a = w.systemIfAny<AudioSystem>()) a->mixer().setMasterVolume(g_master);
 }
 
 void AudioSource::describe(Describe<AudioSource>& d) {

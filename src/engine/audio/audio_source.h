@@ -36,8 +36,9 @@ class AudioSource : public Component {
   int started_ = 0;
 };
 
-// The master volume over every sound (0..1); not stored.
+// The master volume over every sound (0..1); not stored. Setting it reaches the
+// world's mixer at once (later mixers start with it).
 float MasterVolume();
-void SetMasterVolume(float v);
+void SetMasterVolume(World& w, float v);
 
 }  // namespace nh

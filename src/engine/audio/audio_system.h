@@ -27,6 +27,7 @@ class AudioSystem : public EngineSystem {
   static void SetMixerFactory(std::function<std::unique_ptr<Mixer>()> make);
 
   void inputPhase(World& w) override;  // advances the mixer's clock
+  int order() const override { return SystemOrder::kAudio; }
 
  private:
   World& w_;

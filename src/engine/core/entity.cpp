@@ -7,14 +7,10 @@
 namespace nh {
 
 EntityRef::EntityRef(const Entity* e) {
-  if (e && e->alive_) { index_ = e->slot(); gen_ = e->generation(); }
+  if (e && e->alive_) { world_ = &e->world_; index_ = e->slot(); gen_ = e->generation(); }
 }
 
-Entity* EntityRef::get() const {
-  if (gen_ == 0) return nullptr;
-  World* w = World::currentOrNull();
-  return w ? w->resolve(*this) : nullptr;
-}
+Entity* EntityRef::get() const { return world_ ? world_->resolve(*this) : nullptr; }
 
 Entity::Entity(World& world, std::string name) : world_(world), name_(std::move(name)) {}
 Entity::~Entity() = default;

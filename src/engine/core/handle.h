@@ -6,8 +6,8 @@ namespace nh {
 class Entity;
 class World;
 
-// A weak handle to an entity: slot index + generation. Reads as empty once the
-// entity is destroyed, also after its slot has been reused.
+// A weak handle to an entity: its world, slot index + generation. Reads as empty once
+// the entity is destroyed, also after its slot has been reused.
 class EntityRef {
  public:
   EntityRef() = default;
@@ -17,11 +17,14 @@ class EntityRef {
   Entity* operator->() const { return get(); }
   Entity& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
-  bool operator==(const EntityRef& o) const { return index_ == o.index_ && gen_ == o.gen_; }
+  bool operator==(const EntityRef& o) const { return index_ == o.index_ && gen_ == o.gen_ && world_ == o.world_; }
+  bool isNull() const { return gen_ == 0; }
+  World* world() const { return world_; }
   uint32_t index() const { return index_; }
   uint32_t generation() const { return gen_; }
 
  private:
+  World* world_ = nullptr;
   uint32_t index_ = 0;
   uint32_t gen_ = 0;  // 0 never names a live entity
 };

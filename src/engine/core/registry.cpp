@@ -312,6 +312,10 @@ void Registry::restoreStatics() {
   for (auto& s : statics_) s.restore();
 }
 
+void Registry::forgetWorld(const World& w) {
+  for (auto& s : statics_) s.forget(w);
+}
+
 json Registry::dumpStatics() const {
   json o = json::object();
   for (auto& s : statics_) s.write(o[s.name]);

@@ -79,6 +79,7 @@ struct StaticInfo {
   std::string name;  // "Class.field"
   std::function<void(json& out)> write;
   std::function<void()> restore;  // back to the value at registration (process start)
+  std::function<void(const World&)> forget;  // drops what it holds of a world that ends
 };
 
 struct TypeInfo {
@@ -258,6 +259,8 @@ struct Registry {
   void addStatic(StaticInfo s) { statics_.push_back(std::move(s)); }
   // Sets every registered static back to its value at process start.
   void restoreStatics();
+  // Empties every static handle into w: a world that ends leaves no handle behind.
+  void forgetWorld(const World& w);
   json dumpStatics() const;
   json dumpFields(const Component& c) const;
   // Runs "Class.Method" on a component of that class on the entity; false when missing.
@@ -298,7 +301,11 @@ template <class C>
 template <class F>
 Describe<C>& Describe<C>::staticField(const std::string& name, F* var) {
   F initial = *var;
-  r_.addStatic({t_.name + "." + name, [var](json& out) { FieldTraits<F>::write(*var, out); }, [var, initial] { *var = initial; }});
+  std::function<void(const World&)> forget = [](const World&) {};
+  if constexpr (std::is_same_v<F, EntityRef>)
+    forget = [var](const World& w) { if (var->world() == &w) *var = EntityRef(); };
+  r_.addStatic({t_.name + "." + name, [var](json& out) { FieldTraits<F>::write(*var, out); }, [var, initial] { *var = initial; },
+                std::move(forget)});
   return *this;
 }
 

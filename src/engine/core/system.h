@@ -5,6 +5,18 @@ namespace nh {
 class World;
 class Entity;
 
+// Where each engine system runs within a phase, lower first. Every system has its
+// own place, so the order never depends on which one happened to be made first.
+namespace SystemOrder {
+constexpr int kInputRecord = -100;  // applies the frame's input record before anything reads it
+constexpr int kAudio = -10;         // the mixer's clock moves on before handlers start sounds
+constexpr int kUi = 0;
+constexpr int kEffects = 5;         // tweens, bursts and shakes move on after the cross-fades
+constexpr int kInput = 10;          // after the UI system has applied this frame's events
+constexpr int kPhysics = 20;
+constexpr int kMeshScroll = 30;
+}  // namespace SystemOrder
+
 // An engine subsystem that takes part in the frame (physics, UI, input, audio, ...).
 // World owns them; each gets the phases it cares about.
 class EngineSystem {
@@ -18,7 +30,7 @@ class EngineSystem {
   virtual void beforeSceneLoad(World&) {}   // step 9, before the old scene goes
   virtual void afterSceneLoad(World&) {}
   virtual void entityDestroyed(World&, Entity&) {}
-  virtual int order() const { return 0; }   // lower runs first within a phase
+  virtual int order() const = 0;            // a SystemOrder place: lower runs first within a phase
 };
 
 }  // namespace nh

@@ -5,33 +5,27 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "engine/data/assets.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene_loader.h"
 
 namespace nh {
-
-namespace {
-World* g_current = nullptr;
-}
-
-World& World::current() { return *g_current; }
-World* World::currentOrNull() { return g_current; }
-void World::makeCurrent() { g_current = this; }
 
 World::World() {
   slots_.reserve(1024);
   slots_.emplace_back();  // slot 0 is never used, so a zero handle never resolves
-  g_current = this;
 }
 
 World::~World() {
   // Tear down without hooks: the process or the test is done with this world.
+  systemOrder_.clear();
+  created_.clear();
   systems_.clear();
   for (auto& s : slots_) s.e.reset();
-  if (g_current == this) g_current = nullptr;
+  Registry::instance().forgetWorld(*this);
 }
 
 Entity* World::resolve(EntityRef r) const {
-  if (r.index() >= slots_.size()) return nullptr;
+  if (r.world() != this || r.index() >= slots_.size()) return nullptr;
   const Slot& s = slots_[r.index()];
   return (s.gen == r.generation() && s.e && s.e->alive_) ? s.e.get() : nullptr;
 }
@@ -73,13 +67,13 @@ void World::discardBuilt(Entity* root) {
 }
 
 Entity* World::instantiate(const TemplateRef& t, Vec3 position, float rotation, Entity* parent) {
-  if (!assets_) { reportError("instantiate " + t.path + ": no assets loaded"); return nullptr; }
-  return assets_->instantiate(*this, t, &position, &rotation, parent);
+  if (!loader_) { reportError("instantiate " + t.path + ": no assets loaded"); return nullptr; }
+  return loader_->instantiate(*this, t, &position, &rotation, parent);
 }
 
 Entity* World::instantiate(const TemplateRef& t, Entity* parent) {
-  if (!assets_) { reportError("instantiate " + t.path + ": no assets loaded"); return nullptr; }
-  return assets_->instantiate(*this, t, nullptr, nullptr, parent);
+  if (!loader_) { reportError("instantiate " + t.path + ": no assets loaded"); return nullptr; }
+  return loader_->instantiate(*this, t, nullptr, nullptr, parent);
 }
 
 void World::destroy(Entity* e, float delay) {
@@ -207,7 +201,6 @@ void World::componentLive(Component& c, bool live) {
 // ---- the frame ----
 
 void World::step(float realDt) {
-  makeCurrent();
   float unscaled = fixedStep_ ? realDt : std::min(realDt, 1.0f / 3.0f);
   if (!(unscaled >= 0 && unscaled < INFINITY)) unscaled = 0;  // no step, rather than one that is not a number
   time_.unscaledDeltaTime = unscaled;
@@ -221,8 +214,7 @@ void World::step(float realDt) {
   time_.unscaledTime += unscaled;
   ++time_.frame;
 
-  if (inputHook) inputHook(*this);
-  auto systems = sortedSystems();  // after the hook: feeding input may create a system
+  auto systems = sortedSystems();
   for (auto* s : systems) s->inputPhase(*this);
   for (auto* s : systems) s->adPhase(*this);
   startPhase();
@@ -235,9 +227,8 @@ void World::step(float realDt) {
 }
 
 std::vector<EngineSystem*> World::sortedSystems() const {
-  if (systemOrder_.size() != systems_.size()) {
-    systemOrder_.clear();
-    for (auto& [k, s] : systems_) systemOrder_.push_back(s.get());
+  if (systemOrder_.size() != created_.size()) {
+    systemOrder_ = created_;
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
   }
@@ -350,7 +341,7 @@ void World::destroyNow(Entity* top) {
       Component* c = e->components_[i].get();
       if (c->created_ && !c->destroyed_) c->onDestroy();
     }
-  for (auto& [k, s] : systems_)
+  for (auto* s : sortedSystems())
     for (Entity* e : all) s->entityDestroyed(*this, *e);
   // Detach the top from the tree; the rest goes with it.
   if (top->parent_) {
@@ -387,15 +378,15 @@ bool World::loadSceneNow(const std::string& name) {
 }
 
 void World::doSceneLoad(const std::string& name) {
-  if (!assets_) { reportError("scene " + name + ": no assets loaded"); return; }
+  if (!loader_) { reportError("scene " + name + ": no assets loaded"); return; }
   std::string why;
-  if (!assets_->sceneExists(name, &why)) { reportError(why); return; }  // the current scene stays
+  if (!loader_->sceneExists(name, &why)) { reportError(why); return; }  // the current scene stays
   // Build the new scene first, hooks held back and the old scene out of sight of
   // its references: a broken scene is dropped whole and the current one stays.
   auto roots = roots_;
   std::erase_if(roots_, [](Entity* r) { return !r->persistent_; });
   std::vector<std::string> errors;
-  std::vector<Entity*> made = assets_->buildSceneRoots(*this, name, errors);
+  std::vector<Entity*> made = loader_->buildSceneRoots(*this, name, errors);
   roots_ = roots;
   roots_.insert(roots_.end(), made.begin(), made.end());
   if (!errors.empty()) {
@@ -452,16 +443,6 @@ bool World::isInvoking(const Behaviour& b, const std::string& method) const {
 }
 
 // ---- misc ----
-
-int World::randomRange(int lo, int hi) {
-  if (hi <= lo) return lo;
-  return std::uniform_int_distribution<int>(lo, hi - 1)(rng_);
-}
-
-float World::randomRange(float lo, float hi) {
-  if (hi <= lo) return lo;
-  return std::uniform_real_distribution<float>(lo, hi)(rng_);
-}
 
 void World::notifyAppPause(bool paused) {
   const size_t n = behaviours_.size();

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -10,11 +9,14 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/gui.h"
+#include "engine/core/random.h"
 #include "engine/core/system.h"
 
 namespace nh {
 
 class Assets;
+class SceneLoader;
+class SettingsStore;
 
 struct Time {
   float deltaTime = 0;          // frame time, scaled
@@ -33,16 +35,10 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world behaviours run in; one at a time.
-  static World& current();
-  static World* currentOrNull();
-  void makeCurrent();
-
   // ---- the frame ----
   // realDt: seconds since the previous frame (the front end measures it; headless passes its step).
+  // The frame's input record is applied by a system of the lowest order in step 1.
   void step(float realDt);
-  // Called at step 1 before the systems, so a front end can feed input.
-  std::function<void(World&)> inputHook;
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   float deltaTime() const { return time_.deltaTime; }
@@ -84,8 +80,17 @@ class World {
   const std::string& sceneName() const { return sceneName_; }
   const std::string& pendingScene() const { return pendingScene_; }
   int sceneLoadCount() const { return sceneLoads_; }
+  // The asset store engine systems read their files from (layers, sound lengths),
+  // and where scenes and templates come from; without a loader, loads are errors.
+  // Assets::attach hands over both: the store is the loader.
   Assets* assets() const { return assets_; }
-  void setAssets(Assets* a) { assets_ = a; }
+  void setAssets(Assets* store, SceneLoader* loader) {
+    assets_ = store;
+    loader_ = loader;
+  }
+  // The persistent settings the behaviours read and write; null when there are none.
+  SettingsStore* settings() const { return settings_; }
+  void setSettings(SettingsStore* s) { settings_ = s; }
   // Errors from loads and instantiations since the last call.
   std::vector<std::string> takeErrors();
   void reportError(const std::string& line);
@@ -97,9 +102,12 @@ class World {
   bool isInvoking(const Behaviour& b, const std::string& method) const;
 
   // ---- random, quit, screen ----
-  void seed(uint32_t s) { rng_.seed(s); }
-  int randomRange(int minInclusive, int maxExclusive);
-  float randomRange(float minInclusive, float maxInclusive);
+  // The world's own generator until a session hands it the session's.
+  Random& random() { return *random_; }
+  void setRandom(Random* r) { random_ = r ? r : &ownRandom_; }
+  void seed(uint32_t s) { random_->seed(s); }
+  int randomRange(int minInclusive, int maxExclusive) { return random_->range(minInclusive, maxExclusive); }
+  float randomRange(float minInclusive, float maxInclusive) { return random_->range(minInclusive, maxInclusive); }
   void quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
   // Logical view in pixels (16:9); the camera's half-height in world units.
@@ -171,22 +179,35 @@ class World {
 
   std::string sceneName_, pendingScene_;
   int sceneLoads_ = 0;
+  SceneLoader* loader_ = nullptr;
   Assets* assets_ = nullptr;
+  SettingsStore* settings_ = nullptr;
   std::vector<std::string> errors_;
 
-  std::mt19937 rng_{12345};
+  Random ownRandom_;
+  Random* random_ = &ownRandom_;
   bool quit_ = false;
   float screenW_ = 1280, screenH_ = 720;
   float windowAspect_ = 16.f / 9.f;
   Gui gui_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+  std::vector<EngineSystem*> created_;  // creation order: breaks ties of equal order
   mutable std::vector<EngineSystem*> systemOrder_;
 };
 
 template <class T>
 T& World::system() {
   auto& s = systems_[std::type_index(typeid(T))];
-  if (!s) { s = std::make_unique<T>(*this); systemOrder_.clear(); }
+  if (!s) {
+    // Filed once made: its constructor may make the systems it needs first (the map's
+    // nodes stay put, so s is still this one's).
+    auto made = std::make_unique<T>(*this);
+    T& t = *made;
+    s = std::move(made);
+    created_.push_back(&t);
+    systemOrder_.clear();
+    return t;
+  }
   return static_cast<T&>(*s);
 }
 template <class T>

@@ -473,6 +473,8 @@ std::vector<std::string> Builder::takeErrors() {
 Assets::Assets(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
 Assets::~Assets() = default;
 
+void Assets::attach(World& w) { w.setAssets(this, this); }
+
 void Assets::RegisterChecker(const std::string& folder, Checker c) { Checkers()[folder] = std::move(c); }
 void Assets::RegisterFileChecker(const std::string& rel, Checker c) { FileCheckers()[rel] = std::move(c); }
 
@@ -629,13 +631,11 @@ std::vector<std::string> Assets::checkScene(const std::string& name) {
   std::string err;
   const Document* doc = entry(rel, &err);
   if (!doc) { errors.push_back(err); return errors; }
-  World* prev = World::currentOrNull();
   {
     World scratch;
-    scratch.setAssets(this);
+    attach(scratch);
     BuildSceneRoots(scratch, *this, doc->doc, doc->file, errors);
   }
-  if (prev) prev->makeCurrent();
   return errors;
 }
 
@@ -643,10 +643,9 @@ std::vector<std::string> Assets::checkTemplate(const std::string& path) {
   std::vector<std::string> errors;
   std::string rel = "templates/" + path + ".json";
   if (!IsAssetPath(path)) { errors.push_back(rel + ": not a valid template name"); return errors; }
-  World* prev = World::currentOrNull();
   {
     World scratch;
-    scratch.setAssets(this);
+    attach(scratch);
     Builder b(scratch, *this);
     auto f = file(rel);
     LoadCtx ctx = b.context(f ? f->string() : rel);
@@ -654,7 +653,6 @@ std::vector<std::string> Assets::checkTemplate(const std::string& path) {
     b.resolve();
     for (auto& e : b.takeErrors()) errors.push_back(e.rfind(ctx.file, 0) == 0 || e.find(".json") != std::string::npos ? e : ctx.file + ": " + e);
   }
-  if (prev) prev->makeCurrent();
   return errors;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/registry.h"
+#include "engine/core/scene_loader.h"
 
 namespace nh {
 
@@ -15,10 +16,13 @@ class Entity;
 
 // The asset folders (an optional extra folder first, then the game's own) and the
 // scene and template loader on top of them.
-class Assets {
+class Assets : public SceneLoader {
  public:
   explicit Assets(std::vector<std::filesystem::path> roots);
   ~Assets();  // out of line: the parsed documents are complete only in assets.cpp
+
+  // Makes this the world's asset store and its scene loader.
+  void attach(World& w);
 
   // A checker for the files of one asset folder ("sprites", "sounds"): returns error texts.
   using Checker = std::function<std::vector<std::string>(const json& doc, const std::string& name)>;
@@ -54,14 +58,14 @@ class Assets {
 
   static bool IsPlainWord(const std::string& s);
   static bool IsAssetPath(const std::string& s);  // plain words joined by '/'
-  bool sceneExists(const std::string& name, std::string* why);
+  bool sceneExists(const std::string& name, std::string* why) override;
   bool assetExists(FieldKind kind, const std::string& name) const;
 
   // Builds the scene's roots and runs their creation hooks; errors go to the world.
   void buildScene(World& w, const std::string& name);
   // Builds the scene's roots with every hook held back (World::activateBuilt runs them).
-  std::vector<Entity*> buildSceneRoots(World& w, const std::string& name, std::vector<std::string>& errors);
-  Entity* instantiate(World& w, const TemplateRef& t, const Vec3* pos, const float* rot, Entity* parent);
+  std::vector<Entity*> buildSceneRoots(World& w, const std::string& name, std::vector<std::string>& errors) override;
+  Entity* instantiate(World& w, const TemplateRef& t, const Vec3* pos, const float* rot, Entity* parent) override;
 
   // Loads every scene and template (and runs the folder checkers) without running
   // any hook; one line per error.

@@ -4,14 +4,8 @@
 
 namespace nh {
 
-float GetAxis(const std::string& name) {
-  World* w = World::currentOrNull();
-  return w ? w->system<InputSystem>().axis(name) : 0.f;
-}
+float GetAxis(World& w, const std::string& name) { return w.system<InputSystem>().axis(name); }
 
-bool BackPressed() {
-  World* w = World::currentOrNull();
-  return w && w->system<InputSystem>().backPressed();
-}
+bool BackPressed(World& w) { return w.system<InputSystem>().backPressed(); }
 
 }  // namespace nh

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/dump.h"
 #include "engine/input/joystick.h"
-#include "engine/input/script_actions.h"
 #include "engine/ui/keys.h"
-#include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 
 namespace nh {
@@ -38,13 +35,20 @@ Vec2 InputSystem::padStick() const {
 }
 
 void InputSystem::setHeldAxes(Vec2 hv) {
-  held_ = {Clamp(hv.x, -1, 1), Clamp(hv.y, -1, 1)};
+  auto axis = [](float v) { return std::isfinite(v) ? Clamp(v, -1, 1) : 0.f; };
+  held_ = {axis(hv.x), axis(hv.y)};
   if (held_.x != 0 || held_.y != 0) w_.system<UiSystem>().noteKeysUsed();
 }
 
 void InputSystem::setPadStick(Vec2 raw) {
   pad_ = raw;
   if (Vec2 p = padStick(); p.x != 0 || p.y != 0) w_.system<UiSystem>().noteKeysUsed();
+}
+
+void InputSystem::pressBack() {
+  UiSystem& ui = w_.system<UiSystem>();
+  ui.keyDown("Back");
+  ui.keyUp("Back");
 }
 
 Vec2 InputSystem::hardwareAxes() const {
@@ -87,44 +91,5 @@ void InputSystem::inputPhase(World&) {
   auto list = joysticks_;
   for (Joystick* j : list) j->tick();
 }
-
-namespace {
-const bool kScriptHooks = [] {
-  ScriptActions::axes = [](World& w, float h, float v) -> std::string {
-    if (!std::isfinite(h) || !std::isfinite(v)) return "axes must be numbers";
-    w.system<InputSystem>().setHeldAxes({h, v});
-    return {};
-  };
-  ScriptActions::back = [](World& w) -> std::string {
-    w.system<InputSystem>();
-    UiSystem& ui = w.system<UiSystem>();
-    ui.keyDown("Back");  // went down this frame, whatever else is held
-    ui.keyUp("Back");
-    return {};
-  };
-  // Buttons and fingers go through the UI routing, as the front ends' do.
-  ScriptActions::button = [](World& w, const std::string& kind, const std::string& target) -> std::string {
-    Entity* e = FindByNameOrPath(w, target);
-    if (!e) return "no entity " + target;
-    Button* b = e->get<Button>();
-    if (!b) return target + " has no button";
-    UiSystem& ui = w.system<UiSystem>();
-    if (kind == "press") ui.pressButton(*b);
-    else if (kind == "release") ui.releaseButton(*b);
-    else if (kind == "click") ui.clickButton(*b);
-    else return "unknown button action " + kind;
-    return {};
-  };
-  ScriptActions::pointer = [](World& w, const std::string& phase, int id, Vec2 at) -> std::string {
-    UiSystem& ui = w.system<UiSystem>();
-    if (phase == "down") ui.pointerDown(id, at);
-    else if (phase == "move") ui.pointerMove(id, at);
-    else if (phase == "up") ui.pointerUp(id, at);
-    else return "unknown pointer phase " + phase;
-    return {};
-  };
-  return true;
-}();
-}  // namespace
 
 }  // namespace nh

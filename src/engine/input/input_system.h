@@ -28,15 +28,18 @@ class InputSystem : public EngineSystem {
   void setPadStick(Vec2 raw);  // off rest, it counts as keys used (UiSystem::lastInput)
   Vec2 padStick() const;  // after the dead zone
   float deadZone = 0.25f;  // stick travel (0..1) that reads as rest
-  // Axes held as if by a hardware stick until changed (scripts and bots).
+  // Axes held as if by a hardware stick until changed (scripts and bots); each is
+  // clamped to -1..1, and what is not a number reads as rest.
   void setHeldAxes(Vec2 hv);
+  // The back key goes down (and up) in the coming input phase, whatever else is held.
+  void pressBack();
   Vec2 hardwareAxes() const;
 
   void addJoystick(Joystick& j);
   void removeJoystick(Joystick& j);
 
   void inputPhase(World&) override;
-  int order() const override { return 10; }  // after the UI system has applied this frame's events
+  int order() const override { return SystemOrder::kInput; }
 
  private:
   World& w_;

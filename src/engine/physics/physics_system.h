@@ -37,6 +37,7 @@ class PhysicsSystem : public EngineSystem {
 
   void physicsPhase(World& world) override;
   void entityDestroyed(World& world, Entity& e) override;
+  int order() const override { return SystemOrder::kPhysics; }
 
   // Collider sign-in and sign-out (Collider::onEnable / onDisable).
   void add(Collider& c);

@@ -281,7 +281,7 @@ bool CameraShake::advance(float dt) {
 void CameraShake::dumpState(nlohmann::json& out) const {
   out["playing"] = playing_;
   out["elapsed"] = elapsed_;
-  out["offsetNow"] = V2(EffectSystem::ShakeOn() ? offset() : Vec2{});
+  out["offsetNow"] = V2(EffectSystem::ShakeOn(world()) ? offset() : Vec2{});
 }
 
 // ---- EffectSystem ----
@@ -300,7 +300,7 @@ void EffectSystem::remove(Particles* p) { std::erase(bursts_, p); }
 void EffectSystem::add(CameraShake* s) { AddOnce(shakes_, s); }
 void EffectSystem::remove(CameraShake* s) { std::erase(shakes_, s); }
 
-bool EffectSystem::ShakeOn() { return SettingsStore::current().GetInt(kNoShakeKey) != 1; }
+bool EffectSystem::ShakeOn(const World& w) { return !w.settings() || w.settings()->GetInt(kNoShakeKey) != 1; }
 
 void EffectSystem::fadePhase(World& w) {
   const float dt = w.deltaTime(), udt = w.unscaledDeltaTime();
@@ -317,7 +317,7 @@ void EffectSystem::fadePhase(World& w) {
     s->advance(s->unscaledTime ? udt : dt);
     sum += s->offset();
   }
-  offset_ = ShakeOn() ? sum : Vec2{};
+  offset_ = ShakeOn(w) ? sum : Vec2{};
 }
 
 }  // namespace nh

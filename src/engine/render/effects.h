@@ -171,10 +171,11 @@ class EffectSystem : public EngineSystem {
   // Where the world view sits now: the sum of the running shakes, zero while shake
   // is switched off in the settings.
   Vec2 cameraOffset() const { return offset_; }
-  static bool ShakeOn();
+  // Off when the world's settings say "noshake" 1.
+  static bool ShakeOn(const World& w);
 
   void fadePhase(World& w) override;
-  int order() const override { return 5; }
+  int order() const override { return SystemOrder::kEffects; }
 
  private:
   World& w_;

@@ -16,6 +16,7 @@ class MeshScrollSystem : public EngineSystem {
   void add(MeshRenderer* m);
   void remove(MeshRenderer* m);
   void fadePhase(World& w) override;
+  int order() const override { return SystemOrder::kMeshScroll; }
   size_t count() const { return meshes_.size(); }
 
  private:

@@ -12,7 +12,6 @@ namespace nh {
 namespace fs = std::filesystem;
 
 namespace {
-SettingsStore* g_current = nullptr;
 constexpr const char* kHeader = "# ninth-horizon settings v1";
 
 bool ValidKey(const std::string& k) {
@@ -22,12 +21,6 @@ bool ValidKey(const std::string& k) {
   return true;
 }
 }  // namespace
-
-SettingsStore& SettingsStore::current() {
-  static SettingsStore fallback;  // in memory, for tools and tests that set none
-  return g_current ? *g_current : fallback;
-}
-void SettingsStore::setCurrent(SettingsStore* s) { g_current = s; }
 
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
   if (!file_.empty()) load();

@@ -15,10 +15,6 @@ class SettingsStore {
   // An empty path keeps everything in memory (tests, or when no user folder exists).
   explicit SettingsStore(std::filesystem::path file = {});
 
-  // The store the game's behaviours use.
-  static SettingsStore& current();
-  static void setCurrent(SettingsStore* s);
-
   int GetInt(const std::string& key) const;
   void SetInt(const std::string& key, int value);
   bool HasKey(const std::string& key) const;

@@ -99,19 +99,19 @@ void Button::describe(Describe<Button>& d) {
 }
 
 namespace {
-void Fire(const std::vector<EventBinding>& list) {
+void Fire(World& w, const std::vector<EventBinding>& list) {
   for (auto& b : std::vector<EventBinding>(list)) {  // a handler may change the list
     Entity* t = b.target.get();
     if (!t) continue;
     std::string err;
-    if (!Registry::instance().invoke(*t, b.method, &err)) World::current().reportError("button event: " + err);
+    if (!Registry::instance().invoke(*t, b.method, &err)) w.reportError("button event: " + err);
   }
 }
 }  // namespace
 
-void Button::firePress() { Fire(onPress); }
-void Button::fireRelease() { Fire(onRelease); }
-void Button::fireClick() { Fire(onClick); }
+void Button::firePress() { Fire(world(), onPress); }
+void Button::fireRelease() { Fire(world(), onRelease); }
+void Button::fireClick() { Fire(world(), onClick); }
 
 void Button::onCreate() {
   for (auto& k : keys)

@@ -103,7 +103,7 @@ class UiSystem : public EngineSystem {
 
   void inputPhase(World&) override;
   void fadePhase(World&) override;
-  int order() const override { return 0; }
+  int order() const override { return SystemOrder::kUi; }
 
  private:
   enum class Kind { Down, Move, Up, KeyDown, KeyUp, Press, Release, Click };

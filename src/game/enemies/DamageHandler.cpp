@@ -24,7 +24,7 @@ void DamageHandler::onTrigger(Collider& other) {
   if (ShotAnim && health >= 2) {
     PlaySound(SFX::shot);
     const Entity& o = other.entity();
-    SpawnAt(Shot, o.position(), o.rotation());
+    SpawnAt(world(), Shot, o.position(), o.rotation());
   }
   health -= 1;
 }

@@ -27,7 +27,7 @@ void DamageHandler2::onStart() {
 void DamageHandler2::onTrigger(Collider&) {
   if (health >= 2) {
     PlaySound(SFX::shot);
-    SpawnAt(Shot, entity().position() + AnimOffset, entity().rotation());
+    SpawnAt(world(), Shot, entity().position() + AnimOffset, entity().rotation());
   }
   health -= 1;
 }

@@ -16,14 +16,14 @@ void EnemyShooting::describe(Describe<EnemyShooting>& d) {
 }
 
 void EnemyShooting::onUpdate() {
-  Entity* ship = CachedByTag(player, "Player");
+  Entity* ship = CachedByTag(world(), player, "Player");
   cooldownTimer -= world().deltaTime();
   if (cooldownTimer > 0 || !ship) return;
   Entity& e = entity();
   if (!(Distance(e.position(), ship->position()) < float(distance))) return;
   cooldownTimer = fireDelay;  // what the last frame overshot is not carried over
   const Vec2 off = Rotate(bulletOffset.xy(), e.rotation());
-  Entity* bullet = SpawnAt(bulletPrefab, e.position() + Vec3{off.x, off.y, bulletOffset.z}, e.rotation());
+  Entity* bullet = SpawnAt(world(), bulletPrefab, e.position() + Vec3{off.x, off.y, bulletOffset.z}, e.rotation());
   if (FireR) PlaySound(SFX::enemyfireR);
   else if (FireS) PlaySound(SFX::enemyfireS);
   if (bullet) bullet->setLayer(e.layer());

@@ -18,7 +18,7 @@ float FacesPlayer::AimAngle(Vec3 from, Vec3 to) {
 }
 
 void FacesPlayer::onUpdate() {
-  Entity* ship = CachedByTag(player, "Player");
+  Entity* ship = CachedByTag(world(), player, "Player");
   if (!ship) return;
   Entity& e = entity();
   const float target = AimAngle(e.position(), ship->position());

@@ -14,7 +14,7 @@ void MoveBackStop::describe(Describe<MoveBackStop>& d) {
 }
 
 void MoveBackStop::onUpdate() {
-  Entity* ref = CachedByTag(player, "MovePoint");
+  Entity* ref = CachedByTag(world(), player, "MovePoint");
   if (!ref) return;  // nothing to measure against this frame
   if (Distance(entity().position(), ref->position()) > maxMove) {
     entity().translate({-maxSpeed * world().deltaTime(), 0, 0});

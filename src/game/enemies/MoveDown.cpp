@@ -12,7 +12,7 @@ void MoveDown::describe(Describe<MoveDown>& d) {
 }
 
 void MoveDown::onUpdate() {
-  Entity* ref = CachedByTag(player, "MovePoint");
+  Entity* ref = CachedByTag(world(), player, "MovePoint");
   // Height first: once there, the reference is no longer needed.
   if (!(entity().position().y > maxMovement)) return;
   if (!ref || !(Distance(entity().position(), ref->position()) < distance_movementStart)) return;

@@ -12,7 +12,7 @@ void MoveUp::describe(Describe<MoveUp>& d) {
 }
 
 void MoveUp::onUpdate() {
-  Entity* ref = CachedByTag(player, "MovePoint");
+  Entity* ref = CachedByTag(world(), player, "MovePoint");
   // Height first: once there, the reference is no longer needed.
   if (!(entity().position().y < maxMovement)) return;
   if (!ref || !(Distance(entity().position(), ref->position()) < distance_movementStart)) return;

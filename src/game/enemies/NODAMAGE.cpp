@@ -12,7 +12,7 @@ void NODAMAGE::describe(Describe<NODAMAGE>& d) { d.field("BullCrash", &NODAMAGE:
 
 void NODAMAGE::onTrigger(Collider& other) {
   const Entity& o = other.entity();
-  SpawnAt(BullCrash, o.position(), o.rotation());
+  SpawnAt(world(), BullCrash, o.position(), o.rotation());
   PlaySound(SFX::shot);
 }
 

@@ -13,7 +13,7 @@ void UpDown::describe(Describe<UpDown>& d) {
 }
 
 void UpDown::onUpdate() {
-  Entity* ref = CachedByTag(player, "MovePoint");
+  Entity* ref = CachedByTag(world(), player, "MovePoint");
   if (!ref) return;
   Entity& e = entity();
   const float step = maxSpeed * world().deltaTime();

@@ -18,14 +18,14 @@ void topShoot::describe(Describe<topShoot>& d) {
 void topShoot::onStart() { bulletLayer = entity().layer(); }
 
 void topShoot::onUpdate() {
-  Entity* ship = CachedByTag(player, "Player");
+  Entity* ship = CachedByTag(world(), player, "Player");
   cooldownTimer -= world().deltaTime();
   if (cooldownTimer > 0 || !ship) return;
   Entity& e = entity();
   if (!(Distance(e.position(), ship->position()) < float(distance))) return;
   cooldownTimer = fireDelay;
   const Vec2 off = Rotate(bulletOffset.xy(), e.rotation());
-  Entity* bullet = SpawnAt(bulletPrefab, e.position() + Vec3{off.x, off.y, bulletOffset.z}, e.rotation());
+  Entity* bullet = SpawnAt(world(), bulletPrefab, e.position() + Vec3{off.x, off.y, bulletOffset.z}, e.rotation());
   PlaySound(SFX::enemyfireR);
   if (bullet) bullet->setLayer(bulletLayer);
 }

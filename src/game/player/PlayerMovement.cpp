@@ -16,8 +16,8 @@ void PlayerMovement::describe(Describe<PlayerMovement>& d) {
 }
 
 void PlayerMovement::onUpdate() {
-  const float h = GetAxis("Horizontal");
-  const float v = GetAxis("Vertical");
+  const float h = GetAxis(world(), "Horizontal");
+  const float v = GetAxis(world(), "Vertical");
   FlameChanger::Flame0 = h < 0;
   FlameChanger::Flame1 = h == 0;
   FlameChanger::Flame2 = h > 0;

@@ -46,13 +46,13 @@ void PlayerShooting::onUpdate() {
     cooldownTimer = fireDelay;  // restarts even with no ship to fire from
     if (ship) {
       const Vec2 off = Rotate(bulletOffset.xy(), rot);
-      SpawnAt(bulletPrefab, ship->position() + Vec3{off.x, off.y, bulletOffset.z}, rot);
+      SpawnAt(world(), bulletPrefab, ship->position() + Vec3{off.x, off.y, bulletOffset.z}, rot);
       PlaySound(fireSFX);
     }
   }
   if (firee && ShurliOn && ShurliCooldownTimer <= 0) {
     ShurliCooldownTimer = 2 * fireDelay;
-    if (ship) SpawnAt(Shurli, ship->position(), rot);
+    if (ship) SpawnAt(world(), Shurli, ship->position(), rot);
   }
 
   if (LineBombInstance) {
@@ -86,7 +86,7 @@ void PlayerShooting::escortStep(const char* tag, float& timeLeft) {
   }
   timeLeft -= w.deltaTime();
   if (timeLeft < 0) {
-    escort->setParent(StageCanvas(), true);
+    escort->setParent(StageCanvas(world()), true);
     SetEnabled<Mover>(escort, true);
     SetEnabled<CanonShoot>(escort, false);
     if (timeLeft < -3) w.destroy(escort);
@@ -100,14 +100,14 @@ void PlayerShooting::BombButton() {
   if (Variables::LaserBombs >= 1) {
     if (ship) {
       PlaySound(laserSFX);
-      SpawnAt(LaserBomb, ship->position() + bulletOffset, rot);
+      SpawnAt(world(), LaserBomb, ship->position() + bulletOffset, rot);
       Variables::LaserBombs -= 1;
     }
     return;
   }
   if (Variables::Bombs >= 1) {
     if (ship) {
-      SpawnAt(Bomb, ship->position() + bulletOffset, rot);
+      SpawnAt(world(), Bomb, ship->position() + bulletOffset, rot);
       PlaySound(bombsSFX);
       Variables::Bombs -= 1;
     }
@@ -125,7 +125,7 @@ void PlayerShooting::BombButton() {
     return;
   }
   if (Variables::HomingMissiles >= 1 && ship) {
-    SpawnAt(HomingMissile, ship->position() + bulletOffset, rot);
+    SpawnAt(world(), HomingMissile, ship->position() + bulletOffset, rot);
     Variables::HomingMissiles -= 1;
   }
 }

@@ -28,7 +28,7 @@ void PlayerSpawner::SpawnPlayer() {
   Variables::LaserBombs = Variables::Bombs = Variables::LineBombs = Variables::HomingMissiles = 0;
   PlayerShooting::Shurlitime = 0;
   respawnTimer = 0.5f;
-  playerInstance = SpawnAt(playerPrefab, entity().position(), 0);
+  playerInstance = SpawnAt(world(), playerPrefab, entity().position(), 0);
   invulnTimer = invulnPeriod;
   if (Entity* ship = world().findWithTag("Player")) ship->setLayer(10);
   shield = world().findWithTag("shield");

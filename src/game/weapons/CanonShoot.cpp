@@ -18,7 +18,7 @@ void CanonShoot::onUpdate() {
   cooldownTimer = fireDelay;
   const Entity& e = entity();
   const Vec2 off = Rotate(bulletOffset.xy(), e.rotation());
-  SpawnAt(bulletPrefab, e.position() + Vec3{off.x, off.y, bulletOffset.z}, e.rotation());
+  SpawnAt(world(), bulletPrefab, e.position() + Vec3{off.x, off.y, bulletOffset.z}, e.rotation());
 }
 
 }  // namespace nh::game

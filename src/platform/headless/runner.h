@@ -1,47 +1,18 @@
 #pragma once
-#include <filesystem>
 #include <functional>
-#include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
-#include "engine/core/world.h"
-#include "engine/data/assets.h"
-#include "engine/settings/settings_store.h"
-#include "platform/app_options.h"
-#include "platform/headless/input_script.h"
+#include "session/app_options.h"
+#include "session/session.h"
 
 namespace nh {
 
-// The game's own asset folder: the option, else next to the program, else the source tree.
-std::filesystem::path FindAssetDir(const AppOptions& o, const char* argv0);
-std::vector<std::filesystem::path> AssetRoots(const AppOptions& o);
-
-// World, assets and settings wired together: what every front end starts from.
-class GameSession {
- public:
-  explicit GameSession(const AppOptions& o);
-  ~GameSession();
-  World& world() { return *world_; }
-  Assets& assets() { return *assets_; }
-  SettingsStore& settings() { return *settings_; }
-  bool loadFirstScene();  // the options' scene, loaded now
-  nlohmann::json dump() { return DumpWorldFor(); }
-
- private:
-  nlohmann::json DumpWorldFor();
-  std::unique_ptr<Assets> assets_;
-  std::unique_ptr<SettingsStore> settings_;
-  std::unique_ptr<World> world_;
-  std::string scene_;
-};
-
-// Runs frames with the fixed step and the input script; writes dumps.
+// The headless front end: runs frames on the fixed step (or a replay's frames), writes
+// the dumps the options and the input script ask for, and lets screenshots hook in.
 class HeadlessRunner {
  public:
   explicit HeadlessRunner(const AppOptions& o);
-  // Returns the process exit code: 0, 1 when data or the script had errors, 2 for bad options.
+  // Returns the process exit code: 0, or 1 when data, the script or the replay failed.
   int run();
   // Called after every frame (screenshots hook in here).
   std::function<void(World&, int frame)> afterFrame;
@@ -49,11 +20,9 @@ class HeadlessRunner {
 
  private:
   bool writeDump(const std::string& file);
+  std::vector<std::string> dumpsAt(int frame) const;
   AppOptions opts_;
   GameSession session_;
-  InputScript script_;
 };
-
-int CheckData(const AppOptions& o);
 
 }  // namespace nh

@@ -3,21 +3,28 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/render/draw_list.h"
 #include "platform/headless/runner.h"
+#include "platform/sdl/fps_overlay.h"
+#include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/render_backend.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/video.h"
+#include "session/session.h"
 
 namespace nh {
 
@@ -59,7 +66,7 @@ std::string ScreenshotName(const std::string& dir) {
 
 class WindowedGame {
  public:
-  explicit WindowedGame(const AppOptions& o) : opts_(o) {}
+  explicit WindowedGame(const AppOptions& o) : opts_(o) { fps_.visible = o.showFps; }
   int run();
 
  private:
@@ -77,9 +84,16 @@ class WindowedGame {
   SdlInput input_;
   DrawList list_;
   Letterbox view_;
+  float windowAspect_ = 16.f / 9.f;
   bool focused_ = true, minimised_ = false, background_ = false, paused_ = false;
   bool shotRequested_ = false;
+  int exitCode_ = 0;
+  FpsOverlay fps_;
+  std::optional<FpsOverlay> fpsLog_;  // NH_FPS_LOG=SECONDS: the same figures to stderr
 };
+
+// Overlay letters: legible at any window size, a whole number of pixels.
+int OverlayPixels(const Letterbox& view) { return std::clamp(int(std::lround(view.h / 40)), 12, 48); }
 
 void WindowedGame::updateSizes() {
   int pw = 0, ph = 0, ww = 0, wh = 0;
@@ -87,17 +101,14 @@ void WindowedGame::updateSizes() {
   SDL_GetWindowSize(video_->window, &ww, &wh);
   view_ = FitLetterbox(float(pw), float(ph));
   input_.setWindow(float(ww), float(wh));
-  if (session_) {
-    session_->world().setScreenSize(view_.w, view_.h);
-    if (ph > 0) session_->world().setWindowAspect(float(pw) / float(ph));
-  }
+  windowAspect_ = ph > 0 ? float(pw) / float(ph) : 16.f / 9.f;
+  input_.setView(view_.w, view_.h, windowAspect_);  // the world hears of a change with the next frame's input
 }
 
 void WindowedGame::setPaused(bool p) {
   if (p == paused_) return;
   paused_ = p;
-  if (p) input_.releaseAll();
-  session_->world().notifyAppPause(p);
+  input_.setFocusLost(p);
 }
 
 void WindowedGame::toggleFullscreen() {
@@ -140,19 +151,33 @@ int WindowedGame::run() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   std::string err;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opts_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  video_ = SdlVideo::Create("Ninth Horizon", opts_.windowW, opts_.windowH, flags, true, &err);
+  video_ = SdlVideo::Create("Ninth Horizon", opts_.windowW, opts_.windowH, flags, !opts_.unpaced, &err);
   if (!video_) {
     std::fprintf(stderr, "error: %s\n", err.c_str());
     SDL_Quit();
     return 1;
   }
   SDL_SetWindowMinimumSize(video_->window, 320, 180);
+  // Without vsync, or where presenting does not wait, frames are paced to the
+  // display's refresh rate.
+  SDL_DisplayMode mode;
+  const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(video_->window), &mode) == 0 ? mode.refresh_rate : 0;
+  FramePacer pacer(FramePacer::PeriodFor(hz), video_->vsync);
+  std::fprintf(stderr, "video: %s renderer%s%s, %s, %.0f Hz\n", video_->rendererName.c_str(), video_->glRenderer.empty() ? "" : " on ",
+               video_->glRenderer.c_str(), video_->vsync ? "vsync" : "no vsync, paced", 1.0 / pacer.period());
+  if (const char* v = std::getenv("NH_FPS_LOG"); v && *v) {
+    char* end = nullptr;
+    double secs = std::strtod(v, &end);
+    if (end && *end == 0 && secs > 0) fpsLog_.emplace(secs);
+    else std::fprintf(stderr, "error: NH_FPS_LOG=%s: expected seconds between lines\n", v);
+  }
   if (opts_.settingsFile.empty()) {
     std::string dir = PrefDir();
     if (!dir.empty()) opts_.settingsFile = dir + "settings.txt";
   }
   session_ = std::make_unique<GameSession>(opts_);
   World& w = session_->world();
+  session_->setVariableStep();
   backend_ = std::make_unique<RenderBackend>(video_->renderer, session_->assets(), GameFontPath(opts_.assetDir));
   backend_->rasterBudgetMs = 4;  // a quarter of a frame at 60 Hz
   audio_ = std::make_unique<SdlAudioDevice>(session_->assets());
@@ -162,9 +187,10 @@ int WindowedGame::run() {
     if (auto* a = w.systemIfAny<AudioSystem>()) a->setMixer(std::make_unique<SdlMixer>(*dev));
   }
   updateSizes();
-  w.inputHook = [this](World& world) { input_.deliver(world); };
+  session_->setView(view_.w, view_.h, windowAspect_);
+  session_->addSource(input_);
   auto shutDown = [this] {
-    if (session_) session_->world().inputHook = nullptr;
+    if (session_) exitCode_ = session_->finish();
     backend_.reset();
     session_.reset();  // the world and its mixer go before the device
     AudioSystem::SetMixerFactory(nullptr);
@@ -172,14 +198,11 @@ int WindowedGame::run() {
     video_.reset();
     SDL_Quit();
   };
-  if (!session_->loadFirstScene()) {
+  if (!session_->start()) {
     shutDown();
     return 1;
   }
 
-  // Without vsync, frames are paced to the display's refresh rate.
-  SDL_DisplayMode mode;
-  int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(video_->window), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   bool resumed = false, firstFrame = true;
@@ -201,6 +224,10 @@ int WindowedGame::run() {
         case SDL_KEYDOWN:
           if (ev.key.keysym.sym == SDLK_F11 || (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
             if (!ev.key.repeat) toggleFullscreen();
+            break;
+          }
+          if (ev.key.keysym.sym == SDLK_F3) {
+            if (!ev.key.repeat) fps_.visible = !fps_.visible;
             break;
           }
           if (ev.key.keysym.sym == SDLK_F12) {
@@ -227,19 +254,29 @@ int WindowedGame::run() {
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = double(now - last) / double(freq);
     if (resumed) {
-      dt = 1.0 / hz;  // the time asleep is not game time
+      dt = pacer.period();  // the time asleep is not game time
       resumed = false;
     }
     last = now;
-    w.setScreenSize(view_.w, view_.h);
-    w.step(float(dt));
+    session_->runFrame(float(dt));
+    if (session_->replayOver()) w.quit();  // after this frame is drawn
+    const Uint64 stepped = SDL_GetPerformanceCounter();
+    video_->awaitPresented();
     BuildDrawList(w, list_);
     backend_->draw(list_, view_);
+    if (fps_.visible && !fps_.text().empty()) backend_->drawOverlayText(fps_.text(), OverlayPixels(view_));
+    SDL_RenderFlush(video_->renderer);
+    const Uint64 drawn = SDL_GetPerformanceCounter();
+    auto ms = [freq](Uint64 ticks) { return double(ticks) * 1000.0 / double(freq); };
+    fps_.frame(dt, ms(stepped - now), ms(drawn - stepped), w.entityCount());
+    if (fpsLog_ && fpsLog_->frame(dt, ms(stepped - now), ms(drawn - stepped), w.entityCount()))
+      std::fprintf(stderr, "%s\n", fpsLog_->logLine().c_str());
     if (shotRequested_) {
       screenshot();
       shotRequested_ = false;
     }
     SDL_RenderPresent(video_->renderer);
+    video_->presented();
     if (firstFrame) {
       firstFrame = false;
       if (quitAfterFirst) {
@@ -248,14 +285,13 @@ int WindowedGame::run() {
         w.quit();
       }
     }
-    if (!video_->vsync) {
-      double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
-      double left = 1.0 / hz - spent;
-      if (left > 0.001) SDL_Delay(Uint32(left * 1000));
-    }
+    const double wait = pacer.afterPresent(double(SDL_GetPerformanceCounter()) / double(freq));
+    if (pacer.vsyncJustRefuted())
+      std::fprintf(stderr, "video: presenting does not wait for the display here; frames paced to %.0f Hz\n", 1.0 / pacer.period());
+    if (wait > 0 && !opts_.unpaced) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
   shutDown();
-  return 0;
+  return exitCode_;
 }
 
 }  // namespace
@@ -268,7 +304,8 @@ int RunSdl(const AppOptions& o) {
 int RunHeadlessWithScreenshots(const AppOptions& o) {
   std::map<int, std::vector<std::string>> shots;
   for (auto& [frame, file] : o.screenshots) {
-    if (frame < 1 || frame > o.frames) {
+    // A replay's length is known once it is read; frames past it are never shot.
+    if (frame < 1 || (o.replayFile.empty() && frame > o.frames)) {
       std::fprintf(stderr, "error: --screenshot %d:%s: frame %d is not run (frames 1..%d)\n", frame, file.c_str(), frame, o.frames);
       return 2;
     }
@@ -313,6 +350,12 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
       }
     };
     rc = runner.run();
+    for (auto& [frame, files] : shots)
+      if (frame > runner.session().frame() && rc == 0) {
+        std::fprintf(stderr, "error: --screenshot %d:%s: the run ended at frame %d\n", frame, files.front().c_str(),
+                     runner.session().frame());
+        ok = false;
+      }
     if (rc == 0 && !ok) rc = 1;
   }
   SDL_Quit();

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/app_options.h"
+#include "session/app_options.h"
 
 namespace nh {
 

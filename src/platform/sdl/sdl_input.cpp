@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/world.h"
-#include "engine/input/input_system.h"
 #include "engine/ui/keys.h"
-#include "engine/ui/ui_system.h"
 
 namespace nh {
 
@@ -70,19 +67,28 @@ int SdlInput::fingerSlot(SDL_FingerID f, bool create) {
   return id;
 }
 
+void SdlInput::setView(float w, float h, float windowAspect) {
+  if (Vec2{w, h} == view_ && windowAspect == aspect_) return;
+  const bool first = view_ == Vec2{};
+  view_ = {w, h};
+  aspect_ = windowAspect;
+  if (!first) events_.push_back(InputEvent::Resized(view_, aspect_));
+}
+
 void SdlInput::pointer(const char* phase, int id, float wx, float wy) {
+  using K = InputEvent::Kind;
   Vec2 c = WindowToCanvas(lb_, wx, wy);
   std::string p = phase;
   if (p == "down") {
     if (!InView(c, TouchHalfWidth(winW_, winH_))) return;  // a touch in a bar presses nothing
     down_[id] = c;
-    pointers_.push_back({p, id, c});
+    events_.push_back(InputEvent::Pointer(K::PointerDown, id, c));
     return;
   }
   auto it = down_.find(id);
   if (it == down_.end()) return;  // went down in a bar, or never
   it->second = ClampToView(c, TouchHalfWidth(winW_, winH_));  // dragged into a bar: held at the edge
-  pointers_.push_back({p, id, it->second});
+  events_.push_back(InputEvent::Pointer(p == "up" ? K::PointerUp : K::PointerMove, id, it->second));
   if (p == "up") down_.erase(it);
 }
 
@@ -91,7 +97,13 @@ void SdlInput::key(const std::string& name, bool down) {
   bool& h = held_[name];
   if (h == down) return;
   h = down;
-  keys_.push_back({name, down});
+  events_.push_back(InputEvent::Key(name, down));
+}
+
+void SdlInput::setPad(Vec2 v) {
+  if (v == pad_) return;
+  pad_ = v;
+  events_.push_back(InputEvent::WithAt(InputEvent::Kind::PadStick, v));
 }
 
 bool SdlInput::handle(const SDL_Event& e) {
@@ -139,8 +151,7 @@ bool SdlInput::handle(const SDL_Event& e) {
       if (pads_.empty()) {
         for (auto& [name, h] : held_)
           if (h && name.rfind("Pad", 0) == 0) key(name, false);
-        pad_ = {};
-        padChanged_ = true;
+        setPad({});
       }
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
@@ -149,8 +160,8 @@ bool SdlInput::handle(const SDL_Event& e) {
       return true;
     case SDL_CONTROLLERAXISMOTION: {
       float v = std::clamp(float(e.caxis.value) / 32767.f, -1.f, 1.f);
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) { pad_.x = v; padChanged_ = true; }
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) { pad_.y = -v; padChanged_ = true; }  // SDL's y grows downwards
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) setPad({v, pad_.y});
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) setPad({pad_.x, -v});  // SDL's y grows downwards
       return true;
     }
     default: return false;
@@ -158,34 +169,43 @@ bool SdlInput::handle(const SDL_Event& e) {
 }
 
 void SdlInput::releaseAll() {
-  for (auto& [id, at] : down_) pointers_.push_back({"up", id, at});
+  for (auto& [id, at] : down_) events_.push_back(InputEvent::Pointer(InputEvent::Kind::PointerUp, id, at));
   down_.clear();
   fingers_.clear();
   mouseDown_ = false;
   for (auto& [name, h] : held_)
-    if (h) keys_.push_back({name, false});
+    if (h) events_.push_back(InputEvent::Key(name, false));
   held_.clear();
-  pad_ = {};
-  padChanged_ = true;
+  setPad({});
 }
 
-void SdlInput::deliver(World& w) {
-  if (!pointers_.empty() || !keys_.empty()) {
-    UiSystem& ui = w.system<UiSystem>();
-    for (auto& p : pointers_) {
-      if (p.phase == "down") ui.pointerDown(p.id, p.at);
-      else if (p.phase == "move") ui.pointerMove(p.id, p.at);
-      else ui.pointerUp(p.id, p.at);
-    }
-    for (auto& k : keys_) {
-      if (k.down) ui.keyDown(k.name);
-      else ui.keyUp(k.name);
-    }
-  }
-  if (padChanged_) w.system<InputSystem>().setPadStick(pad_);
-  pointers_.clear();
-  keys_.clear();
-  padChanged_ = false;
+void SdlInput::setFocusLost(bool lost) {
+  if (lost == focusLost_) return;
+  focusLost_ = lost;
+  if (lost) releaseAll();
+  events_.push_back(InputEvent::FocusLost(lost));
+}
+
+void SdlInput::fill(int, InputRecord& record) {
+  record.events.insert(record.events.end(), events_.begin(), events_.end());
+  events_.clear();
+}
+
+std::vector<SdlInput::PointerEvent> SdlInput::pendingPointers() const {
+  using K = InputEvent::Kind;
+  std::vector<PointerEvent> out;
+  for (auto& e : events_)
+    if (e.kind == K::PointerDown || e.kind == K::PointerMove || e.kind == K::PointerUp)
+      out.push_back({e.kind == K::PointerDown ? "down" : e.kind == K::PointerMove ? "move" : "up", e.finger, e.at});
+  return out;
+}
+
+std::vector<SdlInput::KeyEvent> SdlInput::pendingKeys() const {
+  std::vector<KeyEvent> out;
+  for (auto& e : events_)
+    if (e.kind == InputEvent::Kind::KeyDown || e.kind == InputEvent::Kind::KeyUp)
+      out.push_back({e.name, e.kind == InputEvent::Kind::KeyDown});
+  return out;
 }
 
 }  // namespace nh

@@ -21,9 +21,9 @@ struct AudioRig {
     m->lengthOf = [](const std::string& s) { return s == "blip" ? 0.5f : 0.f; };
     mix = m.get();
     w.system<AudioSystem>().setMixer(std::move(m));
-    SetMasterVolume(1);
+    SetMasterVolume(w, 1);
   }
-  ~AudioRig() { SetMasterVolume(1); }
+  ~AudioRig() { SetMasterVolume(w, 1); }
   AudioSource* source(const std::string& clip, bool loop = false) {
     auto* a = w.create("Sound")->add<AudioSource>();
     a->clip.name = clip;
@@ -183,20 +183,20 @@ TEST(AudioSource, TheDumpShowsStartsAndState) {
 TEST(MasterVolume, ClampedAndPassedToTheMixer) {
   AudioRig r;
   for (float v : {0.f, 0.5f, 1.f}) {
-    SetMasterVolume(v);
+    SetMasterVolume(r.w, v);
     EXPECT_EQ(MasterVolume(), v);
     EXPECT_EQ(r.mix->masterVolume(), v);
   }
-  SetMasterVolume(3);
+  SetMasterVolume(r.w, 3);
   EXPECT_EQ(MasterVolume(), 1);
-  SetMasterVolume(-1);
+  SetMasterVolume(r.w, -1);
   EXPECT_EQ(MasterVolume(), 0);
   EXPECT_EQ(r.mix->masterVolume(), 0);
 }
 
 TEST(MasterVolume, ANewMixerStartsAtTheCurrentVolume) {
   AudioRig r;
-  SetMasterVolume(0);
+  SetMasterVolume(r.w, 0);
   auto m = std::make_unique<RecordingMixer>();
   RecordingMixer* raw = m.get();
   r.w.system<AudioSystem>().setMixer(std::move(m));

@@ -30,7 +30,7 @@ struct TestWorld {
       : assets(std::move(roots)) {
     Registry::instance().restoreStatics();
     HookLog().clear();
-    w.setAssets(&assets);
+    assets.attach(w);
     w.setFixedStep(true);
     w.errorSink = [this](const std::string& line) { errors.push_back(line); };
   }

@@ -54,7 +54,7 @@ struct Loader {
   World w;
   std::vector<std::string> errors;
   Loader() {
-    w.setAssets(&assets);
+    assets.attach(w);
     w.setFixedStep(true);
     w.errorSink = [this](const std::string& l) { errors.push_back(l); };
   }
@@ -324,7 +324,7 @@ TEST_P(TemplateChains, BuildUpToTheLimits) {
   }
   Assets assets{{dir, kRoot}};
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   std::vector<std::string> errors;
   w.errorSink = [&](const std::string& l) { errors.push_back(l); };
   Entity* e = w.instantiate(TemplateRef{"t0"});

@@ -1,6 +1,5 @@
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
-#include "engine/input/script_actions.h"
 #include "engine/ui/keys.h"
 #include "engine/ui/ui_rig.h"
 
@@ -12,7 +11,7 @@ class InputTestBackWatcher : public Behaviour {
  public:
   static void describe(Describe<InputTestBackWatcher>&) {}
   std::vector<bool> seen;
-  void onUpdate() override { seen.push_back(BackPressed()); }
+  void onUpdate() override { seen.push_back(BackPressed(world())); }
 };
 NH_BEHAVIOUR(InputTestBackWatcher);
 
@@ -50,7 +49,7 @@ TEST(BackKeyTiming, AScriptedBackCountsForOneFrameEvenPaused) {
   auto* watch = r.w.create("Watch")->add<InputTestBackWatcher>();
   r.w.setTimeScale(0);
   r.step();
-  ASSERT_EQ(ScriptActions::back(r.w), "");
+  r.w.system<InputSystem>().pressBack();
   r.step();
   r.step();
   EXPECT_EQ(watch->seen, (std::vector<bool>{false, true, false}));
@@ -83,9 +82,9 @@ TEST_P(HardwareAxes, KeysThenHeldAxesThenThePadStick) {
   in.setPadStick(c.pad);
   in.setHeldAxes(c.held);
   r.step();
-  EXPECT_NEAR(GetAxis("Horizontal"), c.expected.x, 1e-4f);
-  EXPECT_NEAR(GetAxis("Vertical"), c.expected.y, 1e-4f);
-  EXPECT_EQ(GetAxis("Fire1"), 0) << "only the two axes exist";
+  EXPECT_NEAR(GetAxis(r.w, "Horizontal"), c.expected.x, 1e-4f);
+  EXPECT_NEAR(GetAxis(r.w, "Vertical"), c.expected.y, 1e-4f);
+  EXPECT_EQ(GetAxis(r.w, "Fire1"), 0) << "only the two axes exist";
 }
 
 // Dead zone 0.25: a stick at 0.625 reads (0.625 - 0.25) / 0.75 = 0.5.
@@ -106,13 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HeldAxes, ScriptedAxesHoldUntilChanged) {
   UiRig r;
-  ASSERT_EQ(ScriptActions::axes(r.w, 0.5f, -1), "");
+  r.w.system<InputSystem>().setHeldAxes({0.5f, -1});
   r.step(3);
-  EXPECT_NEAR(GetAxis("Horizontal"), 0.5f, 1e-6f);
-  EXPECT_NEAR(GetAxis("Vertical"), -1, 1e-6f);
-  ScriptActions::axes(r.w, 0, 0);
+  EXPECT_NEAR(GetAxis(r.w, "Horizontal"), 0.5f, 1e-6f);
+  EXPECT_NEAR(GetAxis(r.w, "Vertical"), -1, 1e-6f);
+  r.w.system<InputSystem>().setHeldAxes({0, 0});
   r.step();
-  EXPECT_EQ(GetAxis("Horizontal"), 0);
+  EXPECT_EQ(GetAxis(r.w, "Horizontal"), 0);
+}
+
+TEST(HeldAxes, WhatIsNotANumberReadsAsRest) {
+  UiRig r;
+  r.w.system<InputSystem>().setHeldAxes({std::nanf(""), 1e30f});
+  r.step();
+  EXPECT_EQ(GetAxis(r.w, "Horizontal"), 0);
+  EXPECT_EQ(GetAxis(r.w, "Vertical"), 1);
 }
 
 TEST(KeyNames, TheBindableSetHasLettersDigitsAndPadButtons) {

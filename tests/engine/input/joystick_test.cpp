@@ -43,7 +43,7 @@ struct StickRig {
   void down(int f, Vec2 at) { r.ui().pointerDown(f, at); r.step(); }
   void move(int f, Vec2 at) { r.ui().pointerMove(f, at); r.step(); }
   void up(int f, Vec2 at) { r.ui().pointerUp(f, at); r.step(); }
-  Vec2 axes() const { return {GetAxis("Horizontal"), GetAxis("Vertical")}; }
+  Vec2 axes() { return {GetAxis(r.w, "Horizontal"), GetAxis(r.w, "Vertical")}; }
   Vec2 stickOffset() const { return ElementCentre(*stick) - kCentre; }  // canvas units
   bool drawn(Entity* e) const { return e->get<Image>()->enabled(); }
 };

@@ -55,6 +55,16 @@ struct Spec {
 };
 
 // A world on the fixed step with a log the recorders write into.
+// Runs a function in the input phase, where the frame's input record is applied.
+struct InInputPhase : EngineSystem {
+  explicit InInputPhase(World&) {}
+  std::function<void(World&)> run;
+  void inputPhase(World& w) override {
+    if (run) run(w);
+  }
+  int order() const override { return SystemOrder::kInputRecord; }
+};
+
 struct Scene {
   World w;
   std::vector<std::string> log;
@@ -282,7 +292,7 @@ const std::vector<ContactCase>& ContactCases() {
          s.add("B", {5, 0});
          s.step();
          s.move("B", {1.5f, 0});
-         s.w.inputHook = [&s](World& w) {
+         s.w.system<InInputPhase>().run = [&s](World& w) {
            if (Entity* b = s.get("B"); b && w.time().frame == 2) w.destroy(b);
          };
          s.step(3);
@@ -629,7 +639,7 @@ TEST_P(LayerFile, LoadsOrSaysWhy) {
   if (c.text) std::ofstream(dir / "physics.json") << c.text;
   Assets assets({dir});
   Scene s;
-  s.w.setAssets(&assets);
+  assets.attach(s.w);
   s.add("A", {0, 0}, {.layer = 8});
   s.add("B", {0.5f, 0}, {.layer = 9});
   s.step(2);
@@ -663,7 +673,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LayerFile, TheGamesOwnFileLoads) {
   Assets assets({NH_DEFAULT_ASSETS});
   Scene s;
-  s.w.setAssets(&assets);
+  assets.attach(s.w);
   ASSERT_TRUE(assets.file("physics.json"));
   s.physics().layers();
   EXPECT_EQ(s.w.takeErrors(), std::vector<std::string>{});

@@ -306,8 +306,8 @@ TEST(Particles, StateIsInTheDump) {
 
 TEST(CameraShake, DiesAwayAndCanBeSwitchedOff) {
   SettingsStore store;
-  SettingsStore::setCurrent(&store);
   FxWorld f;
+  f.w.setSettings(&store);
   CameraShake* s = nullptr;
   f.build("Shake", [&](Entity* e) {
     s = e->add<CameraShake>();
@@ -331,7 +331,6 @@ TEST(CameraShake, DiesAwayAndCanBeSwitchedOff) {
   f.step(20);
   EXPECT_FALSE(s->playing());
   EXPECT_EQ(f.w.system<EffectSystem>().cameraOffset(), Vec2{});
-  SettingsStore::setCurrent(nullptr);
 }
 
 // ---- what drawing makes of them ----
@@ -390,8 +389,8 @@ TEST(EffectsDrawn, ParticlesDrawAsSpritesOfTheirBurst) {
 
 TEST(EffectsDrawn, AShakeMovesTheWorldButNotTheOverlay) {
   SettingsStore store;
-  SettingsStore::setCurrent(&store);
   FxWorld f;
+  f.w.setSettings(&store);
   f.sprite("rock");
   Entity* hud = f.w.create("HUD");
   hud->add<Canvas>();
@@ -412,7 +411,6 @@ TEST(EffectsDrawn, AShakeMovesTheWorldButNotTheOverlay) {
   EXPECT_FLOAT_EQ(Item(l, "rock")->ty, o.y);
   EXPECT_FLOAT_EQ(Item(l, "icon")->tx, 0);
   EXPECT_FLOAT_EQ(Item(l, "icon")->ty, 0);
-  SettingsStore::setCurrent(nullptr);
 }
 
 }  // namespace

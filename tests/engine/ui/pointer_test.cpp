@@ -1,6 +1,5 @@
 #include <functional>
 
-#include "engine/input/script_actions.h"
 #include "engine/ui/ui_rig.h"
 
 namespace nh::uitest {
@@ -191,12 +190,13 @@ TEST(KeyBindings, UnknownKeyNamesInTheDataAreReported) {
 
 // ---- scripted actions ----
 
+enum class Act { Press, Release, Click };
+
 struct ScriptCase {
   const char* name;
-  std::vector<std::pair<std::string, std::string>> actions;  // kind, target
+  std::vector<Act> actions;  // on A
   bool lockA;
   Log expected;
-  std::string error;  // part of the first error, if any
 };
 
 class ScriptedButtons : public ::testing::TestWithParam<ScriptCase> {};
@@ -205,38 +205,22 @@ TEST_P(ScriptedButtons, ActOnTheNamedButtonEvenWhenCovered) {
   const ScriptCase& c = GetParam();
   Overlap o;  // A lies under B
   o.a->interactable = !c.lockA;
-  std::string err;
-  for (auto& [kind, target] : c.actions) {
-    std::string e = ScriptActions::button(o.r.w, kind, target);
-    if (err.empty()) err = e;
+  for (Act act : c.actions) {
+    if (act == Act::Press) o.r.ui().pressButton(*o.a);
+    else if (act == Act::Release) o.r.ui().releaseButton(*o.a);
+    else o.r.ui().clickButton(*o.a);
     o.r.step();
   }
   EXPECT_EQ(o.r.log(), c.expected);
-  if (c.error.empty()) EXPECT_EQ(err, "");
-  else EXPECT_NE(err.find(c.error), std::string::npos) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptedButtons,
-    ::testing::Values(
-        ScriptCase{"click", {{"click", "A"}}, false, {"A:press", "A:release", "A:click"}, ""},
-        ScriptCase{"pressThenRelease", {{"press", "Canvas/A"}, {"release", "Canvas/A"}}, false,
-                   {"A:press", "A:release", "A:click"}, ""},
-        ScriptCase{"releaseAloneRunsTheReleaseHandlers", {{"release", "A"}}, false, {"A:release"}, ""},
-        ScriptCase{"nonInteractableIgnoresAll", {{"press", "A"}, {"release", "A"}, {"click", "A"}}, true, {}, ""},
-        ScriptCase{"noSuchEntity", {{"click", "Nobody"}}, false, {}, "no entity Nobody"},
-        ScriptCase{"notAButton", {{"click", "Canvas"}}, false, {}, "has no button"}),
+    ::testing::Values(ScriptCase{"click", {Act::Click}, false, {"A:press", "A:release", "A:click"}},
+                      ScriptCase{"pressThenRelease", {Act::Press, Act::Release}, false, {"A:press", "A:release", "A:click"}},
+                      ScriptCase{"releaseAloneRunsTheReleaseHandlers", {Act::Release}, false, {"A:release"}},
+                      ScriptCase{"nonInteractableIgnoresAll", {Act::Press, Act::Release, Act::Click}, true, {}}),
     [](const auto& i) { return std::string(i.param.name); });
-
-TEST(ScriptedPointer, GoesThroughTheSameRouting) {
-  Overlap o;
-  EXPECT_EQ(ScriptActions::pointer(o.r.w, "down", 2, Overlap::kBoth), "");
-  o.r.step();
-  EXPECT_EQ(ScriptActions::pointer(o.r.w, "up", 2, Overlap::kBoth), "");
-  o.r.step();
-  EXPECT_EQ(o.r.log(), (Log{"B:press", "B:release", "B:click"}));
-  EXPECT_NE(ScriptActions::pointer(o.r.w, "hover", 2, Overlap::kBoth), "");
-}
 
 }  // namespace
 }  // namespace nh::uitest

@@ -100,7 +100,7 @@ TEST(OverlayOnAWindow, FollowsTheWindowWhenItChangesShape) {
 TEST(OverlayOnAWindow, Stage1ControlsReachTheMarginsOfAWideWindow) {
   Assets assets({NH_DEFAULT_ASSETS});
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   w.setFixedStep(true);
   w.setWindowAspect(21.f / 9);
   ASSERT_TRUE(w.loadSceneNow("Stage1"));

@@ -83,7 +83,7 @@ TEST(BossHealthBar, EmptiesAndGoesWhenTheBossIsDestroyed) {
 TEST(BossHealthBar, Stage1sBarFindsItsBoss) {
   Assets assets({NH_DEFAULT_ASSETS});
   World w;
-  w.setAssets(&assets);
+  assets.attach(w);
   w.setFixedStep(true);
   ASSERT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(w.takeErrors());
   Entity* bar = w.find("BossBar");

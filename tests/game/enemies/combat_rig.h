@@ -24,7 +24,7 @@ struct CombatRig {
 
   CombatRig() {
     Registry::instance().restoreStatics();
-    w.setAssets(&assets);
+    assets.attach(w);
     w.setFixedStep(true);
     canvas = w.create("Canvas");
     canvas->setTag("Canvas");

@@ -1,14 +1,14 @@
-#include "platform/headless/input_script.h"
+#include "session/input_script.h"
+
+#include "session/replay.h"
+
+#include "engine/core/json_read.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include "engine/core/dump.h"
-#include "engine/core/json_read.h"
-#include "engine/core/world.h"
-#include "engine/input/script_actions.h"
 
 namespace nh {
 
@@ -65,6 +65,10 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     }
     auto needString = [&](const char* k) {
       if (a.contains(k) && !a[k].is_string()) { errors.push_back(at + ": \"" + k + "\" must be a string"); return false; }
+      if (a.contains(k) && k != std::string("dump") && !IsInputText(a[k].get<std::string>())) {
+        errors.push_back(at + ": \"" + k + "\" must be 1 to " + std::to_string(kMaxInputText) + " characters, no control characters");
+        return false;
+      }
       return true;
     };
     if (!needString("press") || !needString("release") || !needString("click") || !needString("call") ||
@@ -87,7 +91,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
         continue;
       }
     }
-    if (a.contains("call") && !a.contains("on")) {
+    if (a.contains("call") && (!a.contains("on") || !a["on"].is_string())) {
       errors.push_back(at + ": a call needs \"on\": an entity name or path");
       continue;
     }
@@ -108,40 +112,33 @@ bool InputScript::load(const std::string& file, std::vector<std::string>& errors
   return parse(doc, file, errors);
 }
 
-void InputScript::apply(World& w, int frame) {
+void InputScript::fill(int frame, InputRecord& record) {
+  using K = InputEvent::Kind;
   for (auto& act : actions_) {
     if (std::max(act.frame, 1) != frame) continue;
     const json& a = act.body;
-    std::string err;
-    auto missing = [&](const char* what) { err = std::string("nothing to act on: ") + what + " is not available"; };
-    if (a.contains("press") || a.contains("release") || a.contains("click")) {
-      std::string kind = a.contains("press") ? "press" : a.contains("release") ? "release" : "click";
-      if (ScriptActions::button) err = ScriptActions::button(w, kind, a[kind].get<std::string>());
-      else missing("the UI layer");
-    } else if (a.contains("axes")) {
-      if (ScriptActions::axes) err = ScriptActions::axes(w, a["axes"][0].get<float>(), a["axes"][1].get<float>());
-      else missing("input");
-    } else if (a.contains("back")) {
-      if (ScriptActions::back) err = ScriptActions::back(w);
-      else missing("input");
-    } else if (a.contains("pointer")) {
-      if (ScriptActions::pointer)
-        err = ScriptActions::pointer(w, a["pointer"].get<std::string>(), a.value("id", 0),
-                                     {a["at"][0].get<float>(), a["at"][1].get<float>()});
-      else missing("the UI layer");
-    } else if (a.contains("ad")) {
-      if (ScriptActions::ad) err = ScriptActions::ad(w, a["ad"].get<std::string>());
-      else missing("the ad layer");
-    } else if (a.contains("call")) {
-      Entity* e = FindByNameOrPath(w, a["on"].get<std::string>());
-      if (!e) err = "no entity " + a["on"].get<std::string>();
-      else Registry::instance().invoke(*e, a["call"].get<std::string>(), &err);
+    auto vec = [](const json& v) { return Vec2{v[0].get<float>(), v[1].get<float>()}; };
+    auto axes = [](const json& v) {
+      return Vec2{float(std::clamp(v[0].get<double>(), -1.0, 1.0)), float(std::clamp(v[1].get<double>(), -1.0, 1.0))};
+    };
+    if (a.contains("press")) record.events.push_back(InputEvent::Named(K::Press, a["press"]));
+    else if (a.contains("release")) record.events.push_back(InputEvent::Named(K::Release, a["release"]));
+    else if (a.contains("click")) record.events.push_back(InputEvent::Named(K::Click, a["click"]));
+    else if (a.contains("axes")) record.events.push_back(InputEvent::WithAt(K::Axes, axes(a["axes"])));
+    else if (a.contains("back")) record.events.push_back(InputEvent{K::Back});
+    else if (a.contains("pointer")) {
+      const std::string p = a["pointer"];
+      K k = p == "down" ? K::PointerDown : p == "move" ? K::PointerMove : K::PointerUp;
+      record.events.push_back(InputEvent::Pointer(k, a.value("id", 0), vec(a["at"])));
+    } else if (a.contains("ad")) record.events.push_back(InputEvent::Named(K::Ad, a["ad"]));
+    else if (a.contains("call")) {
+      InputEvent e = InputEvent::Named(K::Call, a["on"]);
+      e.method = a["call"];
+      record.events.push_back(e);
     } else if (a.contains("timeScale")) {
-      w.setTimeScale(a["timeScale"].get<float>());
-    }
-    if (!err.empty()) {
-      ++failures_;
-      w.reportError(file_ + ": frame " + std::to_string(frame) + ": " + err);
+      InputEvent e{K::TimeScale};
+      e.value = a["timeScale"].get<float>();
+      record.events.push_back(e);
     }
   }
 }
@@ -151,12 +148,6 @@ std::vector<std::string> InputScript::dumpsAt(int frame) const {
   for (auto& a : actions_)
     if (a.body.contains("dump") && a.frame == frame) out.push_back(a.body["dump"].get<std::string>());
   return out;
-}
-
-int InputScript::lastFrame() const {
-  int f = 0;
-  for (auto& a : actions_) f = std::max(f, a.frame);
-  return f;
 }
 
 }  // namespace nh

@@ -13,6 +13,7 @@ struct AppOptions {
   bool headless = false;
   bool fullscreen = false;
   bool checkData = false;
+  bool showFps = false;     // window: the frame-rate overlay from the start (F3 toggles it)
   int frames = 0;           // headless: how many frames to run
   float dt = 1.0f / 60.0f;  // headless fixed step
   std::string dataDir;      // searched before the game's own assets
@@ -24,7 +25,13 @@ struct AppOptions {
   std::vector<std::pair<int, std::string>> screenshots;  // frame, PNG file
   int windowW = 1280, windowH = 720;  // --size: the window, and the headless screenshots
   std::string assetDir;     // the game's own assets; found next to the program when empty
+  std::string recordFile;   // write a replay of the run here
+  std::string replayFile;   // play this replay back instead of taking input
+  bool unpaced = false;     // windowed: frames back to back, not paced to the display
 };
+
+// The generator's seed when the command line names none.
+constexpr uint32_t kDefaultSeed = 12345;
 
 // "WxH" (an "x" or "X" between two whole numbers of pixels, each 64..16384); false
 // with the reason otherwise.

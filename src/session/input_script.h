@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "session/input_source.h"
+
 namespace nh {
 
-class World;
-
-// Timed actions read from JSON {"actions": [{"frame": N, ...}]}, applied by frame number.
-class InputScript {
+// Timed actions read from JSON {"actions": [{"frame": N, ...}]}: each becomes an event
+// of its frame's input record (an action at frame 0 runs in the first frame). Dumps
+// are not input: the front end asks for them by frame.
+class InputScript : public InputSource {
  public:
   struct Action {
     int frame = 0;
@@ -17,19 +19,15 @@ class InputScript {
   // False with one line per problem; a script with errors is not run.
   bool parse(const nlohmann::json& doc, const std::string& file, std::vector<std::string>& errors);
   bool load(const std::string& file, std::vector<std::string>& errors);
-  // Runs the actions of this frame, except dumps; failures are error lines on the world.
-  void apply(World& w, int frame);
+  const std::string& file() const { return file_; }
+
+  void fill(int frame, InputRecord& record) override;
   // Dump files due at the end of this frame.
   std::vector<std::string> dumpsAt(int frame) const;
-  int lastFrame() const;
-  // Actions that could not be carried out so far (each was an error line).
-  int failures() const { return failures_; }
-  const std::vector<Action>& actions() const { return actions_; }
 
  private:
   std::string file_;
   std::vector<Action> actions_;
-  int failures_ = 0;
 };
 
 }  // namespace nh

@@ -1,0 +1,77 @@
+#include "session/record_applier.h"
+
+#include "engine/ads/ad_services.h"
+#include "engine/core/dump.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/ui_system.h"
+
+namespace nh {
+
+RecordApplier::RecordApplier(World& w) : w_(w) {
+  // Both exist before the frame's systems are listed, so what this queues is applied
+  // in the same input phase.
+  w.system<UiSystem>();
+  w.system<InputSystem>();
+}
+
+void RecordApplier::setNext(InputRecord record, int frame) {
+  next_ = std::move(record);
+  frame_ = frame;
+}
+
+void RecordApplier::inputPhase(World&) {
+  InputRecord r = std::move(next_);
+  next_ = {};
+  for (const InputEvent& e : r.events) {
+    std::string err = apply(e);
+    if (err.empty()) continue;
+    ++failures_;
+    w_.reportError(label_ + ": frame " + std::to_string(frame_) + ": " + err);
+  }
+}
+
+std::string RecordApplier::apply(const InputEvent& e) {
+  using K = InputEvent::Kind;
+  UiSystem& ui = w_.system<UiSystem>();
+  InputSystem& input = w_.system<InputSystem>();
+  switch (e.kind) {
+    case K::PointerDown: ui.pointerDown(e.finger, e.at); return {};
+    case K::PointerMove: ui.pointerMove(e.finger, e.at); return {};
+    case K::PointerUp: ui.pointerUp(e.finger, e.at); return {};
+    case K::KeyDown: ui.keyDown(e.name); return {};
+    case K::KeyUp: ui.keyUp(e.name); return {};
+    case K::PadStick: input.setPadStick(e.at); return {};
+    case K::Axes: input.setHeldAxes(e.at); return {};
+    case K::Back: input.pressBack(); return {};
+    case K::Focus: w_.notifyAppPause(e.flag); return {};
+    case K::Ad: return ads_ ? ads_->outcome(w_, e.name) : "ad outcome \"" + e.name + "\": no ad services";
+    case K::Resize:
+      if (e.at.x >= 1 && e.at.y >= 1) w_.setScreenSize(e.at.x, e.at.y);
+      if (e.value > 0) w_.setWindowAspect(e.value);
+      return {};
+    case K::TimeScale: w_.setTimeScale(e.value); return {};
+    case K::Press:
+    case K::Release:
+    case K::Click: {
+      Entity* target = FindByNameOrPath(w_, e.name);
+      if (!target) return "no entity " + e.name;
+      Button* b = target->get<Button>();
+      if (!b) return e.name + " has no button";
+      if (e.kind == K::Press) ui.pressButton(*b);
+      else if (e.kind == K::Release) ui.releaseButton(*b);
+      else ui.clickButton(*b);
+      return {};
+    }
+    case K::Call: {
+      Entity* target = FindByNameOrPath(w_, e.name);
+      if (!target) return "no entity " + e.name;
+      std::string err;
+      Registry::instance().invoke(*target, e.method, &err);
+      return err;
+    }
+  }
+  return "unknown input event";
+}
+
+}  // namespace nh

@@ -1,0 +1,443 @@
+#include "session/replay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/core/dump.h"
+#include "engine/data/assets.h"
+#include "engine/ui/keys.h"
+
+namespace nh {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr std::string_view kMagic = "ninth-horizon replay 1";
+constexpr int kMaxFinger = 1023;
+constexpr float kMaxCanvas = 1e6f;
+constexpr float kMaxView = 65536;
+constexpr float kMaxDt = 86400;
+constexpr float kMaxTimeScale = 100;
+constexpr float kMinAspect = 0.01f, kMaxAspect = 100;  // a window's width / height
+
+bool ValidSettingKey(std::string_view k) {
+  if (k.empty() || k.size() > 128) return false;
+  for (char c : k)
+    if (c == '=' || c == '\n' || c == '\r' || c == '#') return false;
+  return IsInputText(k);
+}
+
+bool ValidMode(std::string_view m) { return m == "simulated" || m == "none" || m == "fail"; }
+
+// ---- numbers: locale-free, exact for floats ----
+
+std::string Num(float v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+template <class T>
+bool ParseInt(std::string_view s, T& out) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseFloat(std::string_view s, float& out, float lo, float hi) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out) && out >= lo && out <= hi;
+}
+
+bool ParseHash(std::string_view s, uint64_t& out) {
+  if (s.size() != 16) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out, 16);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// ---- lines and words ----
+
+struct Cursor {
+  std::string_view text;
+  size_t pos = 0;
+  int line = 0;
+  bool next(std::string_view& out) {
+    if (pos >= text.size()) return false;
+    size_t nl = text.find('\n', pos);
+    size_t end = nl == std::string_view::npos ? text.size() : nl;
+    out = text.substr(pos, end - pos);
+    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    ++line;
+    return true;
+  }
+};
+
+// The first word and the rest of the line after one space.
+std::pair<std::string_view, std::string_view> Split(std::string_view s) {
+  size_t sp = s.find(' ');
+  if (sp == std::string_view::npos) return {s, {}};
+  return {s.substr(0, sp), s.substr(sp + 1)};
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> w;
+  while (!s.empty() && w.size() < 8) {
+    auto [head, rest] = Split(s);
+    w.push_back(head);
+    s = rest;
+  }
+  return w;
+}
+
+const char* PointerWord(InputEvent::Kind k) {
+  using K = InputEvent::Kind;
+  return k == K::PointerDown ? "down" : k == K::PointerMove ? "move" : "up";
+}
+
+std::string EventLine(const InputEvent& e) {
+  using K = InputEvent::Kind;
+  switch (e.kind) {
+    case K::PointerDown:
+    case K::PointerMove:
+    case K::PointerUp:
+      return std::string(PointerWord(e.kind)) + " " + std::to_string(e.finger) + " " + Num(e.at.x) + " " + Num(e.at.y);
+    case K::KeyDown: return "keydown " + e.name;
+    case K::KeyUp: return "keyup " + e.name;
+    case K::PadStick: return "pad " + Num(e.at.x) + " " + Num(e.at.y);
+    case K::Axes: return "axes " + Num(e.at.x) + " " + Num(e.at.y);
+    case K::Back: return "back";
+    case K::Focus: return e.flag ? "focus lost" : "focus back";
+    case K::Ad: return "ad " + e.name;
+    case K::Resize: return "resize " + Num(e.at.x) + " " + Num(e.at.y) + " " + Num(e.value);
+    case K::Press: return "press " + e.name;
+    case K::Release: return "release " + e.name;
+    case K::Click: return "click " + e.name;
+    case K::Call: return "call " + e.method + " " + e.name;
+    case K::TimeScale: return "timescale " + Num(e.value);
+  }
+  return "back";
+}
+
+// One event line; false with why.
+bool ParseEvent(std::string_view line, InputEvent& e, std::string& why) {
+  using K = InputEvent::Kind;
+  auto [word, rest] = Split(line);
+  auto w = Words(rest);
+  auto two = [&](float lo, float hi, Vec2& out) {
+    if (w.size() != 2 || !ParseFloat(w[0], out.x, lo, hi) || !ParseFloat(w[1], out.y, lo, hi)) {
+      why = "\"" + std::string(word) + "\" needs two numbers from " + Num(lo) + " to " + Num(hi);
+      return false;
+    }
+    return true;
+  };
+  auto text = [&](K k) {
+    if (!IsInputText(rest)) {
+      why = "\"" + std::string(word) + "\" needs a name of 1 to " + std::to_string(kMaxInputText) + " characters";
+      return false;
+    }
+    e = InputEvent::Named(k, std::string(rest));
+    return true;
+  };
+  if (word == "down" || word == "move" || word == "up") {
+    e = InputEvent{word == "down" ? K::PointerDown : word == "move" ? K::PointerMove : K::PointerUp};
+    int finger = -1;
+    if (w.size() != 3 || !ParseInt(w[0], finger) || finger < 0 || finger > kMaxFinger ||
+        !ParseFloat(w[1], e.at.x, -kMaxCanvas, kMaxCanvas) || !ParseFloat(w[2], e.at.y, -kMaxCanvas, kMaxCanvas)) {
+      why = "a pointer event needs a finger (0 to " + std::to_string(kMaxFinger) + ") and two canvas numbers";
+      return false;
+    }
+    e.finger = finger;
+    return true;
+  }
+  if (word == "keydown" || word == "keyup") {
+    if (!IsKeyName(rest)) { why = "unknown key \"" + std::string(rest.substr(0, 64)) + "\""; return false; }
+    e = InputEvent::Key(std::string(rest), word == "keydown");
+    return true;
+  }
+  if (word == "pad") { e = InputEvent{K::PadStick}; return two(-1, 1, e.at); }
+  if (word == "axes") { e = InputEvent{K::Axes}; return two(-1, 1, e.at); }
+  if (word == "resize") {
+    e = InputEvent{K::Resize};
+    if (w.size() != 3 || !ParseFloat(w[0], e.at.x, 1, kMaxView) || !ParseFloat(w[1], e.at.y, 1, kMaxView) ||
+        !ParseFloat(w[2], e.value, kMinAspect, kMaxAspect)) {
+      why = "\"resize\" needs the view's two sizes in pixels and the window's shape";
+      return false;
+    }
+    return true;
+  }
+  if (word == "back") {
+    if (!rest.empty()) { why = "\"back\" takes nothing"; return false; }
+    e = InputEvent{K::Back};
+    return true;
+  }
+  if (word == "focus") {
+    if (rest != "lost" && rest != "back") { why = "\"focus\" is lost or back"; return false; }
+    e = InputEvent::FocusLost(rest == "lost");
+    return true;
+  }
+  if (word == "timescale") {
+    e = InputEvent{K::TimeScale};
+    if (w.size() != 1 || !ParseFloat(w[0], e.value, 0, kMaxTimeScale)) {
+      why = "\"timescale\" needs a number from 0 to " + Num(kMaxTimeScale);
+      return false;
+    }
+    return true;
+  }
+  if (word == "ad") return text(K::Ad);
+  if (word == "press") return text(K::Press);
+  if (word == "release") return text(K::Release);
+  if (word == "click") return text(K::Click);
+  if (word == "call") {
+    auto [method, target] = Split(rest);
+    if (method.find('.') == std::string_view::npos || !IsInputText(method) || !IsInputText(target)) {
+      why = "\"call\" needs Class.Method and an entity";
+      return false;
+    }
+    e = InputEvent::Named(K::Call, std::string(target));
+    e.method = std::string(method);
+    return true;
+  }
+  why = "unknown line \"" + std::string(word.substr(0, 32)) + "\"";
+  return false;
+}
+
+}  // namespace
+
+bool IsInputText(std::string_view s) {
+  if (s.empty() || s.size() > kMaxInputText) return false;
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+// ---- reading ----
+
+bool ParseReplay(std::string_view text, const std::string& name, Replay& out, std::string& error) {
+  out = Replay{};
+  Cursor cur{text};
+  std::string_view line;
+  auto fail = [&](std::string what) {
+    for (char& c : what)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';  // one line, printable
+    error = name + ": line " + std::to_string(cur.line) + ": " + what;
+    return false;
+  };
+  if (text.size() > kMaxReplayBytes) {
+    error = name + ": larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB: not a replay";
+    return false;
+  }
+  // A header line: "key value"; false when the next line is not it.
+  auto header = [&](std::string_view key, std::string_view& value) {
+    if (!cur.next(line)) { error = name + ": cut off in the header"; return false; }
+    if (line.size() > kMaxReplayLine) return fail("line too long");
+    auto [k, v] = Split(line);
+    if (k != key) return fail("expected \"" + std::string(key) + "\"");
+    value = v;
+    return true;
+  };
+  if (!cur.next(line) || line != kMagic) {
+    if (line.rfind("ninth-horizon replay ", 0) == 0) return fail("a replay format this version does not read");
+    error = name + ": not a replay file";
+    return false;
+  }
+  ReplayHeader& h = out.header;
+  std::string_view v;
+  if (!header("version", v)) return false;
+  if (!IsInputText(v) || v.find(' ') != std::string_view::npos) return fail("bad version");
+  h.version = v;
+  if (!header("data", v)) return false;
+  if (!ParseHash(v, h.dataHash)) return fail("the data hash is 16 hex digits");
+  if (!header("seed", v)) return false;
+  if (!ParseInt(v, h.seed)) return fail("the seed is a whole number from 0 to 4294967295");
+  if (!header("scene", v)) return false;
+  if (!Assets::IsPlainWord(std::string(v))) return fail("the scene is a plain word");
+  h.scene = v;
+  if (!header("ads", v)) return false;
+  if (!ValidMode(v)) return fail("the ads mode is simulated, none or fail");
+  h.ads = v;
+  if (!header("step", v)) return false;
+  {
+    auto w = Words(v);
+    if (w.size() != 2 || (w[0] != "fixed" && w[0] != "variable") || !ParseFloat(w[1], h.step, 1e-6f, 1))
+      return fail("\"step\" is fixed or variable, then seconds (up to 1)");
+    h.fixedStep = w[0] == "fixed";
+  }
+  if (!header("view", v)) return false;
+  {
+    auto w = Words(v);
+    if (w.size() != 3 || !ParseFloat(w[0], h.viewW, 1, kMaxView) || !ParseFloat(w[1], h.viewH, 1, kMaxView) ||
+        !ParseFloat(w[2], h.aspect, kMinAspect, kMaxAspect))
+      return fail("\"view\" is two sizes in pixels and the window's shape");
+  }
+  for (;;) {
+    if (!cur.next(line)) { error = name + ": cut off in the header"; return false; }
+    if (line.size() > kMaxReplayLine) return fail("line too long");
+    if (line == "frames") break;
+    auto [k, rest] = Split(line);
+    if (k != "setting") return fail("expected \"setting\" or \"frames\"");
+    auto [value, key] = Split(rest);
+    int n = 0;
+    if (!ParseInt(value, n) || !ValidSettingKey(key)) return fail("\"setting\" is a whole number, then a key");
+    if (h.settings.size() >= kMaxReplaySettings) return fail("too many settings");
+    if (!h.settings.emplace(std::string(key), n).second) return fail("setting \"" + std::string(key) + "\" twice");
+  }
+
+  size_t events = 0;
+  bool ended = false;
+  while (cur.next(line)) {
+    if (ended) {
+      if (line.empty() && cur.pos >= text.size()) break;
+      return fail("text after the end line");
+    }
+    if (line.size() > kMaxReplayLine) return fail("line too long");
+    auto [word, rest] = Split(line);
+    if (word == "f") {
+      if (out.frames.size() >= size_t(kMaxReplayFrames)) return fail("more than " + std::to_string(kMaxReplayFrames) + " frames");
+      InputRecord r;
+      if (!ParseFloat(rest, r.dt, 0, kMaxDt)) return fail("\"f\" needs the frame's seconds, from 0 to " + Num(kMaxDt));
+      out.frames.push_back(std::move(r));
+    } else if (word == "hash") {
+      auto w = Words(rest);
+      int frame = 0;
+      uint64_t hv = 0;
+      if (w.size() != 2 || !ParseInt(w[0], frame) || !ParseHash(w[1], hv)) return fail("\"hash\" is a frame and 16 hex digits");
+      if (frame < 1 || size_t(frame) != out.frames.size()) return fail("a hash for frame " + std::to_string(frame) + " after frame " + std::to_string(out.frames.size()));
+      if (!out.hashes.emplace(frame, hv).second) return fail("two hashes for frame " + std::to_string(frame));
+    } else if (word == "end") {
+      int n = -1;
+      if (!ParseInt(rest, n) || n < 0) return fail("\"end\" needs the number of frames");
+      if (size_t(n) != out.frames.size())
+        return fail("the end line counts " + std::to_string(n) + " frames, the file holds " + std::to_string(out.frames.size()));
+      ended = true;
+    } else {
+      if (out.frames.empty()) return fail("an event before the first frame");
+      InputEvent e;
+      std::string why;
+      if (!ParseEvent(line, e, why)) return fail(why);
+      auto& list = out.frames.back().events;
+      if (list.size() >= kMaxFrameEvents) return fail("more than " + std::to_string(kMaxFrameEvents) + " events in one frame");
+      if (++events > kMaxReplayEvents) return fail("more than " + std::to_string(kMaxReplayEvents) + " events");
+      list.push_back(std::move(e));
+    }
+  }
+  if (!ended) {
+    error = name + ": cut off after frame " + std::to_string(out.frames.size()) + " (no end line): the recording did not finish";
+    return false;
+  }
+  return true;
+}
+
+bool ReadReplay(const fs::path& file, Replay& out, std::string& error) {
+  std::error_code ec;
+  const std::string name = file.string();
+  if (!fs::is_regular_file(file, ec)) { error = name + ": no such replay file"; return false; }
+  auto size = fs::file_size(file, ec);
+  if (ec || size > kMaxReplayBytes) {
+    error = name + (ec ? ": cannot be read" : ": larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB: not a replay");
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string text(size, '\0');
+  if (!in || !in.read(text.data(), std::streamsize(size))) { error = name + ": cannot be read"; return false; }
+  return ParseReplay(text, name, out, error);
+}
+
+// ---- writing ----
+
+bool ReplayWriter::open(const fs::path& file, const ReplayHeader& h, std::string& error) {
+  file_ = file;
+  out_.open(file, std::ios::binary | std::ios::trunc);
+  if (!out_) { error = file.string() + ": cannot be written"; return false; }
+  out_ << kMagic << "\n"
+       << "version " << h.version << "\n"
+       << "data " << HashText(h.dataHash) << "\n"
+       << "seed " << h.seed << "\n"
+       << "scene " << h.scene << "\n"
+       << "ads " << h.ads << "\n"
+       << "step " << (h.fixedStep ? "fixed " : "variable ") << Num(h.step) << "\n"
+       << "view " << Num(h.viewW) << " " << Num(h.viewH) << " " << Num(h.aspect) << "\n";
+  for (auto& [k, v] : h.settings)
+    if (ValidSettingKey(k)) out_ << "setting " << v << " " << k << "\n";
+  out_ << "frames\n";
+  return bool(out_);
+}
+
+void ReplayWriter::frame(const InputRecord& r) {
+  out_ << "f " << Num(r.dt) << "\n";
+  for (auto& e : r.events) out_ << EventLine(e) << "\n";
+}
+
+void ReplayWriter::hash(int frame, uint64_t h) { out_ << "hash " << frame << " " << HashText(h) << "\n"; }
+
+bool ReplayWriter::finish(int frames, std::string& error) {
+  out_ << "end " << frames << "\n";
+  out_.close();
+  if (!out_) { error = file_.string() + ": the recording could not be written whole"; return false; }
+  return true;
+}
+
+void ReplaySource::fill(int frame, InputRecord& record) {
+  if (frame >= 1 && size_t(frame) <= replay_.frames.size()) record = replay_.frames[size_t(frame) - 1];
+}
+
+// ---- hashes ----
+
+uint64_t Fnv1a(std::string_view bytes, uint64_t h) {
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+
+uint64_t DataHash(const std::vector<fs::path>& roots) {
+  uint64_t h = Fnv1a("ninth-horizon data");
+  std::error_code ec;
+  for (size_t i = 0; i < roots.size(); ++i) {
+    h = Fnv1a("root " + std::to_string(i) + "\n", h);
+    std::vector<std::pair<std::string, fs::path>> files;
+    if (fs::is_directory(roots[i], ec))
+      for (auto it = fs::recursive_directory_iterator(roots[i], ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) files.emplace_back(fs::relative(it->path(), roots[i], ec).generic_string(), it->path());
+    std::sort(files.begin(), files.end());
+    for (auto& [rel, path] : files) {
+      std::ifstream in(path, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      h = Fnv1a(rel + "\n" + std::to_string(bytes.size()) + "\n", h);
+      h = Fnv1a(bytes, h);
+    }
+  }
+  return h;
+}
+
+uint64_t StateHash(World& w, const SettingsStore* settings) {
+  json d = DumpWorld(w, settings);
+  d.erase("time");
+  d.erase("unscaledTime");
+  for (auto& e : d["entities"]) {
+    auto& comps = e["components"];
+    if (comps.contains("audio")) {
+      comps["audio"].erase("playing");
+      comps["audio"].erase("paused");
+    }
+  }
+  return Fnv1a(d.dump());
+}
+
+std::string HashText(uint64_t h) {
+  char buf[17];
+  for (int i = 15; i >= 0; --i) {
+    buf[i] = "0123456789abcdef"[h & 15];
+    h >>= 4;
+  }
+  buf[16] = 0;
+  return buf;
+}
+
+}  // namespace nh

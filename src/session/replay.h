@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/input_record.h"
+#include "session/input_source.h"
+
+namespace nh {
+
+class World;
+class SettingsStore;
+
+// ---- limits: what a replay file (or an input script) may hold ----
+constexpr size_t kMaxInputText = 256;           // an entity path, key name or ad outcome
+constexpr size_t kMaxReplayLine = 4096;
+constexpr uint64_t kMaxReplayBytes = 64u << 20;
+constexpr int kMaxReplayFrames = 24 * 60 * 60 * 60;  // a day at 60 frames a second
+constexpr size_t kMaxFrameEvents = 4096;
+constexpr size_t kMaxReplayEvents = 2'000'000;
+constexpr size_t kMaxReplaySettings = 4096;
+constexpr int kStateHashEvery = 60;              // frames between stored state hashes
+
+// Text that can stand in a replay line: 1..kMaxInputText bytes, no control characters.
+bool IsInputText(std::string_view s);
+
+// What a run started from: enough to start the same run again.
+struct ReplayHeader {
+  std::string version;     // the game's version
+  uint64_t dataHash = 0;   // DataHash of the asset folders
+  uint32_t seed = 0;
+  std::string scene;       // the first scene
+  std::string ads;         // the --ads mode
+  bool fixedStep = true;   // headless: every frame the same step; windowed: measured
+  float step = 1.0f / 60;  // the fixed step (kept for reference when variable)
+  float viewW = 1280, viewH = 720;  // the logical view in pixels at the start
+  float aspect = 16.f / 9;          // the window's width / height at the start
+  std::map<std::string, int> settings;  // the settings store at the start
+};
+
+struct Replay {
+  ReplayHeader header;
+  std::vector<InputRecord> frames;    // frames[0] is frame 1
+  std::map<int, uint64_t> hashes;     // frame -> state hash after it ran
+};
+
+// Parses a replay file's text; false with one line ("NAME: line N: what") on any fault.
+bool ParseReplay(std::string_view text, const std::string& name, Replay& out, std::string& error);
+bool ReadReplay(const std::filesystem::path& file, Replay& out, std::string& error);
+
+// Writes a recording as the run goes; every frame is on disk once the next begins.
+class ReplayWriter {
+ public:
+  bool open(const std::filesystem::path& file, const ReplayHeader& h, std::string& error);
+  void frame(const InputRecord& r);
+  void hash(int frame, uint64_t h);
+  // Writes the end line; false when anything could not be written.
+  bool finish(int frames, std::string& error);
+  bool isOpen() const { return out_.is_open(); }
+
+ private:
+  std::filesystem::path file_;
+  std::ofstream out_;
+};
+
+// Plays a replay's records back, frame by frame.
+class ReplaySource : public InputSource {
+ public:
+  explicit ReplaySource(const Replay& r) : replay_(r) {}
+  void fill(int frame, InputRecord& record) override;
+
+ private:
+  const Replay& replay_;
+};
+
+// FNV-1a, 64 bits: stable everywhere, enough to tell states and data apart.
+uint64_t Fnv1a(std::string_view bytes, uint64_t h = 0xcbf29ce484222325ULL);
+// Every file under the asset folders, in path order: names, sizes and contents.
+uint64_t DataHash(const std::vector<std::filesystem::path>& roots);
+// The state dump without what follows the clock or the sound device rather than the
+// game: the times, and whether the device is still sounding a voice.
+uint64_t StateHash(World& w, const SettingsStore* settings);
+std::string HashText(uint64_t h);  // 16 hex digits
+
+}  // namespace nh
