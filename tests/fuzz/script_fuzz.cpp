@@ -1,35 +1,30 @@
 // The input script reader on hostile bytes: a script either is refused with lines
-// saying why, or runs against the shipped test scene for its first frames.
-#include <algorithm>
+// saying why, or runs in a headless session on the shipped test scene for its first
+// frames, as --input runs it.
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
-#include "engine/data/assets.h"
 #include "fuzz_support.h"
-#include "platform/headless/input_script.h"
+#include "session/session.h"
 
 using namespace nh;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzz::Scratch scratch("script");
-  static Assets assets({NH_DEFAULT_ASSETS});
   const auto file = scratch.write("script.json", data, size);
-  InputScript script;
-  std::vector<std::string> errors;
-  if (!script.load(file.string(), errors)) return 0;
-  Registry::instance().restoreStatics();
-  World w;
-  assets.attach(w);
-  w.setFixedStep(true);
-  w.errorSink = [](const std::string&) {};
-  if (!w.loadSceneNow("test")) return 0;
-  const int last = std::min(script.lastFrame(), 20);
-  for (int f = 1; f <= last; ++f) {
-    w.inputHook = [&script, f](World& world) { script.apply(world, f); };
-    w.step(1.0f / 60.0f);
-    (void)script.dumpsAt(f);
+  {
+    InputScript script;
+    std::vector<std::string> errors;
+    if (!script.load(file.string(), errors)) return 0;  // refused: the reader's own lines
   }
-  w.inputHook = nullptr;
+  AppOptions o;
+  o.headless = true;
+  o.scene = "test";
+  o.assetDir = NH_DEFAULT_ASSETS;
+  o.inputFile = file.string();
+  GameSession session(o);
+  session.setFixedStep(o.dt);
+  if (!session.start()) return 0;
+  for (int f = 1; f <= 20; ++f) session.runFrame(o.dt);
   return 0;
 }
