@@ -211,6 +211,17 @@ std::vector<HostileCase> Cases() {
                {"script.json", "actions[0]", "at", "3e+38 is outside -1000000..1000000"}});
   c.push_back({"ScriptAxesBeyondOne", script(R"({"frame": 1, "axes": [2, 0]})"), kScript,
                {"script.json", "actions[0]", "axes", "2 is outside -1..1"}});
+  // ---- replays: the line names the file and the line ----
+  auto replay = [](const std::string& frames) {
+    return Files{{"x.replay", "ninth-horizon replay 1\nversion 0.1.0\ndata 0123456789abcdef\nseed 1\nscene Main\n"
+                              "ads simulated\nstep fixed 0.016666668\nview 1280 720 1.7777778\nframes\n" + frames}};
+  };
+  const std::string kReplay = "--headless --replay @DATA@/x.replay";
+  c.push_back({"ReplayStepBeyondADouble", replay("f 1e400\nend 1\n"), kReplay, {"x.replay", "line 10", "\"f\" needs the frame's seconds"}});
+  c.push_back({"ReplayFingerBeyondAnInt", replay("f 0.016666668\ndown 1099511627776 0 0\nend 1\n"), kReplay,
+               {"x.replay", "line 11", "finger (0 to 1023)"}});
+  c.push_back({"ReplayFramesThatWouldWrap", replay("f 0.016666668\nend 4294967297\n"), kReplay,
+               {"x.replay", "line 11", "\"end\" needs the number of frames"}});
   // ---- options ----
   c.push_back({"TimeStepNotANumber", {{"scenes/Hostile.json", "[]"}}, "--headless --data @DATA@ --scene Hostile --frames 3 --dt nan",
                {"--dt", "expected seconds within 0.0001..1, got nan"}, 105});
