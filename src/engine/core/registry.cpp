@@ -6,6 +6,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
+#include "engine/core/json_read.h"
 
 namespace nh {
 

@@ -12,7 +12,6 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/json_fwd.h"
-#include "engine/core/json_read.h"
 #include "engine/math/vec.h"
 
 namespace nh {

@@ -5,6 +5,7 @@
 #include "engine/input/input_system.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
+#include "engine/core/json_read.h"
 
 namespace nh {
 

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/shape.h"
+#include "engine/core/json_read.h"
 
 namespace nh {
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/registry.h"
+#include "engine/core/json_read.h"
 
 namespace nh {
 

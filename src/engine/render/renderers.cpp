@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/mesh_scroll.h"
+#include "engine/core/json_read.h"
 
 namespace nh {
 

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/keys.h"
 #include "engine/ui/ui_system.h"
+#include "engine/core/json_read.h"
 
 namespace nh {
 
