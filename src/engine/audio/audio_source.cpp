@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/world.h"
 #include "engine/core/json_read.h"
+#include "engine/core/world.h"
 
 namespace nh {
 

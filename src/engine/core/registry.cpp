@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/entity.h"
-#include "engine/core/world.h"
 #include "engine/core/json_read.h"
+#include "engine/core/world.h"
 
 namespace nh {
 

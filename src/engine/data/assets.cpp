@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "engine/core/json_read.h"
 #include "engine/core/entity.h"
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 
 namespace nh {

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
-#include "engine/core/json_read.h"
 
 namespace nh {
 

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/shape.h"
-#include "engine/core/json_read.h"
 
 namespace nh {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/registry.h"
 #include "engine/core/json_read.h"
+#include "engine/core/registry.h"
 
 namespace nh {
 

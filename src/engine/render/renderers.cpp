@@ -1,8 +1,8 @@
 #include "engine/render/renderers.h"
 
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_scroll.h"
-#include "engine/core/json_read.h"
 
 namespace nh {
 

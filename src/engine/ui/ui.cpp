@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 #include "engine/ui/keys.h"
 #include "engine/ui/ui_system.h"
-#include "engine/core/json_read.h"
 
 namespace nh {
 
