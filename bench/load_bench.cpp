@@ -2,7 +2,7 @@
 // are generated at load, so their bounds are bounds on the wait.
 //   BM_SynthesiseAtTheBound/WAVE    one sound of about 300 s of voices at 48 kHz
 //   BM_GenerateTextureAtTheBound/*  one texture of about 1.5e8 pixel steps
-//   BM_RasteriseAtTheBound/*        one sprite at the largest raster size, the most corners or shapes
+//   BM_RasteriseAtTheBound/*        one sprite at the largest raster size, of about 3.5e8 pixel steps
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -76,17 +76,25 @@ std::string Ellipses(size_t n) {
   return s;
 }
 
-void BM_RasteriseAtTheBound(benchmark::State& state, std::string shapes) {
+// The most of them the parser takes in one glowing sprite.
+VectorSprite Largest(std::string (*shapes)(size_t)) {
   VectorSprite s;
-  std::vector<std::string> errors;
-  if (!ParseVectorSprite(nlohmann::json::parse(R"({"size": [1, 1], "glow": 0.33, "shapes": [)" + shapes + "]}"), s, errors)) {
-    state.SkipWithError(errors.empty() ? "the sprite does not parse" : errors[0].c_str());
-    return;
+  for (size_t n = 1024; n > 0; n -= 2) {
+    std::vector<std::string> errors;
+    if (ParseVectorSprite(nlohmann::json::parse(R"({"size": [1, 1], "glow": 0.33, "shapes": [)" + shapes(n) + "]}"), s, errors)) break;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(RasteriseSprite(s, kMaxSpriteRaster, kMaxSpriteRaster));
+  return s;
 }
-BENCHMARK_CAPTURE(BM_RasteriseAtTheBound, corners, Corners(kMaxSpriteCorners))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RasteriseAtTheBound, shapes, Ellipses(kMaxSpriteShapes))->Unit(benchmark::kMillisecond);
+
+void BM_RasteriseAtTheBound(benchmark::State& state, std::string (*shapes)(size_t)) {
+  const VectorSprite s = Largest(shapes);
+  for (auto _ : state) benchmark::DoNotOptimize(RasteriseSprite(s, kMaxSpriteRaster, kMaxSpriteRaster));
+  state.counters["pixelSteps"] = RasterWork(s);
+  state.counters["shapes"] = double(s.shapes.size());
+  state.counters["corners"] = double(s.shapes.empty() ? 0 : s.shapes[0].points.size());
+}
+BENCHMARK_CAPTURE(BM_RasteriseAtTheBound, corners, [](size_t n) { return Corners(n); })->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RasteriseAtTheBound, shapes, [](size_t n) { return Ellipses(n); })->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -127,11 +127,12 @@ std::vector<HostileCase> Cases() {
   c.push_back({"SpriteGlowReachingFar",
                {{"sprites/hostile.json", R"({"size": [0.01, 0.01], "glow": 100, "shapes": [{"circle": [0, 0, 0.005], "fill": "#ffffff", "glow": 1}]})"}},
                kCheck, {"sprites/hostile.json", "glow", "reaches 100, more than a third of the sprite's size 0.01"}});
-  c.push_back({"SpriteOfManyCorners", {}, kCheck, {"sprites/hostile.json", "shapes", "97 polygon corners, at most 96"}, 1,
+  c.push_back({"SpriteOfManyCorners", {}, kCheck,
+               {"sprites/hostile.json", "shapes", "pixel steps to draw at the largest size, at most 350000000"}, 1,
                [](Files& f) {
                  std::string poly;
-                 for (int i = 0; i < 97; ++i) {
-                   const double a = i * 6.283185307 / 97;
+                 for (int i = 0; i < 1000; ++i) {
+                   const double a = i * 6.283185307 / 1000;
                    poly += (i ? ", " : "") + std::to_string(0.5 * std::cos(a)) + ", " + std::to_string(0.5 * std::sin(a));
                  }
                  f["sprites/hostile.json"] = R"({"shapes": [{"poly": [)" + poly + R"(], "fill": "#ffffff"}]})";

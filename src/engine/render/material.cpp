@@ -216,7 +216,7 @@ bool ParseMaterial(const nlohmann::json& doc, MaterialDesc& out, std::vector<std
     // that short whatever the numbers say.
     const double work = TextureWork(out);
     if (!(work <= kMaxTextureWork))
-      t.error("", "takes about " + NumberText(work) + " pixel steps to generate, at most " + NumberText(kMaxTextureWork) +
+      t.error("", "takes about " + NumberText(std::round(work)) + " pixel steps to generate, at most " + NumberText(kMaxTextureWork) +
                       " are allowed (a smaller size, fewer or smaller stars, fewer layers or octaves)");
   }
   return t.ok() && r.ok() && errors.size() == before;

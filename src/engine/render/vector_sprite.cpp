@@ -135,16 +135,42 @@ bool ParseVectorSprite(const nlohmann::json& doc, VectorSprite& out, std::vector
   const float across = std::max(out.size.x, out.size.y);
   if (out.glowRadius > across / 3)
     r.error("glow", "reaches " + NumberText(out.glowRadius) + ", more than a third of the sprite's size " + NumberText(across));
-  size_t corners = 0;
-  for (auto& s : out.shapes) {
-    corners += s.kind == SpriteShape::Kind::Polygon ? s.points.size() : 0;
+  for (auto& s : out.shapes)
     if (s.hasLine && s.width > across / 3)
       r.error("shapes", "an outline " + NumberText(s.width) + " wide is wider than a third of the sprite");
+  if (r.ok() && errors.size() == before) {
+    const double work = RasterWork(out);
+    if (!(work <= kMaxRasterWork))
+      r.error("shapes", "take about " + NumberText(std::round(work)) + " pixel steps to draw at the largest size, at most " +
+                            NumberText(kMaxRasterWork) + " are allowed (fewer or smaller shapes, fewer corners)");
   }
-  if (out.shapes.size() > kMaxSpriteShapes) r.error("shapes", std::to_string(out.shapes.size()) + " shapes, at most " + std::to_string(kMaxSpriteShapes));
-  if (corners > kMaxSpriteCorners) r.error("shapes", std::to_string(corners) + " polygon corners, at most " + std::to_string(kMaxSpriteCorners));
   r.finish();
   return r.ok() && errors.size() == before;
+}
+
+double RasterWork(const VectorSprite& s) {
+  // At the largest raster size in the design's own proportions: each shape is worked
+  // out over its box (with its outline), once per corner for polygons; glow adds a
+  // pass over the shape and three blurs of the whole picture.
+  const double perUnit = kMaxSpriteRaster / std::max(1e-6, double(std::max(s.size.x, s.size.y)));
+  const double pad = 3 * s.glowRadius * perUnit / 2;
+  const double W = s.size.x * perUnit + 2 * pad, H = s.size.y * perUnit + 2 * pad;
+  double sum = 0;
+  bool glows = false;
+  for (const SpriteShape& sh : s.shapes) {
+    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+    if (sh.kind == SpriteShape::Kind::Polygon) {
+      for (Vec2 p : sh.points) x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)), y1 = std::max(y1, double(p.y));
+    } else {
+      x0 = sh.centre.x - sh.radius.x, x1 = sh.centre.x + sh.radius.x, y0 = sh.centre.y - sh.radius.y, y1 = sh.centre.y + sh.radius.y;
+    }
+    const double m = sh.hasLine ? sh.width / 2 : 0;
+    const double w = std::min(W, (x1 - x0 + 2 * m) * perUnit + 4), h = std::min(H, (y1 - y0 + 2 * m) * perUnit + 4);
+    const double perPixel = sh.kind == SpriteShape::Kind::Polygon ? double(sh.points.size()) : 8.0;
+    sum += std::max(0.0, w) * std::max(0.0, h) * (perPixel + 2 + (sh.glow > 0 ? 1 : 0));
+    glows |= sh.glow > 0;
+  }
+  return sum + (glows ? 12 * W * H : 0) + 4 * W * H;
 }
 
 SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH) {

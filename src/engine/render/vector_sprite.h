@@ -52,11 +52,11 @@ struct SpriteRaster {
   int boxW = 0, boxH = 0;
 };
 SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH);
+double RasterWork(const VectorSprite& s);
 
 // The largest box edge a sprite is ever rasterised at.
 constexpr int kMaxSpriteRaster = 1024;
-// What one sprite may hold: rasterising costs a pass per shape and corner.
-constexpr size_t kMaxSpriteShapes = 32;
-constexpr size_t kMaxSpriteCorners = 96;
+// Rasterising at the largest size is bounded: RasterWork estimates its pixel steps.
+constexpr double kMaxRasterWork = 3.5e8;
 
 }  // namespace nh
