@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   app.add_option("--settings", o.settingsFile, "Settings file (default: the user data folder; memory when headless)");
   uint32_t seed = 0;
   auto* seedOpt = app.add_option("--seed", seed, "Seed for the random generator");
-  app.add_option("--ads", o.ads, "Ad network: simulated, none, or fail")->check(CLI::IsMember({"simulated", "none", "fail"}));
+  app.add_option("--ads", o.ads, "Ad network: sim[:fill=F,load=S,...], none or script:FILE (default: sim in a window, none headless)");
   app.add_flag("--headless", o.headless, "Run without a window or sound, with a fixed time step");
   app.add_option("--frames", o.frames, "Headless: frames to run")->check(CLI::NonNegativeNumber);
   app.add_option("--dt", o.dt, "Headless: seconds per frame")->check(CLI::Range(0.0001, 1.0));
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     return app.exit(e);
   }
   if (*seedOpt) o.seed = seed;
+  if (o.ads.empty() && !o.headless && o.replayFile.empty()) o.ads = "sim";
   o.assetDir = nh::FindAssetDir(o, argv[0]).string();
   if (!window.empty()) {
     int w = 0, h = 0;

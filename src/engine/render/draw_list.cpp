@@ -169,6 +169,7 @@ void BuildDrawList(World& w, DrawList& out) {
   static const Types types;
   out.items.clear();
   out.gui.clear();
+  out.overlay.clear();
   out.keys.clear();
   out.unsorted.clear();
   out.screenW = w.screenWidth();

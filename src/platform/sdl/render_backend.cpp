@@ -435,6 +435,25 @@ void RenderBackend::drawGui(const DrawList& list) {
   }
 }
 
+void RenderBackend::drawItem(const DrawItem& it) {
+  switch (it.kind) {
+    case DrawKind::Sprite:
+      if (SpriteAsset* s = sprite(*it.name)) drawSpriteItem(it, *s);
+      break;
+    case DrawKind::Rect: {
+      float w[8], px[8];
+      Corners(it, -0.5f, 0.5f, 0.5f, -0.5f, w);
+      for (int i = 0; i < 4; ++i) worldToPx(w[2 * i], w[2 * i + 1], px + 2 * i);
+      static const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+      setBatch(nullptr, it.blend);
+      quad(px, uv, ToSdl(it.color));
+      break;
+    }
+    case DrawKind::Mesh: drawMesh(it); break;
+    case DrawKind::Text: drawText(it); break;
+  }
+}
+
 void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   ++frame_;
   stats_ = {};
@@ -468,28 +487,12 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
 
   batchTex_ = nullptr;
   batchBlend_ = Blend::Alpha;
-  for (const DrawItem& it : list.items) {
-    switch (it.kind) {
-      case DrawKind::Sprite:
-        if (SpriteAsset* s = sprite(*it.name)) drawSpriteItem(it, *s);
-        break;
-      case DrawKind::Rect: {
-        float w[8], px[8];
-        Corners(it, -0.5f, 0.5f, 0.5f, -0.5f, w);
-        for (int i = 0; i < 4; ++i) worldToPx(w[2 * i], w[2 * i + 1], px + 2 * i);
-        static const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-        setBatch(nullptr, it.blend);
-        quad(px, uv, ToSdl(it.color));
-        break;
-      }
-      case DrawKind::Mesh: drawMesh(it); break;
-      case DrawKind::Text: drawText(it); break;
-    }
-  }
+  for (const DrawItem& it : list.items) drawItem(it);
   drawGui(list);
+  for (const DrawItem& it : list.overlay) drawItem(it);
   flush();
   SDL_RenderSetClipRect(r_, nullptr);
-  stats_.items = int(list.items.size() + list.gui.size());
+  stats_.items = int(list.items.size() + list.gui.size() + list.overlay.size());
   stats_.textLabels = int(text_.size());
   text_.endFrame();
   if (frame_ % 60 == 0) {

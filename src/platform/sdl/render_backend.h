@@ -96,6 +96,7 @@ class RenderBackend {
   void drawMesh(const DrawItem& it);
   void drawText(const DrawItem& it);
   void drawGui(const DrawList& list);
+  void drawItem(const DrawItem& it);
   void worldToPx(float x, float y, float* out) const;
 
   SDL_Renderer* r_;

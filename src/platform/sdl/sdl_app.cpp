@@ -234,6 +234,7 @@ int WindowedGame::run() {
     session_->runFrame(float(dt));
     if (session_->replayOver()) w.quit();  // after this frame is drawn
     BuildDrawList(w, list_);
+    session_->drawAds(list_);
     backend_->draw(list_, view_);
     if (shotRequested_) {
       screenshot();
@@ -303,6 +304,7 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
       auto it = shots.find(frame);
       if (it == shots.end()) return;
       BuildDrawList(w, list);
+      runner.session().drawAds(list);
       target.render(backend, list);
       Bitmap b = target.read();
       for (auto& file : it->second) {
