@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fmt/format.h>
 #include <random>
 #include <vector>
 
@@ -51,7 +52,7 @@ struct Crowd {
     std::mt19937 rng(2024);
     auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
     for (int i = 0; i < count; ++i) {
-      Entity* e = world.create("c" + std::to_string(i), canvas);
+      Entity* e = world.create(fmt::format("c{}", i), canvas);
       e->add<Body>();
       auto* c = e->add<Collider>();
       const float r = uni(0.3f, 0.8f);

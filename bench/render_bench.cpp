@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <fmt/format.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -46,7 +47,7 @@ struct Rig {
     std::uniform_real_distribution<float> U(0, 1);
     const char* kinds[] = {"orb", "drone", "asteroid", "spark"};
     for (int i = 0; i < sprites; ++i) {
-      Entity* e = world.create("S" + std::to_string(i));
+      Entity* e = world.create(fmt::format("S{}", i));
       e->setLocalPosition({(U(rng) - 0.5f) * 17.f, (U(rng) - 0.5f) * 9.5f, 0});
       e->setLocalRotation(U(rng) * 360);
       float s = minSize + U(rng) * (maxSize - minSize);
@@ -58,7 +59,7 @@ struct Rig {
     Entity* hud = world.create("HUD");
     hud->add<Canvas>();
     for (int i = 0; i < labels; ++i) {
-      Entity* l = world.create("L" + std::to_string(i), hud);
+      Entity* l = world.create(fmt::format("L{}", i), hud);
       l->rect().size = {40, 6};
       l->setAnchoredPosition({(U(rng) - 0.5f) * 160, (U(rng) - 0.5f) * 90});
       auto* t = l->add<Text>();

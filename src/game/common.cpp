@@ -28,10 +28,4 @@ Component* FindBehaviour(Entity* e, const std::string& cls) {
   return t ? FindComponentOf(e, t->isInstance) : nullptr;
 }
 
-bool SetBehaviourEnabled(Entity* e, const std::string& cls, bool on) {
-  Component* c = FindBehaviour(e, cls);
-  if (c) c->setEnabled(on);
-  return c != nullptr;
-}
-
 }  // namespace nh::game

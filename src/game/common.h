@@ -14,8 +14,14 @@ Entity* SpawnAt(World& w, const TemplateRef& t, Vec3 position, float rotation);
 // Starts the audio source on a sound entity; nothing when it is gone.
 void PlaySound(const EntityRef& soundEntity);
 void PlaySound(Entity* soundEntity);
-// Switches a behaviour found by class name on an entity; false when it has none.
-bool SetBehaviourEnabled(Entity* e, const std::string& cls, bool on);
+// Switches the entity's T on or off; false when it has none.
+template <class T>
+bool SetEnabled(Entity* e, bool on) {
+  T* c = e ? e->get<T>() : nullptr;
+  if (c) c->setEnabled(on);
+  return c != nullptr;
+}
+// A behaviour by its class name as the data writes it (template checks, tools).
 Component* FindBehaviour(Entity* e, const std::string& cls);
 
 }  // namespace nh::game

@@ -146,10 +146,4 @@ std::vector<std::string> InputScript::dumpsAt(int frame) const {
   return out;
 }
 
-int InputScript::lastFrame() const {
-  int f = 0;
-  for (auto& a : actions_) f = std::max(f, a.frame);
-  return f;
-}
-
 }  // namespace nh

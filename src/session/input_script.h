@@ -24,8 +24,6 @@ class InputScript : public InputSource {
   void fill(int frame, InputRecord& record) override;
   // Dump files due at the end of this frame.
   std::vector<std::string> dumpsAt(int frame) const;
-  int lastFrame() const;
-  const std::vector<Action>& actions() const { return actions_; }
 
  private:
   std::string file_;

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/dump.h"
 #include "engine/data/assets.h"
-#include "engine/input/keys.h"
+#include "engine/ui/keys.h"
 
 namespace nh {
 

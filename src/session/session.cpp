@@ -5,6 +5,7 @@
 #include "engine/ads/ad_mode.h"
 #include "engine/ads/ad_system.h"
 #include "engine/core/dump.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/settings/settings_store.h"
@@ -123,6 +124,9 @@ void GameSession::setView(float w, float h) {
 
 bool GameSession::start() {
   started_ = true;
+  // A run starts from the statics' starting values, whatever ran before it in this
+  // process: a replay assumes them.
+  Registry::instance().restoreStatics();
   if (replay_) {
     if (!replayError_.empty()) { Error(replayError_); failed_ = true; return false; }
     const std::string& file = opts_.replayFile;

@@ -2,6 +2,7 @@
 // behaviours expect of their data: one row per need, each with its reason. A row names
 // what it applies to and what it checks; a failure lists the file and entity path.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <functional>

@@ -44,7 +44,7 @@ TEST(Atlas, PicturesNeverTouch) {
     EXPECT_LE(a.y + a.h, 255);
     EXPECT_NEAR(slots[i].u1 - slots[i].u0, a.w / 256.f, 1e-6f);
     for (size_t j = i + 1; j < slots.size(); ++j)
-      if (slots[i].tex == slots[j].tex) EXPECT_FALSE(Overlap(a, slots[j].rect, 2)) << i << " and " << j;  // two clear pixels between
+      if (slots[i].tex == slots[j].tex) { EXPECT_FALSE(Overlap(a, slots[j].rect, 2)) << i << " and " << j; }  // two clear pixels between
   }
 }
 

@@ -9,8 +9,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "session/app_options.h"
+#include "platform/headless/runner.h"
 #include "platform/sdl/sdl_app.h"
+#include "session/app_options.h"
 
 namespace nh {
 namespace {
@@ -85,6 +86,28 @@ TEST(HeadlessScreenshots, AnUnwritableFileIsAnError) {
   EXPECT_EQ(RunHeadlessWithScreenshots(o), 1);
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("/nonexistent-dir/shot.png"), std::string::npos) << said;
+}
+
+TEST(HeadlessScreenshots, AReplaysFramesAndNoneBeyondIt) {
+  fs::path dir = TempDir();
+  AppOptions rec = Options(5);
+  rec.recordFile = (dir / "r.nhr").string();
+  ASSERT_EQ(HeadlessRunner(rec).run(), 0);
+  AppOptions o = Options(0);
+  o.scene.clear();
+  o.replayFile = rec.recordFile;
+  o.screenshots = {{3, (dir / "three.png").string()}};
+  testing::internal::CaptureStderr();
+  const int rc = RunHeadlessWithScreenshots(o);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 0) << said;
+  EXPECT_TRUE(fs::exists(dir / "three.png"));
+  o.screenshots = {{9, (dir / "nine.png").string()}};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunHeadlessWithScreenshots(o), 1);
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("nine.png: the run ended at frame 5"), std::string::npos) << said;
+  fs::remove_all(dir);
 }
 
 }  // namespace

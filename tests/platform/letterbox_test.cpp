@@ -209,5 +209,31 @@ TEST(SdlKeys, LosingFocusLiftsWhatIsHeld) {
   EXPECT_FALSE(in.pendingKeys()[1].down);
 }
 
+TEST(SdlInputSource, FocusViewAndEventsGoIntoTheNextRecordInOrder) {
+  using K = InputEvent::Kind;
+  SdlInput in;
+  in.setWindow(1280, 720);
+  in.setView(1280, 720);  // where the run starts: no event
+  in.handle(Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f));
+  in.setFocusLost(true);
+  in.setFocusLost(true);  // still lost: nothing more
+  in.setView(1000, 562.5f);
+  in.setView(1000, 562.5f);
+  in.setFocusLost(false);
+  InputRecord r;
+  r.dt = 0.02f;
+  in.fill(1, r);
+  std::vector<K> kinds;
+  for (auto& e : r.events) kinds.push_back(e.kind);
+  EXPECT_EQ(kinds, (std::vector<K>{K::PointerDown, K::PointerUp, K::Focus, K::Resize, K::Focus}));
+  EXPECT_TRUE(r.events[2].flag) << "lost";
+  EXPECT_EQ(r.events[3].at, (Vec2{1000, 562.5f}));
+  EXPECT_FALSE(r.events[4].flag) << "back";
+  EXPECT_EQ(r.dt, 0.02f) << "the frame time is the front end's to give";
+  InputRecord next;
+  in.fill(2, next);
+  EXPECT_TRUE(next.events.empty()) << "each event goes into one record";
+}
+
 }  // namespace
 }  // namespace nh

@@ -233,7 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"PointerPhase", R"({"actions": [{"frame": 1, "pointer": "tap", "at": [0, 0]}]})", "\"pointer\""},
         ScriptCase{"PointerWithoutPlace", R"({"actions": [{"frame": 1, "pointer": "down"}]})", "\"at\""},
         ScriptCase{"CallWithoutTarget", R"({"actions": [{"frame": 1, "call": "CoreProbe.Ping"}]})", "\"on\""},
-        ScriptCase{"TimeScaleNotANumber", R"({"actions": [{"frame": 1, "timeScale": "slow"}]})", "\"timeScale\""}),
+        ScriptCase{"TimeScaleNotANumber", R"({"actions": [{"frame": 1, "timeScale": "slow"}]})", "\"timeScale\""},
+        ScriptCase{"TimeScaleOutOfReach", R"({"actions": [{"frame": 1, "timeScale": 1e300}]})", "\"timeScale\""},
+        ScriptCase{"FingerNotANumber", R"({"actions": [{"frame": 1, "pointer": "down", "id": "two", "at": [0, 0]}]})", "\"id\""},
+        ScriptCase{"FingerOutOfRange", R"({"actions": [{"frame": 1, "pointer": "down", "id": 5000, "at": [0, 0]}]})", "\"id\""},
+        ScriptCase{"PointerFarAway", R"({"actions": [{"frame": 1, "pointer": "down", "at": [1e300, 0]}]})", "\"at\""},
+        ScriptCase{"NameWithANewline", R"({"actions": [{"frame": 1, "press": "Fire\nButton"}]})", "\"press\""},
+        ScriptCase{"CallOnNothing", R"({"actions": [{"frame": 1, "call": "CoreProbe.Ping", "on": ""}]})", "\"on\""}),
     [](const auto& i) { return std::string(i.param.name); });
 
 struct BadFileCase {
@@ -352,7 +358,7 @@ TEST_P(HeadlessCommandLine, ExitCodesAndLines) {
   Proc p = RunBinary("--headless --assets '" + kAssets + "' " + args);
   EXPECT_EQ(p.code, c.code) << p.out;
   EXPECT_NE(p.out.find(c.mentions), std::string::npos) << p.out;
-  if (c.code == 0) EXPECT_EQ(ReadJson(t.path("end.json")).at("frame"), 3);
+  if (c.code == 0) { EXPECT_EQ(ReadJson(t.path("end.json")).at("frame"), 3); }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,7 +367,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"BadScript", "--scene Plain --frames 3 --input TMP/bad.json", 1, "actions[0]"},
                       CommandCase{"MissingScript", "--scene Plain --frames 3 --input TMP/none.json", 1, "cannot be read"},
                       CommandCase{"SceneNotAWord", "--scene ../Plain --frames 3", 1, "not a plain word"},
-                      CommandCase{"BrokenScene", "--scene Broken --frames 3", 1, "unknown component"}),
+                      CommandCase{"BrokenScene", "--scene Broken --frames 3", 1, "unknown component"},
+                      CommandCase{"WindowTooSmall", "--scene Plain --frames 3 --window 10x10", 2, "--window expects WxH"},
+                      CommandCase{"ReplayBringsItsOwnScene", "--scene Plain --replay TMP/r.nhr", 108, "excludes"},
+                      CommandCase{"NoSuchReplay", "--replay TMP/none.nhr", 1, "none.nhr: no such replay file"},
+                      CommandCase{"RecordingUnwritable", "--scene Plain --frames 3 --record TMP/no/dir/r.nhr", 1,
+                                  "r.nhr: cannot be written"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_source.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
@@ -50,11 +51,6 @@ void AudioSource::resume() {
 void AudioSource::stop() {
   if (Mixer* m = mixer(); m && voice >= 0) m->stop(voice);
   voice = -1;
-}
-
-void AudioSource::setVolume(float v) {
-  volume = std::clamp(v, 0.f, 1.f);
-  if (Mixer* m = mixer(); m && voice >= 0) m->setVolume(voice, volume);
 }
 
 bool AudioSource::isPlaying() const {

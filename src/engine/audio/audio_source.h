@@ -21,7 +21,6 @@ class AudioSource : public Component {
   void pause();
   void resume();
   void stop();
-  void setVolume(float v);
   bool isPlaying() const;  // sounding now: started, not paused, not finished
   bool isPaused() const;
   int timesStarted() const { return started_; }

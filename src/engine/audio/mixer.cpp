@@ -59,7 +59,7 @@ void RecordingMixer::setMasterVolume(float volume) {
 
 void RecordingMixer::stopAll() {
   voices_.clear();
-  calls_.push_back({"stopAll"});
+  calls_.push_back({"stopAll", -1, {}, false, 0});
 }
 
 void RecordingMixer::update(float dt) {
@@ -70,11 +70,6 @@ void RecordingMixer::update(float dt) {
     if (!s.paused && !s.loop && s.length > 0 && s.elapsed >= s.length) it = voices_.erase(it);
     else ++it;
   }
-}
-
-const RecordingMixer::Voice* RecordingMixer::voice(int v) const {
-  auto it = voices_.find(v);
-  return it == voices_.end() ? nullptr : &it->second;
 }
 
 int RecordingMixer::sounding() const {

@@ -64,7 +64,6 @@ class RecordingMixer : public Mixer {
 
   const std::vector<Call>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
-  const Voice* voice(int v) const;  // nullptr once stopped or finished
   int sounding() const;  // voices playing and not paused
   float masterVolume() const { return master_; }
 

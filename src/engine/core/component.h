@@ -2,9 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/handle.h"
+#include "engine/core/json_fwd.h"
 
 namespace nh {
 
@@ -42,7 +41,7 @@ class Component {
   virtual void onDestroy() {}
   virtual bool isBehaviour() const { return false; }
   // Run-time state worth showing in the state dump beyond the declared fields.
-  virtual void dumpState(nlohmann::json& out) const {}
+  virtual void dumpState(json& out) const {}
 
  private:
   friend class Entity;

@@ -1,5 +1,7 @@
 #include "engine/core/dump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/settings/settings_store.h"
 

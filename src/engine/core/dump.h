@@ -1,5 +1,7 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/json_fwd.h"
 
 namespace nh {
 

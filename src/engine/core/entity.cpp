@@ -223,11 +223,6 @@ std::string Entity::path() const {
   return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
-int Entity::siblingIndex() const {
-  const auto& v = parent_ ? parent_->children_ : world_.roots_;
-  return int(std::find(v.begin(), v.end(), this) - v.begin());
-}
-
 void Entity::attachComponent(std::unique_ptr<Component> c, const TypeInfo* type) {
   c->entity_ = this;
   c->type_ = type;

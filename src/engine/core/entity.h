@@ -98,7 +98,6 @@ class Entity {
   // "a/b/c" below this entity, inactive ones included.
   Entity* findPath(const std::string& path);
   std::string path() const;
-  int siblingIndex() const;
 
   // Components.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -1,6 +1,7 @@
 #include "engine/core/registry.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
@@ -61,11 +62,15 @@ bool FieldTraits<int>::read(int& v, const json& j, LoadCtx& c, const std::string
   return false;
 }
 
+void FieldTraits<int>::write(const int& v, json& out) { out = v; }
+
 bool FieldTraits<float>::read(float& v, const json& j, LoadCtx& c, const std::string& f) {
   if (j.is_number()) { v = j.get<float>(); return true; }
   c.error(f, "expected float, got " + JsonTypeName(j));
   return false;
 }
+
+void FieldTraits<float>::write(const float& v, json& out) { out = v; }
 
 bool FieldTraits<bool>::read(bool& v, const json& j, LoadCtx& c, const std::string& f) {
   if (j.is_boolean()) { v = j.get<bool>(); return true; }
@@ -73,11 +78,15 @@ bool FieldTraits<bool>::read(bool& v, const json& j, LoadCtx& c, const std::stri
   return false;
 }
 
+void FieldTraits<bool>::write(const bool& v, json& out) { out = v; }
+
 bool FieldTraits<std::string>::read(std::string& v, const json& j, LoadCtx& c, const std::string& f) {
   if (j.is_string()) { v = j.get<std::string>(); return true; }
   c.error(f, "expected string, got " + JsonTypeName(j));
   return false;
 }
+
+void FieldTraits<std::string>::write(const std::string& v, json& out) { out = v; }
 
 namespace {
 bool ReadNumbers(const json& j, float* out, size_t minN, size_t maxN, LoadCtx& c, const std::string& f, const char* what) {
@@ -100,12 +109,16 @@ bool FieldTraits<Vec2>::read(Vec2& v, const json& j, LoadCtx& c, const std::stri
   return true;
 }
 
+void FieldTraits<Vec2>::write(const Vec2& v, json& out) { out = json::array({v.x, v.y}); }
+
 bool FieldTraits<Vec3>::read(Vec3& v, const json& j, LoadCtx& c, const std::string& f) {
   float n[3] = {0, 0, 0};
   if (!ReadNumbers(j, n, 2, 3, c, f, "[x, y] or [x, y, z]")) return false;
   v = {n[0], n[1], n[2]};
   return true;
 }
+
+void FieldTraits<Vec3>::write(const Vec3& v, json& out) { out = json::array({v.x, v.y, v.z}); }
 
 bool FieldTraits<Color>::read(Color& v, const json& j, LoadCtx& c, const std::string& f) {
   float n[4] = {0, 0, 0, 1};
@@ -129,6 +142,8 @@ bool FieldTraits<Color>::read(Color& v, const json& j, LoadCtx& c, const std::st
   return true;
 }
 
+void FieldTraits<Color>::write(const Color& v, json& out) { out = json::array({v.r, v.g, v.b, v.a}); }
+
 bool FieldTraits<EntityRef>::read(EntityRef& v, const json& j, LoadCtx& c, const std::string& f) {
   v = {};
   if (j.is_null()) return true;
@@ -142,9 +157,9 @@ bool FieldTraits<EntityRef>::read(EntityRef& v, const json& j, LoadCtx& c, const
   return true;
 }
 
-json FieldTraits<EntityRef>::write(const EntityRef& v) {
+void FieldTraits<EntityRef>::write(const EntityRef& v, json& out) {
   Entity* e = v.get();
-  return e ? json(e->path()) : json();
+  out = e ? json(e->path()) : json();
 }
 
 namespace {
@@ -178,6 +193,11 @@ bool FieldTraits<MaterialRef>::read(MaterialRef& v, const json& j, LoadCtx& c, c
   return ReadAssetName(v, v.name, j, c, f, FieldKind::Material, "");
 }
 
+void FieldTraits<TemplateRef>::write(const TemplateRef& v, json& out) { out = v.empty() ? json() : json("@templates/" + v.path); }
+void FieldTraits<SpriteRef>::write(const SpriteRef& v, json& out) { out = v.empty() ? json() : json(v.name); }
+void FieldTraits<SoundRef>::write(const SoundRef& v, json& out) { out = v.empty() ? json() : json(v.name); }
+void FieldTraits<MaterialRef>::write(const MaterialRef& v, json& out) { out = v.empty() ? json() : json(v.name); }
+
 bool FieldTraits<std::vector<EventBinding>>::read(std::vector<EventBinding>& v, const json& j, LoadCtx& c, const std::string& f) {
   if (!j.is_array()) { c.error(f, "expected a list of {\"target\", \"method\"}, got " + JsonTypeName(j)); return false; }
   v.clear();
@@ -208,13 +228,12 @@ bool FieldTraits<std::vector<EventBinding>>::read(std::vector<EventBinding>& v, 
   return ok;
 }
 
-json FieldTraits<std::vector<EventBinding>>::write(const std::vector<EventBinding>& v) {
-  json a = json::array();
+void FieldTraits<std::vector<EventBinding>>::write(const std::vector<EventBinding>& v, json& out) {
+  out = json::array();
   for (auto& b : v) {
     Entity* t = b.target.get();
-    a.push_back({{"target", t ? json(t->path()) : json()}, {"method", b.method}});
+    out.push_back({{"target", t ? json(t->path()) : json()}, {"method", b.method}});
   }
-  return a;
 }
 
 Component* FindComponentOf(Entity* e, const std::function<bool(const Component&)>& isT) {
@@ -224,7 +243,28 @@ Component* FindComponentOf(Entity* e, const std::function<bool(const Component&)
   return nullptr;
 }
 
-json DumpComponentRef(Entity* e) { return e ? json(e->path()) : json(); }
+void DumpComponentRef(Entity* e, json& out) { out = e ? json(e->path()) : json(); }
+
+bool ReadComponentPath(const json& j, LoadCtx& c, const std::string& f, std::function<std::string(Entity*)> set) {
+  if (j.is_null()) return true;
+  if (!j.is_string()) { c.error(f, "expected an entity path, got " + JsonTypeName(j)); return false; }
+  c.defer(j.get<std::string>(), f, std::move(set));
+  return true;
+}
+
+bool ReadArray(const json& j, LoadCtx& c, const std::string& f, const std::function<void(size_t)>& resize,
+               const std::function<bool(size_t, const json&, const std::string&)>& readOne) {
+  if (!j.is_array()) { c.error(f, "expected an array, got " + JsonTypeName(j)); return false; }
+  resize(j.size());
+  bool ok = true;
+  for (size_t i = 0; i < j.size(); ++i) ok &= readOne(i, j[i], f + "[" + std::to_string(i) + "]");
+  return ok;
+}
+
+void WriteArray(json& out, size_t n, const std::function<void(size_t, json&)>& writeOne) {
+  out = json::array();
+  for (size_t i = 0; i < n; ++i) writeOne(i, out.emplace_back());
+}
 
 // ---- registry ----
 
@@ -237,6 +277,12 @@ const FieldInfo* TypeInfo::field(const std::string& n) const {
   for (auto& f : fields)
     if (f.name == n) return &f;
   return nullptr;
+}
+
+json FieldInfo::dump(const Component& c) const {
+  json out;
+  write(c, out);
+  return out;
 }
 
 const MethodInfo* TypeInfo::method(const std::string& n) const {
@@ -265,14 +311,14 @@ void Registry::forgetWorld(const World& w) {
 
 json Registry::dumpStatics() const {
   json o = json::object();
-  for (auto& s : statics_) o[s.name] = s.dump();
+  for (auto& s : statics_) s.write(o[s.name]);
   return o;
 }
 
 json Registry::dumpFields(const Component& c) const {
   json o = json::object();
   if (!c.typeInfo()) return o;
-  for (auto& f : c.typeInfo()->fields) o[f.name] = f.dump(c);
+  for (auto& f : c.typeInfo()->fields) f.write(c, o[f.name]);
   return o;
 }
 

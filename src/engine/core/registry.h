@@ -2,7 +2,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -11,11 +10,11 @@
 #include "engine/core/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/json_fwd.h"
 #include "engine/math/vec.h"
 
 namespace nh {
 
-using json = nlohmann::json;
 template <class T> class Ref;
 
 enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Entity, Component, Template, Sprite, Sound, Material, Events, Array };
@@ -54,7 +53,8 @@ struct FieldInfo {
   FieldKind elem = FieldKind::Int;  // for arrays
   std::string refType;              // component class for component references
   std::function<bool(Component&, const json&, LoadCtx&, const std::string& label)> load;  // label names it in errors
-  std::function<json(const Component&)> dump;
+  std::function<void(const Component&, json& out)> write;
+  json dump(const Component& c) const;
 };
 
 struct MethodInfo {
@@ -64,7 +64,7 @@ struct MethodInfo {
 
 struct StaticInfo {
   std::string name;  // "Class.field"
-  std::function<json()> dump;
+  std::function<void(json& out)> write;
   std::function<void()> restore;  // back to the value at registration (process start)
   std::function<void(const World&)> forget;  // drops what it holds of a world that ends
 };
@@ -82,6 +82,8 @@ struct TypeInfo {
 };
 
 // ---- field traits: how each field type loads from and dumps to JSON ----
+// Both directions live in registry.cpp (or go through its helpers), so a class's
+// describe list compiles without the JSON library's definitions.
 template <class T, class Enable = void> struct FieldTraits;
 
 std::string JsonTypeName(const json& j);
@@ -89,108 +91,105 @@ std::string JsonTypeName(const json& j);
 template <> struct FieldTraits<int> {
   static constexpr FieldKind kind = FieldKind::Int;
   static bool read(int& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const int& v) { return v; }
+  static void write(const int& v, json& out);
 };
 template <> struct FieldTraits<float> {
   static constexpr FieldKind kind = FieldKind::Float;
   static bool read(float& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const float& v) { return v; }
+  static void write(const float& v, json& out);
 };
 template <> struct FieldTraits<bool> {
   static constexpr FieldKind kind = FieldKind::Bool;
   static bool read(bool& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const bool& v) { return v; }
+  static void write(const bool& v, json& out);
 };
 template <> struct FieldTraits<std::string> {
   static constexpr FieldKind kind = FieldKind::String;
   static bool read(std::string& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const std::string& v) { return v; }
+  static void write(const std::string& v, json& out);
 };
 template <> struct FieldTraits<Vec2> {
   static constexpr FieldKind kind = FieldKind::Vec2;
   static bool read(Vec2& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const Vec2& v) { return json::array({v.x, v.y}); }
+  static void write(const Vec2& v, json& out);
 };
 template <> struct FieldTraits<Vec3> {
   static constexpr FieldKind kind = FieldKind::Vec3;
   static bool read(Vec3& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+  static void write(const Vec3& v, json& out);
 };
 template <> struct FieldTraits<Color> {
   static constexpr FieldKind kind = FieldKind::Color;
   static bool read(Color& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const Color& v) { return json::array({v.r, v.g, v.b, v.a}); }
+  static void write(const Color& v, json& out);
 };
 template <> struct FieldTraits<EntityRef> {
   static constexpr FieldKind kind = FieldKind::Entity;
   static bool read(EntityRef& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const EntityRef& v);
+  static void write(const EntityRef& v, json& out);
 };
 template <> struct FieldTraits<TemplateRef> {
   static constexpr FieldKind kind = FieldKind::Template;
   static bool read(TemplateRef& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const TemplateRef& v) { return v.empty() ? json() : json("@templates/" + v.path); }
+  static void write(const TemplateRef& v, json& out);
 };
 template <> struct FieldTraits<SpriteRef> {
   static constexpr FieldKind kind = FieldKind::Sprite;
   static bool read(SpriteRef& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const SpriteRef& v) { return v.empty() ? json() : json(v.name); }
+  static void write(const SpriteRef& v, json& out);
 };
 template <> struct FieldTraits<SoundRef> {
   static constexpr FieldKind kind = FieldKind::Sound;
   static bool read(SoundRef& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const SoundRef& v) { return v.empty() ? json() : json(v.name); }
+  static void write(const SoundRef& v, json& out);
 };
 template <> struct FieldTraits<MaterialRef> {
   static constexpr FieldKind kind = FieldKind::Material;
   static bool read(MaterialRef& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const MaterialRef& v) { return v.empty() ? json() : json(v.name); }
+  static void write(const MaterialRef& v, json& out);
 };
 template <> struct FieldTraits<std::vector<EventBinding>> {
   static constexpr FieldKind kind = FieldKind::Events;
   static bool read(std::vector<EventBinding>& v, const json& j, LoadCtx& c, const std::string& f);
-  static json write(const std::vector<EventBinding>& v);
+  static void write(const std::vector<EventBinding>& v, json& out);
 };
 
 // Resolves a component of the named class on an entity, for component references.
 Component* FindComponentOf(Entity* e, const std::function<bool(const Component&)>& isT);
-json DumpComponentRef(Entity* e);
+void DumpComponentRef(Entity* e, json& out);
+// The untyped halves of the template traits below.
+bool ReadComponentPath(const json& j, LoadCtx& c, const std::string& f, std::function<std::string(Entity*)> set);
+bool ReadArray(const json& j, LoadCtx& c, const std::string& f, const std::function<void(size_t)>& resize,
+               const std::function<bool(size_t, const json&, const std::string&)>& readOne);
+void WriteArray(json& out, size_t n, const std::function<void(size_t, json&)>& writeOne);
 
 template <class T> struct FieldTraits<Ref<T>> {
   static constexpr FieldKind kind = FieldKind::Component;
   static bool read(Ref<T>& v, const json& j, LoadCtx& c, const std::string& f) {
     v = nullptr;
-    if (j.is_null()) return true;
-    if (!j.is_string()) { c.error(f, "expected an entity path, got " + JsonTypeName(j)); return false; }
     Ref<T>* slot = &v;
-    c.defer(j.get<std::string>(), f, [slot](Entity* e) -> std::string {
+    return ReadComponentPath(j, c, f, [slot](Entity* e) -> std::string {
       T* t = e ? FindTyped(e) : nullptr;
       if (!t) return "has no component of the referenced type";
       *slot = t;
       return {};
     });
-    return true;
   }
   static T* FindTyped(Entity* e) {
     return static_cast<T*>(FindComponentOf(e, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
   }
-  static json write(const Ref<T>& v) { return DumpComponentRef(v.entity()); }
+  static void write(const Ref<T>& v, json& out) { DumpComponentRef(v.entity(), out); }
 };
 
 template <class E> struct FieldTraits<std::vector<E>, std::enable_if_t<!std::is_same_v<E, EventBinding>>> {
   static constexpr FieldKind kind = FieldKind::Array;
   static bool read(std::vector<E>& v, const json& j, LoadCtx& c, const std::string& f) {
-    if (!j.is_array()) { c.error(f, "expected an array, got " + JsonTypeName(j)); return false; }
-    v.clear();
-    v.resize(j.size());  // sized first: deferred references point into it
-    bool ok = true;
-    for (size_t i = 0; i < j.size(); ++i) ok &= FieldTraits<E>::read(v[i], j[i], c, f + "[" + std::to_string(i) + "]");
-    return ok;
+    // Sized before any element is read: deferred references point into it.
+    return ReadArray(j, c, f, [&v](size_t n) { v.clear(); v.resize(n); },
+                     [&v, &c](size_t i, const json& e, const std::string& label) { return FieldTraits<E>::read(v[i], e, c, label); });
   }
-  static json write(const std::vector<E>& v) {
-    json a = json::array();
-    for (auto& e : v) a.push_back(FieldTraits<E>::write(e));
-    return a;
+  static void write(const std::vector<E>& v, json& out) {
+    WriteArray(out, v.size(), [&v](size_t i, json& e) { FieldTraits<E>::write(v[i], e); });
   }
 };
 
@@ -266,7 +265,7 @@ Describe<C>& Describe<C>::field(const std::string& name, F B::*member) {
   fi.load = [member](Component& c, const json& j, LoadCtx& ctx, const std::string& label) {
     return FieldTraits<F>::read(static_cast<C&>(c).*member, j, ctx, label);
   };
-  fi.dump = [member](const Component& c) { return FieldTraits<F>::write(static_cast<const C&>(c).*member); };
+  fi.write = [member](const Component& c, json& out) { FieldTraits<F>::write(static_cast<const C&>(c).*member, out); };
   t_.fields.push_back(std::move(fi));
   return *this;
 }
@@ -278,7 +277,7 @@ Describe<C>& Describe<C>::staticField(const std::string& name, F* var) {
   std::function<void(const World&)> forget = [](const World&) {};
   if constexpr (std::is_same_v<F, EntityRef>)
     forget = [var](const World& w) { if (var->world() == &w) *var = EntityRef(); };
-  r_.addStatic({t_.name + "." + name, [var] { return FieldTraits<F>::write(*var); }, [var, initial] { *var = initial; },
+  r_.addStatic({t_.name + "." + name, [var](json& out) { FieldTraits<F>::write(*var, out); }, [var, initial] { *var = initial; },
                 std::move(forget)});
   return *this;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/registry.h"
 #include "engine/core/scene_loader.h"
@@ -306,6 +307,10 @@ void World::endOfFrame() {
     pendingScene_.clear();
     doSceneLoad(name);
   }
+  sweepDestroyed();
+}
+
+void World::sweepDestroyed() {
   if (behavioursDirty_) {
     std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
     std::erase_if(pendingStart_, [](Behaviour* b) { return b->destroyed_; });
@@ -363,12 +368,7 @@ void World::loadScene(const std::string& name) {
 bool World::loadSceneNow(const std::string& name) {
   size_t before = errors_.size();
   doSceneLoad(name);
-  if (behavioursDirty_) {
-    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
-    std::erase_if(pendingStart_, [](Behaviour* b) { return b->destroyed_; });
-    behavioursDirty_ = false;
-  }
-  graveyard_.clear();
+  sweepDestroyed();
   return errors_.size() == before && sceneName_ == name;
 }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/entity.h"
+#include "engine/core/gui.h"
 #include "engine/core/random.h"
 #include "engine/core/system.h"
-#include "engine/render/gui.h"
 
 namespace nh {
 
@@ -80,7 +80,6 @@ class World {
   // and where scenes and templates come from; without a loader, loads are errors.
   // Assets::attach hands over both: the store is the loader.
   Assets* assets() const { return assets_; }
-  SceneLoader* sceneLoader() const { return loader_; }
   void setAssets(Assets* store, SceneLoader* loader) {
     assets_ = store;
     loader_ = loader;
@@ -112,7 +111,6 @@ class World {
   float screenHeight() const { return screenH_; }
   void setScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
   float cameraHalfHeight() const { return 5.0f; }
-  float cameraHalfWidth() const { return 5.0f * screenW_ / screenH_; }
   // Focus lost / app backgrounded; delivered to every live behaviour.
   void notifyAppPause(bool paused);
 
@@ -137,6 +135,8 @@ class World {
   void timersPhase();
   void guiPhase();
   void endOfFrame();
+  // Drops destroyed behaviours from the frame lists and frees destroyed entities.
+  void sweepDestroyed();
   void destroyNow(Entity* e);
   void doSceneLoad(const std::string& name);
   void indexAdd(Entity& e);
@@ -189,9 +189,11 @@ template <class T>
 T& World::system() {
   auto& s = systems_[std::type_index(typeid(T))];
   if (!s) {
-    auto made = std::make_unique<T>(*this);  // its constructor may make other systems first
+    // Filed once made: its constructor may make the systems it needs first (the map's
+    // nodes stay put, so s is still this one's).
+    auto made = std::make_unique<T>(*this);
     T& t = *made;
-    systems_[std::type_index(typeid(T))] = std::move(made);
+    s = std::move(made);
     created_.push_back(&t);
     systemOrder_.clear();
     return t;

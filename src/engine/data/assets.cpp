@@ -1,6 +1,7 @@
 #include "engine/data/assets.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -330,6 +331,7 @@ void Builder::resolve() {
 // ---- Assets ----
 
 Assets::Assets(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
+Assets::~Assets() = default;
 
 void Assets::attach(World& w) { w.setAssets(this, this); }
 
@@ -457,13 +459,6 @@ std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const
   return made;
 }
 }  // namespace
-
-void Assets::buildScene(World& w, const std::string& name) {
-  std::vector<std::string> errors;
-  auto made = buildSceneRoots(w, name, errors);
-  for (auto& e : errors) w.reportError(e);
-  for (Entity* r : made) w.activateBuilt(r);
-}
 
 std::vector<Entity*> Assets::buildSceneRoots(World& w, const std::string& name, std::vector<std::string>& errors) {
   std::string rel = "scenes/" + name + ".json";

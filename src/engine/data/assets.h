@@ -19,6 +19,7 @@ class Entity;
 class Assets : public SceneLoader {
  public:
   explicit Assets(std::vector<std::filesystem::path> roots);
+  ~Assets();  // out of line: the parsed documents are complete only in assets.cpp
 
   // Makes this the world's asset store and its scene loader.
   void attach(World& w);

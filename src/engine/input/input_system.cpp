@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/input/joystick.h"
-#include "engine/input/keys.h"
+#include "engine/ui/keys.h"
 #include "engine/ui/ui_system.h"
 
 namespace nh {

@@ -33,7 +33,6 @@ class InputSystem : public EngineSystem {
   void setHeldAxes(Vec2 hv);
   // The back key goes down (and up) in the coming input phase, whatever else is held.
   void pressBack();
-  Vec2 heldAxes() const { return held_; }
   Vec2 hardwareAxes() const;
 
   void addJoystick(Joystick& j);

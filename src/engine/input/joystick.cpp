@@ -1,5 +1,7 @@
 #include "engine/input/joystick.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input/input_system.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"

@@ -37,8 +37,6 @@ class Joystick : public Component, public PointerTarget {
   bool publishing() const;
   bool held() const { return finger_ >= 0; }
   bool hidden() const { return hidden_; }
-  Entity* baseEntity() const { return base.get(); }
-  Entity* stickEntity() const { return stick.get(); }
   // Once a frame: a finger held while the stick was switched off is let go.
   void tick();
 

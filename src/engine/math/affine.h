@@ -35,8 +35,6 @@ struct Affine {
     m.tx = -(m.a * tx + m.c * ty); m.ty = -(m.b * tx + m.d * ty); m.tz = -tz;
     return m;
   }
-  float rotationDeg() const { return std::atan2(b, a) * kRad2Deg; }
-  Vec2 scale2() const { return {std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)}; }
 };
 
 }  // namespace nh

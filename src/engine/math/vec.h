@@ -51,13 +51,6 @@ inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ?
 inline float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
 
 // Moves current towards target by at most maxDelta, never past it.
-inline Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
-  Vec3 d = target - current;
-  float l = d.length();
-  if (l <= maxDelta || l == 0.f) return target;
-  return current + d / l * maxDelta;
-}
-
 // Signed shortest difference b - a in degrees, in (-180, 180].
 inline float DeltaAngle(float a, float b) {
   float d = std::fmod(b - a, 360.f);
@@ -77,7 +70,6 @@ struct Color {
   constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
   constexpr bool operator==(const Color&) const = default;
   static constexpr Color White() { return {1, 1, 1, 1}; }
-  static constexpr Color Black() { return {0, 0, 0, 1}; }
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/physics/collider.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
 
@@ -21,11 +23,6 @@ Entity* Collider::body() const {
   for (Entity* e = &entity(); e; e = e->parent())
     if (e->get<Body>()) return e;
   return nullptr;
-}
-
-Entity* Collider::party() const {
-  Entity* b = body();
-  return b ? b : &entity();
 }
 
 void Collider::onEnable() { world().system<PhysicsSystem>().add(*this); }

@@ -30,8 +30,6 @@ class Collider : public Component {
   static void describe(Describe<Collider>& d);
   // The nearest entity with a Body, this collider's own entity included; nullptr when none.
   Entity* body() const;
-  // The other party this collider presents in a solid contact: its body root, else its entity.
-  Entity* party() const;
 
   // Signs in with the world's PhysicsSystem while switched on and active.
   void onEnable() override;

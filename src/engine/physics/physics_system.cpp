@@ -194,11 +194,6 @@ void PhysicsSystem::setLayers(const LayerMatrix& m) {
   layersFixed_ = true;
 }
 
-void PhysicsSystem::reloadLayers() {
-  layersFixed_ = false;
-  loadLayers();
-}
-
 void PhysicsSystem::loadLayers() {
   layersLoaded_ = true;
   layersFrom_ = world_.assets();

@@ -47,15 +47,12 @@ class PhysicsSystem : public EngineSystem {
   // and whenever the world's assets change; everything collides without a file.
   // A broken file is reported in one line naming it, and ignored.
   const LayerMatrix& layers();
-  // Replaces the file's matrix until reloadLayers().
+  // Replaces the file's matrix for the rest of the world's life.
   void setLayers(const LayerMatrix& m);
-  void reloadLayers();
 
   void setBroadPhase(BroadPhase b);
-  BroadPhase broadPhase() const { return broad_; }
 
   // ---- results of the last physics phase ----
-  size_t colliderCount() const { return live_; }
   size_t overlapCount() const { return pairs_.size(); }
   bool touching(const Collider& a, const Collider& b) const;
   int overlapsOf(const Collider& c) const;

@@ -1,6 +1,7 @@
 #include "engine/render/doc_reader.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/registry.h"
 
@@ -59,6 +60,8 @@ void DocReader::error(const std::string& key, const std::string& msg) {
   ok_ = false;
 }
 
+bool DocReader::isObject() const { return obj_.is_object(); }
+
 bool DocReader::has(const char* key) const { return obj_.is_object() && obj_.contains(key); }
 
 const nlohmann::json* DocReader::raw(const char* key) {
@@ -74,11 +77,6 @@ float DocReader::number(const char* key, float def, float lo, float hi) {
   float v = j->get<float>();
   if (!(v >= lo && v <= hi)) { error(key, Num(v) + " is outside " + Num(lo) + ".." + Num(hi)); return def; }
   return v;
-}
-
-float DocReader::requiredNumber(const char* key, float lo, float hi) {
-  if (!has(key)) { seen_.insert(key); error(key, "missing (a number " + Num(lo) + ".." + Num(hi) + ")"); return lo; }
-  return number(key, lo, lo, hi);
 }
 
 int DocReader::integer(const char* key, int def, int lo, int hi) {

@@ -1,11 +1,11 @@
 #pragma once
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/json_fwd.h"
 #include "engine/math/vec.h"
 
 namespace nh {
@@ -14,7 +14,6 @@ namespace nh {
 // ("where: key: what") and, at the end, one per key nobody asked for (typos).
 class DocReader {
  public:
-  using json = nlohmann::json;
   DocReader(const json& obj, std::string where, std::vector<std::string>& errors);
   ~DocReader();  // finish() if not yet done
 
@@ -22,11 +21,10 @@ class DocReader {
   void finish();
 
   bool ok() const { return ok_; }
-  bool isObject() const { return obj_.is_object(); }
+  bool isObject() const;
   bool has(const char* key) const;
   const json* raw(const char* key);  // nullptr when absent
   float number(const char* key, float def, float lo, float hi);
-  float requiredNumber(const char* key, float lo, float hi);
   int integer(const char* key, int def, int lo, int hi);
   bool boolean(const char* key, bool def);
   std::string choice(const char* key, const std::string& def, std::initializer_list<const char*> allowed);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/gui.h"
 #include "engine/math/vec.h"
-#include "engine/render/gui.h"
 
 namespace nh {
 

@@ -18,7 +18,6 @@ class Graphic : public Component {
   void crossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
   Color fadeColor() const { return fade_; }            // the multiplier now
   Color drawColor() const;                             // color x fadeColor
-  void setFadeColorNow(Color c) { fade_ = c; fading_ = false; }
   // Advances a running fade; the UI system calls it in the fade phase.
   void advanceFade(float scaledDt, float unscaledDt);
   bool fading() const { return fading_; }

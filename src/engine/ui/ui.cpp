@@ -1,7 +1,9 @@
 #include "engine/ui/ui.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/world.h"
-#include "engine/input/keys.h"
+#include "engine/ui/keys.h"
 #include "engine/ui/ui_system.h"
 
 namespace nh {

@@ -64,16 +64,6 @@ void UiSystem::pressButton(Button& b) { queue_.push_back({Kind::Press, 0, {}, {}
 void UiSystem::releaseButton(Button& b) { queue_.push_back({Kind::Release, 0, {}, {}, &b}); }
 void UiSystem::clickButton(Button& b) { queue_.push_back({Kind::Click, 0, {}, {}, &b}); }
 
-bool UiSystem::keyWentDown(const std::string& key) const {
-  return std::find(wentDown_.begin(), wentDown_.end(), key) != wentDown_.end();
-}
-
-std::optional<Vec2> UiSystem::fingerPosition(int finger) const {
-  auto it = fingers_.find(finger);
-  if (it == fingers_.end()) return std::nullopt;
-  return it->second.at;
-}
-
 void UiSystem::inputPhase(World&) {
   wentDown_.clear();
   // Handlers may feed further events (a script acting on a press); they wait a frame.

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/gui.h"
 #include "engine/core/system.h"
 #include "engine/core/world.h"
-#include "engine/render/gui.h"
 #include "engine/ui/ui.h"
 
 namespace nh {
@@ -60,7 +60,7 @@ class UiSystem : public EngineSystem {
   void pointerDown(int finger, Vec2 canvas);
   void pointerMove(int finger, Vec2 canvas);
   void pointerUp(int finger, Vec2 canvas);
-  // Key or gamepad button names (engine/input/keys.h); repeats of a held key are ignored.
+  // Key or gamepad button names (engine/ui/keys.h); repeats of a held key are ignored.
   void keyDown(const std::string& key);
   void keyUp(const std::string& key);
   // Scripted actions on one button, whatever covers it; a button that is not
@@ -74,9 +74,6 @@ class UiSystem : public EngineSystem {
   bool keyHeld(const std::string& key) const { return held_.count(key) != 0; }
   // Keys that went down in this frame's input phase, in order.
   const std::vector<std::string>& keysWentDown() const { return wentDown_; }
-  bool keyWentDown(const std::string& key) const;
-  bool fingerDown(int finger) const { return fingers_.count(finger) != 0; }
-  std::optional<Vec2> fingerPosition(int finger) const;
   // The button a finger going down here would press (nullptr when a pointer target or
   // nothing would take it).
   Button* buttonAt(Vec2 canvas) const;

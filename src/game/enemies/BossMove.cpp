@@ -1,6 +1,7 @@
 #include "game/enemies/BossMove.h"
 
 #include "game/common.h"
+#include "game/enemies/UpDown.h"
 
 namespace nh::game {
 
@@ -40,7 +41,7 @@ void BossMove::onUpdate() {
     }
   }
   if (goforward) {
-    SetBehaviourEnabled(&e, "UpDown", false);
+    SetEnabled<UpDown>(&e, false);
     if (e.anchoredPosition().x > MaxMoveForward && timer < 0) {
       e.translate({-dt * maxSpeed, 0, 0});
     } else {
@@ -56,7 +57,7 @@ void BossMove::onUpdate() {
     } else {
       goback = false;
       goforward = false;
-      SetBehaviourEnabled(&e, "UpDown", true);
+      SetEnabled<UpDown>(&e, true);
     }
   }
   if (timer < -4) {

@@ -1,6 +1,7 @@
 #include "game/enemies/MoveBackStop.h"
 
 #include "game/common.h"
+#include "game/enemies/BossMove.h"
 #include "game/enemies/MoverSupport.h"
 
 namespace nh::game {
@@ -19,7 +20,7 @@ void MoveBackStop::onUpdate() {
     entity().translate({-maxSpeed * world().deltaTime(), 0, 0});
     return;
   }
-  SetBehaviourEnabled(&entity(), "BossMove", true);
+  SetEnabled<BossMove>(&entity(), true);
 }
 
 }  // namespace nh::game

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "game/common.h"
+#include "game/enemies/MoveDown.h"
+#include "game/enemies/MoveUp.h"
 #include "game/state/Variables.h"
+#include "game/weapons/CanonShoot.h"
 #include "game/weapons/LineBombScript.h"
 
 namespace nh::game {
@@ -57,8 +60,8 @@ void PlayerShooting::onUpdate() {
     if (LineBombTime < 0) LineBombScript::bomboff = true;
   }
 
-  escortStep("Canon", CanonTime, "MoveUp");
-  escortStep("Canon1", CanonTime1, "MoveDown");
+  escortStep<MoveUp>("Canon", CanonTime);
+  escortStep<MoveDown>("Canon1", CanonTime1);
 }
 
 namespace {
@@ -73,7 +76,8 @@ Entity* EscortInCharge(World& w, const char* tag) {
 }
 }  // namespace
 
-void PlayerShooting::escortStep(const char* tag, float& timeLeft, const char* mover) {
+template <class Mover>
+void PlayerShooting::escortStep(const char* tag, float& timeLeft) {
   World& w = world();
   Entity* escort = EscortInCharge(w, tag);
   if (!escort) {
@@ -83,8 +87,8 @@ void PlayerShooting::escortStep(const char* tag, float& timeLeft, const char* mo
   timeLeft -= w.deltaTime();
   if (timeLeft < 0) {
     escort->setParent(StageCanvas(world()), true);
-    SetBehaviourEnabled(escort, mover, true);
-    SetBehaviourEnabled(escort, "CanonShoot", false);
+    SetEnabled<Mover>(escort, true);
+    SetEnabled<CanonShoot>(escort, false);
     if (timeLeft < -3) w.destroy(escort);
   }
 }

@@ -31,7 +31,8 @@ class PlayerShooting : public Behaviour {
 
  private:
   // One escort tag's countdown: detach, stop firing and drift off, then go.
-  void escortStep(const char* tag, float& timeLeft, const char* mover);
+  template <class Mover>
+  void escortStep(const char* tag, float& timeLeft);
 };
 
 }  // namespace nh::game

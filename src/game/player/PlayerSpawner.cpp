@@ -2,6 +2,7 @@
 
 #include "game/common.h"
 #include "game/player/Colliderr.h"
+#include "game/player/PlayerMovement.h"
 #include "game/player/PlayerShooting.h"
 #include "game/state/Variables.h"
 
@@ -54,7 +55,7 @@ void PlayerSpawner::onUpdate() {
     if (ship && ship->position().x < maxMovementonstart) ship->translate({maxSpeed * dt, 0, 0});
     ship = playerInstance.get();
     if (ship && ship->position().x >= maxMovementonstart) {
-      SetBehaviourEnabled(ship, "PlayerMovement", true);
+      SetEnabled<PlayerMovement>(ship, true);
       move = false;
     }
   }

@@ -1,6 +1,7 @@
 #include "game/weapons/LaserBomb.h"
 
 #include "game/common.h"
+#include "game/enemies/MoveForward.h"
 
 namespace nh::game {
 
@@ -19,7 +20,7 @@ void LaserBomb::onUpdate() {
     s.y += 0.4f;
     entity().setLocalScale(s);
   } else {
-    SetBehaviourEnabled(&entity(), "MoveForward", true);
+    SetEnabled<MoveForward>(&entity(), true);
   }
 }
 

@@ -13,12 +13,12 @@
 #include "engine/core/world.h"
 #include "engine/render/draw_list.h"
 #include "platform/headless/runner.h"
-#include "session/session.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/render_backend.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/video.h"
+#include "session/session.h"
 
 namespace nh {
 
@@ -316,6 +316,12 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
       }
     };
     rc = runner.run();
+    for (auto& [frame, files] : shots)
+      if (frame > runner.session().frame() && rc == 0) {
+        std::fprintf(stderr, "error: --screenshot %d:%s: the run ended at frame %d\n", frame, files.front().c_str(),
+                     runner.session().frame());
+        ok = false;
+      }
     if (rc == 0 && !ok) rc = 1;
   }
   SDL_Quit();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/input/keys.h"
+#include "engine/ui/keys.h"
 
 namespace nh {
 

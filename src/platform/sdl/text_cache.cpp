@@ -10,7 +10,7 @@ TextCache::TextCache(SDL_Renderer* r, std::string fontPath) : r_(r), atlas_(r, 1
     std::fprintf(stderr, "error: text: %s\n", TTF_GetError());
     return;
   }
-  fontOk_ = font(24) != nullptr;
+  font(24);  // opened now, so a missing font is reported at start
 }
 
 TextCache::~TextCache() {

@@ -20,7 +20,6 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  bool fontOk() const { return fontOk_; }
   const std::string& fontPath() const { return path_; }
   struct Entry {
     SDL_Texture* tex = nullptr;  // an atlas page, or a texture of its own when too big
@@ -47,7 +46,6 @@ class TextCache {
   SDL_Renderer* r_;
   Atlas atlas_;
   std::string path_;
-  bool fontOk_ = false;
   bool warned_ = false;
   uint64_t frame_ = 1;
   std::map<int, TTF_Font*> fonts_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ struct TestWorld {
   ~TestWorld() { Registry::instance().restoreStatics(); }
   void step(int n = 1, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) {
-      HookLog().push_back("#" + std::to_string(++frame));
+      HookLog().push_back(fmt::format("#{}", ++frame));
       w.step(dt);
     }
   }

@@ -203,8 +203,8 @@ TEST_P(DestroyAtEndOfFrame, TakesTheSubtreeAndEmptiesRefs) {
   }
   EXPECT_EQ(t.w.entityCount(), 1u + (c.gone[0] ? 0 : 1) + (c.gone[1] ? 0 : 1) + (c.gone[2] ? 0 : 1));
   EXPECT_EQ(t.w.find("Leaf") != nullptr, !c.gone[2]);
-  if (!c.gone[0]) EXPECT_EQ(root->children().size(), c.gone[1] ? 0u : 1u);
-  if (!c.gone[1]) EXPECT_EQ(mid->children().size(), c.gone[2] ? 0u : 1u);
+  if (!c.gone[0]) { EXPECT_EQ(root->children().size(), c.gone[1] ? 0u : 1u); }
+  if (!c.gone[1]) { EXPECT_EQ(mid->children().size(), c.gone[2] ? 0u : 1u); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DestroyAtEndOfFrame,
@@ -234,6 +234,49 @@ TEST(DestroyAtEndOfFrame, NewEntityInTheFreedSlotDoesNotSatisfyOldRefs) {
   EXPECT_FALSE(EntityRef(fresh) == oldRef);
 }
 
+TEST(Handles, NameTheirOwnWorld) {
+  World a, b;
+  Entity* inA = a.create("A");
+  Entity* inB = b.create("B");
+  ASSERT_EQ(inA->slot(), inB->slot());
+  ASSERT_EQ(inA->generation(), inB->generation());
+  EntityRef r = inA;
+  EXPECT_EQ(r.get(), inA);
+  b.step(1.0f / 60);
+  EXPECT_EQ(r.get(), inA) << "stepping another world changes nothing";
+  EXPECT_EQ(b.resolve(r), nullptr) << "another world's slot is not this one's";
+  EXPECT_FALSE(r == EntityRef(inB));
+}
+
+// Logs its phases; two kinds share one place in the order.
+struct OrderLog {
+  static std::vector<std::string>& Calls() {
+    static std::vector<std::string> c;
+    return c;
+  }
+};
+template <int Place, char Name>
+struct OrderProbe : EngineSystem {
+  explicit OrderProbe(World&) {}
+  void inputPhase(World&) override { OrderLog::Calls().push_back(std::string(1, Name)); }
+  int order() const override { return Place; }
+};
+
+TEST(SystemOrder, ByPlaceThenByCreationNeverByHashing) {
+  auto run = [](bool xFirst) {
+    World w;
+    OrderLog::Calls().clear();
+    w.system<OrderProbe<50, 'L'>>();  // late place, made first
+    if (xFirst) { w.system<OrderProbe<5, 'X'>>(); w.system<OrderProbe<5, 'Y'>>(); }
+    else { w.system<OrderProbe<5, 'Y'>>(); w.system<OrderProbe<5, 'X'>>(); }
+    w.system<OrderProbe<-5, 'E'>>();
+    w.step(1.0f / 60);
+    return OrderLog::Calls();
+  };
+  EXPECT_EQ(run(true), (std::vector<std::string>{"E", "X", "Y", "L"}));
+  EXPECT_EQ(run(false), (std::vector<std::string>{"E", "Y", "X", "L"}));
+}
+
 // ---- delayed destroy ----
 
 struct TimedDestroyCase {
@@ -260,7 +303,7 @@ TEST_P(DelayedDestroy, EarliestRequestWinsOnGameTime) {
     if (!ref) gone = f;
   }
   EXPECT_EQ(gone, c.goneAfterFrame);
-  if (gone) EXPECT_EQ(t.w.entityCount(), 0u) << "the subtree goes too";
+  if (gone) { EXPECT_EQ(t.w.entityCount(), 0u) << "the subtree goes too"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DelayedDestroy,

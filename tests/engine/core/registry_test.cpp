@@ -1,5 +1,6 @@
 // The type registry: one walk over every registered class (engine, game and test
 // ones alike), and the statics that tests restore.
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/core_test_support.h"
@@ -31,6 +32,7 @@ class CoreKinds : public Behaviour {
   static inline float Speed = 2.5f;
   static inline std::string Name = "start";
   static inline bool Flag = false;
+  static inline EntityRef Anchor;
   static void describe(Describe<CoreKinds>& d) {
     d.field("i", &CoreKinds::i).field("f", &CoreKinds::f).field("b", &CoreKinds::b).field("s", &CoreKinds::s)
         .field("v2", &CoreKinds::v2).field("v3", &CoreKinds::v3).field("c", &CoreKinds::c).field("e", &CoreKinds::e)
@@ -39,7 +41,8 @@ class CoreKinds : public Behaviour {
         .field("ints", &CoreKinds::ints).field("entities", &CoreKinds::entities).field("probes", &CoreKinds::probes)
         .method("Reset", &CoreKinds::Reset)
         .staticField("Count", &CoreKinds::Count).staticField("Speed", &CoreKinds::Speed)
-        .staticField("Name", &CoreKinds::Name).staticField("Flag", &CoreKinds::Flag);
+        .staticField("Name", &CoreKinds::Name).staticField("Flag", &CoreKinds::Flag)
+        .staticField("Anchor", &CoreKinds::Anchor);
   }
   static void Reset() { Count = 0; }
 };
@@ -83,7 +86,7 @@ TEST(Registry, NamesAndKeysAreUnique) {
   std::set<std::string> names, keys;
   for (auto& t : Registry::instance().types()) {
     EXPECT_TRUE(names.insert(t->name).second) << "type name registered twice: " << t->name;
-    if (!t->key.empty()) EXPECT_TRUE(keys.insert(t->key).second) << "component key registered twice: " << t->key;
+    if (!t->key.empty()) { EXPECT_TRUE(keys.insert(t->key).second) << "component key registered twice: " << t->key; }
     EXPECT_EQ(Registry::instance().find(t->name), t.get()) << t->name;
     if (!t->key.empty()) {
       EXPECT_EQ(Registry::instance().findByKey(t->key), t.get()) << t->key;
@@ -176,6 +179,28 @@ TEST(RegistryStatics, RestoreGivesProcessStartValues) {
   EXPECT_EQ(CoreKinds::Name, "start");
   EXPECT_FALSE(CoreKinds::Flag);
   EXPECT_EQ(r.dumpStatics(), atStart);
+}
+
+TEST(RegistryStatics, AStaticHandleIntoAWorldThatEndsIsEmpty) {
+  uint32_t slot = 0;
+  {
+    World a;
+    Entity* e = a.create("Anchor");
+    slot = e->slot();
+    CoreKinds::Anchor = e;
+    ASSERT_EQ(CoreKinds::Anchor.get(), e);
+    EXPECT_EQ(Registry::instance().dumpStatics().at("CoreKinds.Anchor"), "Anchor");
+  }
+  EXPECT_TRUE(CoreKinds::Anchor.isNull()) << "not left pointing at the world that ended";
+  EXPECT_TRUE(Registry::instance().dumpStatics().at("CoreKinds.Anchor").is_null());
+  World b;
+  Entity* other = b.create("Other");
+  ASSERT_EQ(other->slot(), slot) << "the same slot and generation in a new world";
+  EXPECT_EQ(CoreKinds::Anchor.get(), nullptr);
+  CoreKinds::Anchor = other;
+  World c;  // a world that ends elsewhere leaves b's handle alone
+  EXPECT_EQ(CoreKinds::Anchor.get(), other);
+  CoreKinds::Anchor = {};
 }
 
 TEST(RegistryStatics, StaticMethodIsReachableByName) {

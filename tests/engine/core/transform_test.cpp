@@ -91,10 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Behaviours move things by "position + velocity × dt" every frame; with the game
 // paused (dt 0) nothing may creep, however deep or scaled the parent.
-class StandStill : public ::testing::TestWithParam<TransformCase> {};
+struct HierarchyCase {
+  const char* name;
+  Trs grand, parent;
+};
+
+class StandStill : public ::testing::TestWithParam<HierarchyCase> {};
 
 TEST_P(StandStill, MovingByNothingKeepsTheLocalPositionExactly) {
-  const TransformCase& c = GetParam();
+  const HierarchyCase& c = GetParam();
   TestWorld t;
   Entity* g = t.w.create("G");
   Entity* p = t.w.create("P", g);
@@ -115,9 +120,9 @@ TEST_P(StandStill, MovingByNothingKeepsTheLocalPositionExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StandStill,
-    ::testing::Values(TransformCase{"CanvasUnits", kId, {{0, 0, 0}, 0, {0.1f, 0.1f, 1}}},
-                      TransformCase{"Nested", {{1, 0, 0}, 90, {1, 1, 1}}, {{1, 0, 0}, 0, {2, 2, 1}}},
-                      TransformCase{"RotatedAndScaled", {{3, 1, 0}, 33, {0.1f, 0.1f, 1}}, {{5, 5, 0}, 180, {0.7f, 0.3f, 1}}}),
+    ::testing::Values(HierarchyCase{"CanvasUnits", kId, {{0, 0, 0}, 0, {0.1f, 0.1f, 1}}},
+                      HierarchyCase{"Nested", {{1, 0, 0}, 90, {1, 1, 1}}, {{1, 0, 0}, 0, {2, 2, 1}}},
+                      HierarchyCase{"RotatedAndScaled", {{3, 1, 0}, 33, {0.1f, 0.1f, 1}}, {{5, 5, 0}, 180, {0.7f, 0.3f, 1}}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(StandStill, ManySmallMovesAddUpUnderTheCanvas) {

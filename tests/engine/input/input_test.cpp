@@ -1,6 +1,6 @@
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
-#include "engine/input/keys.h"
+#include "engine/ui/keys.h"
 #include "engine/ui/ui_rig.h"
 
 namespace nh::uitest {

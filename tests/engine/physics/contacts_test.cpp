@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
@@ -709,7 +711,7 @@ std::vector<std::string> CrowdLog(BroadPhase broad, int* overlapsSeen) {
     spec.body = i % 7 != 0;
     spec.layer = int(rng() % 5);
     spec.parent = i % 11 == 0 ? shared[rng() % shared.size()] : canvas;
-    Entity* e = s.add("c" + std::to_string(i), {uni(-60, 60), uni(-35, 35)}, spec);
+    Entity* e = s.add(fmt::format("c{}", i), {uni(-60, 60), uni(-35, 35)}, spec);
     if (kind == 2) {
       float r = uni(0.4f, 1.6f);
       std::vector<Vec3> pts;

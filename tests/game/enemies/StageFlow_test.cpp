@@ -55,8 +55,8 @@ TEST_P(StageFlowStops, StopsAtTheStopPointAndMayBeRemoved) {
   LayerRig r(c.anchoredX, c.stop, c.destroy);
   r.g.step(c.frames, kDt);
   EXPECT_EQ(r.gone(), c.removed);
-  if (!r.gone()) EXPECT_EQ(r.layer->anchoredPosition().x != c.anchoredX, c.moved);
-  if (c.removed) EXPECT_EQ(r.g.w.find("Enemy"), nullptr) << "with everything under it";
+  if (!r.gone()) { EXPECT_EQ(r.layer->anchoredPosition().x != c.anchoredX, c.moved); }
+  if (c.removed) { EXPECT_EQ(r.g.w.find("Enemy"), nullptr) << "with everything under it"; }
 }
 
 // One frame moves the layer 2.2 / 64 world units = 0.34375 UI units.
@@ -87,7 +87,7 @@ TEST(StageFlow, RemovedOnTheFirstFrameAtOrBelowTheStop) {
     float before = r.layer->anchoredPosition().x;
     r.g.step(1, kDt);
     ++frames;
-    if (!r.gone()) EXPECT_GT(before, 20.0f) << "a layer at or below the stop is removed in that frame";
+    if (!r.gone()) { EXPECT_GT(before, 20.0f) << "a layer at or below the stop is removed in that frame"; }
   }
   // 1 UI unit at 0.34375 per frame: 3 frames to reach 19.97, removed in the fourth.
   EXPECT_EQ(frames, 4);

@@ -36,7 +36,7 @@ TEST_P(ObjectiveTint, FirstFrames) {
   EXPECT_EQ(ObjectiveHelper::Objectivescore, 0);
   EXPECT_TRUE(ObjectiveHelper::perfect);
   bool* flag = Variables::ObjFlag(c.stage);
-  if (flag) EXPECT_EQ(*flag, c.flagAfterFirstFrame);
+  if (flag) { EXPECT_EQ(*flag, c.flagAfterFirstFrame); }
   Color got = label->get<Text>()->fadeColor();
   EXPECT_NEAR(got.r, c.tintAfterFirstFrame.r, 1e-3);
   EXPECT_NEAR(got.g, c.tintAfterFirstFrame.g, 1e-3);

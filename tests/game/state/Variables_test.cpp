@@ -1,6 +1,7 @@
 #include "game/state/Variables.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/ui/ui.h"

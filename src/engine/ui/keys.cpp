@@ -1,4 +1,4 @@
-#include "engine/input/keys.h"
+#include "engine/ui/keys.h"
 
 #include <algorithm>
 
