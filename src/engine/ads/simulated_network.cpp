@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/input/keys.h"
+#include "engine/ui/keys.h"
 #include "engine/render/draw_list.h"
 
 namespace nh {

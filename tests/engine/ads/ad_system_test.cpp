@@ -109,7 +109,9 @@ TEST_P(AdOrder, CallbacksAndStateFollowTheOutcomes) {
   for (auto& [id, k] : r.kinds)
     if (r.loaded(id)) loaded.push_back(id);
   EXPECT_EQ(loaded, c.loaded);
-  if (!std::string(c.state1).empty()) EXPECT_EQ(r.ads.stateOf(1), c.state1);
+  if (!std::string(c.state1).empty()) {
+    EXPECT_EQ(r.ads.stateOf(1), c.state1);
+  }
   if (std::string(c.error).empty()) {
     EXPECT_TRUE(r.errors.empty()) << r.errors.front();
   } else {
