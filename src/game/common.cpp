@@ -28,4 +28,12 @@ Component* FindBehaviour(Entity* e, const std::string& cls) {
   return t ? FindComponentOf(e, t->isInstance) : nullptr;
 }
 
+void CallContinueScreen(World& w, const char* method) {
+  Entity* header = w.find("Header");
+  if (!header) return;
+  if (Component* c = FindBehaviour(header, "ContinueScript")) {
+    if (const MethodInfo* m = c->typeInfo()->method(method)) m->call(*c);
+  }
+}
+
 }  // namespace nh::game
