@@ -212,7 +212,8 @@ void SimulatedNetwork::draw(std::vector<DrawItem>& out, Vec2 viewHalf) const {
   rect({0, 2}, {140, 64}, Color(0.12f, 0.15f, 0.24f));
   rect({0, 33}, {140, 2}, accent);
   rect({-62, 26}, {10, 6}, accent);
-  text("AD", {-62, 26}, 3.6f, Color(0.05f, 0.06f, 0.10f), 10);
+  static const std::string kTag = "AD";
+  text(kTag, {-62, 26}, 3.6f, Color(0.05f, 0.06f, 0.10f), 10);
   text(title_, {0, 16}, 8, Color::White());
   text(sub_, {0, 6}, 3.4f, Color(0.70f, 0.75f, 0.85f));
   rect(kBarCentre, kBarSize, Color(0.25f, 0.28f, 0.38f));
