@@ -3,6 +3,7 @@
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/core/world.h"
+#include "game/ads/ad_ids.h"
 
 namespace nh::game {
 
@@ -11,8 +12,8 @@ namespace nh::game {
 class AdmobInterstital : public Behaviour {
  public:
   AdId interstitial = 0;  // the SDK's object; set at run time only
-  std::string testId = NH_AD_TEST_INTERSTITIAL_ID;
-  std::string adUnitId = NH_AD_INTERSTITIAL_ID;
+  std::string testId = kTestInterstitialUnitId;
+  std::string adUnitId = kInterstitialUnitId;
 
   void RequestInterstitial();
   void ShowInterstitial();

@@ -3,6 +3,7 @@
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/core/world.h"
+#include "game/ads/ad_ids.h"
 
 namespace nh::game {
 
@@ -13,10 +14,10 @@ class AdmobVideo : public Behaviour {
   // The SDK's objects, set at run time only: for continues 3, 2 and 1.
   AdId rewardedAd = 0, rewardedAd2 = 0, rewardedAd3 = 0;
   bool rewarded = false;
-  std::string testAdID = NH_AD_TEST_VIDEO_ID;
-  std::string videoID1 = NH_AD_VIDEO_ID1;
-  std::string videoID2 = NH_AD_VIDEO_ID2;
-  std::string videoID3 = NH_AD_VIDEO_ID3;
+  std::string testAdID = kTestVideoUnitId;
+  std::string videoID1 = kVideoUnitId1;
+  std::string videoID2 = kVideoUnitId2;
+  std::string videoID3 = kVideoUnitId3;
 
   void LoadRewadedAds();
   void ShowRewardedAd();

@@ -3,6 +3,7 @@
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/core/world.h"
+#include "game/ads/ad_ids.h"
 
 namespace nh::game {
 
@@ -10,7 +11,7 @@ namespace nh::game {
 // continue cannot be; with neither ready, the continue screen's no-ad notice.
 class AltAdsVideo : public Behaviour, private AltAdsListener {
  public:
-  std::string gameID = NH_ALT_ADS_GAME_ID;
+  std::string gameID = kAltAdsGameId;
   std::string PlacementId = "rewardedVideo";
   bool testMode = false;
 
