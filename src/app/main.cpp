@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "Run without a window or sound, with a fixed time step");
   app.add_option("--frames", o.frames, "Headless: frames to run")->check(CLI::NonNegativeNumber);
   app.add_option("--dt", o.dt, "Headless: seconds per frame")->check(CLI::Range(0.0001, 1.0));
-  app.add_option("--input", o.inputFile, "Headless: input script (JSON)");
+  app.add_option("--input", o.inputFile, "Input script (JSON): timed actions added to the frames' input");
   app.add_option("--dump", o.dumpFile, "Headless: write the state dump here at the end");
   std::string window;
   app.add_option("--window", window, "Windowed: the window's starting size, WxH (default 1280x720)");
