@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Ninth Horizon: a horizontally scrolling shoot-'em-up"};
   app.add_option("--scene", o.scene, "Scene to start in (a plain word)");
   app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+  app.add_flag("--show-fps", o.showFps, "Show frames per second and frame times (F3 toggles)");
   app.add_option("--data", o.dataDir, "Extra asset folder, searched before the game's own");
   app.add_option("--assets", o.assetDir, "The game's asset folder (found next to the program by default)");
   app.add_option("--settings", o.settingsFile, "Settings file (default: the user data folder; memory when headless)");
@@ -23,10 +24,10 @@ int main(int argc, char** argv) {
   app.add_option("--dt", o.dt, "Headless: seconds per frame")->check(CLI::Range(0.0001, 1.0));
   app.add_option("--input", o.inputFile, "Input script (JSON): timed actions added to the frames' input");
   app.add_option("--dump", o.dumpFile, "Headless: write the state dump here at the end");
-  std::string window;
-  app.add_option("--window", window, "Windowed: the window's starting size, WxH (default 1280x720)");
   std::vector<std::string> shots;
   app.add_option("--screenshot", shots, "Headless: FRAME:FILE, render that frame to a PNG (repeatable)");
+  std::string size;
+  app.add_option("--size", size, "WxH: the window's size in pixels, also of headless screenshots (default 1280x720)");
   app.add_flag("--check-data", o.checkData, "Validate every scene and template, then exit");
   app.add_option("--record", o.recordFile, "Write a replay of the run to this file");
   app.add_flag("--unpaced", o.unpaced, "Windowed: draw frames back to back, not paced to the display (fast replays)");
@@ -41,17 +42,14 @@ int main(int argc, char** argv) {
   }
   if (*seedOpt) o.seed = seed;
   if (o.ads.empty() && !o.headless && o.replayFile.empty()) o.ads = "sim";
-  o.assetDir = nh::FindAssetDir(o, argv[0]).string();
-  if (!window.empty()) {
-    int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 320 || h < 180 || w > 16384 || h > 16384) {
-      std::fprintf(stderr, "error: --window expects WxH from 320x180 to 16384x16384, got \"%s\"\n", window.c_str());
+  if (!size.empty()) {
+    std::string why;
+    if (!nh::ParseWindowSize(size, o.windowW, o.windowH, &why)) {
+      std::fprintf(stderr, "error: --size %s: %s\n", size.c_str(), why.c_str());
       return 2;
     }
-    o.windowW = w;
-    o.windowH = h;
   }
+  o.assetDir = nh::FindAssetDir(o, argv[0]).string();
   for (auto& s : shots) {
     auto colon = s.find(':');
     int frame = -1;

@@ -22,6 +22,6 @@ void AdServices::fill(int, InputRecord& record) {
   for (const AdOutcome& o : out_) record.events.push_back(InputEvent::Named(K::Ad, o.toText()));
 }
 
-void AdServices::draw(DrawList& list) const { network_->draw(list.overlay, list.viewHalf); }
+void AdServices::draw(DrawList& list) const { network_->draw(list.topmost, list.overlayHalf); }
 
 }  // namespace nh

@@ -19,7 +19,7 @@ struct InputEvent {
     Back,                                 // the back key went down (and up) in this frame
     Focus,                                // flag: true when lost or sent to the background
     Ad,                                   // name: an ad outcome
-    Resize,                               // at: the logical view in pixels
+    Resize,                               // at: the logical view in pixels, value: the window's width / height
     Press, Release, Click,                // name: a button's entity, by name or path (scripts)
     Call,                                 // name: entity, method: "Class.Method" (scripts)
     TimeScale,                            // value
@@ -45,6 +45,12 @@ struct InputEvent {
   static InputEvent WithAt(Kind k, Vec2 at) { InputEvent e(k); e.at = at; return e; }
   static InputEvent Named(Kind k, const std::string& name) { InputEvent e(k); e.name = name; return e; }
   static InputEvent FocusLost(bool lost) { InputEvent e(Kind::Focus); e.flag = lost; return e; }
+  static InputEvent Resized(Vec2 view, float windowAspect) {
+    InputEvent e(Kind::Resize);
+    e.at = view;
+    e.value = windowAspect;
+    return e;
+  }
 };
 
 // Everything one frame gets from outside: its time step and its events.

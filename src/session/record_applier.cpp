@@ -48,6 +48,7 @@ std::string RecordApplier::apply(const InputEvent& e) {
     case K::Ad: return w_.system<AdSystem>().arrive(e.name);  // delivered in the ad step
     case K::Resize:
       if (e.at.x >= 1 && e.at.y >= 1) w_.setScreenSize(e.at.x, e.at.y);
+      if (e.value > 0) w_.setWindowAspect(e.value);
       return {};
     case K::TimeScale: w_.setTimeScale(e.value); return {};
     case K::Press:

@@ -23,6 +23,7 @@ constexpr float kMaxCanvas = 1e6f;
 constexpr float kMaxView = 65536;
 constexpr float kMaxDt = 86400;
 constexpr float kMaxTimeScale = 100;
+constexpr float kMinAspect = 0.01f, kMaxAspect = 100;  // a window's width / height
 
 bool ValidSettingKey(std::string_view k) {
   if (k.empty() || k.size() > 128) return false;
@@ -116,7 +117,7 @@ std::string EventLine(const InputEvent& e) {
     case K::Back: return "back";
     case K::Focus: return e.flag ? "focus lost" : "focus back";
     case K::Ad: return "ad " + e.name;
-    case K::Resize: return "resize " + Num(e.at.x) + " " + Num(e.at.y);
+    case K::Resize: return "resize " + Num(e.at.x) + " " + Num(e.at.y) + " " + Num(e.value);
     case K::Press: return "press " + e.name;
     case K::Release: return "release " + e.name;
     case K::Click: return "click " + e.name;
@@ -164,7 +165,15 @@ bool ParseEvent(std::string_view line, InputEvent& e, std::string& why) {
   }
   if (word == "pad") { e = InputEvent{K::PadStick}; return two(-1, 1, e.at); }
   if (word == "axes") { e = InputEvent{K::Axes}; return two(-1, 1, e.at); }
-  if (word == "resize") { e = InputEvent{K::Resize}; return two(1, kMaxView, e.at); }
+  if (word == "resize") {
+    e = InputEvent{K::Resize};
+    if (w.size() != 3 || !ParseFloat(w[0], e.at.x, 1, kMaxView) || !ParseFloat(w[1], e.at.y, 1, kMaxView) ||
+        !ParseFloat(w[2], e.value, kMinAspect, kMaxAspect)) {
+      why = "\"resize\" needs the view's two sizes in pixels and the window's shape";
+      return false;
+    }
+    return true;
+  }
   if (word == "back") {
     if (!rest.empty()) { why = "\"back\" takes nothing"; return false; }
     e = InputEvent{K::Back};
@@ -265,8 +274,9 @@ bool ParseReplay(std::string_view text, const std::string& name, Replay& out, st
   if (!header("view", v)) return false;
   {
     auto w = Words(v);
-    if (w.size() != 2 || !ParseFloat(w[0], h.viewW, 1, kMaxView) || !ParseFloat(w[1], h.viewH, 1, kMaxView))
-      return fail("\"view\" is two sizes in pixels");
+    if (w.size() != 3 || !ParseFloat(w[0], h.viewW, 1, kMaxView) || !ParseFloat(w[1], h.viewH, 1, kMaxView) ||
+        !ParseFloat(w[2], h.aspect, kMinAspect, kMaxAspect))
+      return fail("\"view\" is two sizes in pixels and the window's shape");
   }
   for (;;) {
     if (!cur.next(line)) { error = name + ": cut off in the header"; return false; }
@@ -354,7 +364,7 @@ bool ReplayWriter::open(const fs::path& file, const ReplayHeader& h, std::string
        << "scene " << h.scene << "\n"
        << "ads " << h.ads << "\n"
        << "step " << (h.fixedStep ? "fixed " : "variable ") << Num(h.step) << "\n"
-       << "view " << Num(h.viewW) << " " << Num(h.viewH) << "\n";
+       << "view " << Num(h.viewW) << " " << Num(h.viewH) << " " << Num(h.aspect) << "\n";
   for (auto& [k, v] : h.settings)
     if (ValidSettingKey(k)) out_ << "setting " << v << " " << k << "\n";
   out_ << "frames\n";

@@ -38,6 +38,7 @@ struct ReplayHeader {
   bool fixedStep = true;   // headless: every frame the same step; windowed: measured
   float step = 1.0f / 60;  // the fixed step (kept for reference when variable)
   float viewW = 1280, viewH = 720;  // the logical view in pixels at the start
+  float aspect = 16.f / 9;          // the window's width / height at the start
   std::map<std::string, int> settings;  // the settings store at the start
 };
 

@@ -63,6 +63,14 @@ GameSession::GameSession(const AppOptions& o) : opts_(o) {
   header_.scene = o.scene;
   header_.ads = o.ads;
   header_.step = o.dt;
+  if (o.windowW > 0 && o.windowH > 0) {
+    // The 16:9 view inside the window (--size), and the window's shape for the overlay canvases.
+    const float W = float(o.windowW), H = float(o.windowH);
+    const bool wide = W / H > 16.f / 9.f;
+    header_.viewW = wide ? H * 16.f / 9.f : W;
+    header_.viewH = wide ? H : W * 9.f / 16.f;
+    header_.aspect = W / H;
+  }
   if (!o.replayFile.empty()) {
     // The recording says how the run starts; the user's settings file stays untouched.
     replay_ = std::make_unique<Replay>();
@@ -116,10 +124,11 @@ void GameSession::setVariableStep() {
   header_.fixedStep = false;
 }
 
-void GameSession::setView(float w, float h) {
+void GameSession::setView(float w, float h, float windowAspect) {
   if (replay_ || !(w >= 1) || !(h >= 1)) return;
   header_.viewW = w;
   header_.viewH = h;
+  if (windowAspect > 0) header_.aspect = windowAspect;
 }
 
 bool GameSession::start() {
@@ -169,6 +178,7 @@ bool GameSession::start() {
   }
   world_->setFixedStep(header_.fixedStep);
   world_->setScreenSize(header_.viewW, header_.viewH);
+  world_->setWindowAspect(header_.aspect);
   if (!world_->loadSceneNow(header_.scene)) { failed_ = true; return false; }
   return true;
 }
@@ -206,7 +216,8 @@ void GameSession::checkHash(int frame) {
   }
   divergedAt_ = frame;
   Error(opts_.replayFile + ": the state parts from the recording at frame " + std::to_string(frame) + " (hash " + HashText(here) +
-        ", recorded " + HashText(it->second) + "); it last matched at frame " + std::to_string(lastMatch_));
+        ", recorded " + HashText(it->second) + ")" +
+        (lastMatch_ > 0 ? "; it last matched at frame " + std::to_string(lastMatch_) : ", the first stored hash"));
 }
 
 int GameSession::replayFrames() const { return replay_ ? int(replay_->frames.size()) : 0; }

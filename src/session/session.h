@@ -58,8 +58,9 @@ class GameSession {
   // Headless: every frame the same step. A window measures each frame instead.
   void setFixedStep(float dt);
   void setVariableStep();
-  // The logical view in pixels the run starts with (the window's letterboxed view).
-  void setView(float w, float h);
+  // The logical view in pixels the run starts with (the window's letterboxed view),
+  // and the window's width / height.
+  void setView(float w, float h, float windowAspect);
 
   // Reads the replay or the input script, opens the recording and loads the first
   // scene. False after error lines on stderr.

@@ -112,3 +112,58 @@ TEST(HeadlessScreenshots, AReplaysFramesAndNoneBeyondIt) {
 
 }  // namespace
 }  // namespace nh
+
+namespace nh {
+namespace {
+
+// --size: the screenshot is the window's size; the 16:9 view sits in it with bars, and
+// the overlay (the showcase's HUD) reaches into the side bars of a wide one.
+TEST(HeadlessScreenshots, TakeTheWindowSizeAsked) {
+  fs::path dir = TempDir();
+  AppOptions o = Options(2);
+  o.windowW = 2520;
+  o.windowH = 1080;
+  o.screenshots = {{2, (dir / "wide.png").string()}};
+  ASSERT_EQ(RunHeadlessWithScreenshots(o), 0);
+  Png wide(dir / "wide.png");
+  ASSERT_NE(wide.s, nullptr) << IMG_GetError();
+  EXPECT_EQ(wide.s->w, 2520);
+  EXPECT_EQ(wide.s->h, 1080);
+  // Bars 300 px wide each side; the HUD's score label (top left) is drawn in the left one.
+  int lit = 0;
+  for (int y = 20; y < 100; ++y)
+    for (int x = 0; x < 300; ++x) lit += wide.at(x, y)[0] > 150 && wide.at(x, y)[1] > 120;
+  EXPECT_GT(lit, 50);
+  int dark = 0;
+  for (int y = 300; y < 600; y += 4) dark += wide.at(150, y)[0] == 0 && wide.at(150, y)[1] == 0 && wide.at(150, y)[2] == 0;
+  EXPECT_EQ(dark, 75) << "no world in the bars";
+  fs::remove_all(dir);
+}
+
+struct SizeCase {
+  const char* text;
+  bool ok;
+  int w, h;
+};
+
+TEST(WindowSize, ParsesWxHAndRefusesTheRestWithAReason) {
+  const SizeCase cases[] = {{"2520x1080", true, 2520, 1080}, {"800X600", true, 800, 600}, {"64x64", true, 64, 64},
+                            {"1280", false, 0, 0},           {"x720", false, 0, 0},        {"1280x", false, 0, 0},
+                            {"12x720", false, 0, 0},         {"99999x720", false, 0, 0},   {"-5x720", false, 0, 0},
+                            {"1280x72o", false, 0, 0},       {"", false, 0, 0}};
+  for (const SizeCase& c : cases) {
+    int w = -1, h = -1;
+    std::string why;
+    EXPECT_EQ(ParseWindowSize(c.text, w, h, &why), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(w, c.w) << c.text;
+      EXPECT_EQ(h, c.h) << c.text;
+    } else {
+      EXPECT_FALSE(why.empty()) << c.text;
+      EXPECT_EQ(w, -1) << "left alone: " << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nh

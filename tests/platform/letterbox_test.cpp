@@ -75,6 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Letterbox, ClampsPointsOntoTheView) {
   EXPECT_EQ(ClampToView({200, -70}), Vec2(kHalfW, -kHalfH));
   EXPECT_EQ(ClampToView({-10, 20}), Vec2(-10, 20));
+  // Widened for a wide window, never narrowed below the view.
+  EXPECT_EQ(ClampToView({200, -70}, 150), Vec2(150, -kHalfH));
+  EXPECT_EQ(ClampToView({200, -70}, 10), Vec2(kHalfW, -kHalfH));
+}
+
+TEST(Letterbox, FingersReachTheWholeWidthOfAWideWindowOnly) {
+  EXPECT_NEAR(TouchHalfWidth(1280, 720), kHalfW, 1e-3f);
+  EXPECT_NEAR(TouchHalfWidth(2520, 1080), 50.f * 21 / 9, 1e-3f);  // 21:9
+  EXPECT_NEAR(TouchHalfWidth(720, 1280), kHalfW, 1e-3f);          // taller: bars above and below
+  EXPECT_TRUE(InView({-110, 0}, TouchHalfWidth(2520, 1080)));
+  EXPECT_FALSE(InView({-110, 0}, TouchHalfWidth(1280, 720)));
 }
 
 // ---- pointers through the SDL input layer ----
@@ -154,14 +165,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {Finger(SDL_FINGERDOWN, 100, 0.5f, 0.5f), Finger(SDL_FINGERUP, 100, 0.5f, 0.5f),
                      Finger(SDL_FINGERDOWN, 300, 0.5f, 0.5f)},
                     {{"down", 1, {0, 0}}, {"up", 1, {0, 0}}, {"down", 1, {0, 0}}}},
-        PointerCase{"ATouchInABarPressesNothing", 2560, 720,
+        // A window wider than 16:9: the overlay canvases reach the side bars, and so do fingers.
+        PointerCase{"ATouchInASideBarLandsBesideTheView", 2560, 720,
                     {Finger(SDL_FINGERDOWN, 5, 0.1f, 0.5f), Finger(SDL_FINGERMOTION, 5, 0.5f, 0.5f),
                      Finger(SDL_FINGERUP, 5, 0.5f, 0.5f)},
+                    {{"down", 1, {-1024 * kPx, 0}}, {"move", 1, {0, 0}}, {"up", 1, {0, 0}}}},
+        PointerCase{"ADragPastTheWindowsSideStopsThere", 2560, 720,
+                    {MouseButton(true, 1280, 360), MouseMove(-100, 360), MouseButton(false, -100, 300)},
+                    {{"down", 0, {0, 0}}, {"move", 0, {-1280 * kPx, 0}}, {"up", 0, {-1280 * kPx, 60 * kPx}}}},
+        PointerCase{"ATouchInATopBarPressesNothing", 720, 1280,
+                    {Finger(SDL_FINGERDOWN, 5, 0.5f, 0.05f), Finger(SDL_FINGERMOTION, 5, 0.5f, 0.5f),
+                     Finger(SDL_FINGERUP, 5, 0.5f, 0.5f)},
                     {}},
-        PointerCase{"ADragIntoABarStopsAtTheEdge", 2560, 720,
-                    {Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f), Finger(SDL_FINGERMOTION, 5, 0.05f, 0.5f),
-                     Finger(SDL_FINGERUP, 5, 0.05f, 0.5f)},
-                    {{"down", 1, {0, 0}}, {"move", 1, {-kHalfW, 0}}, {"up", 1, {-kHalfW, 0}}}},
+        PointerCase{"ADragIntoATopBarStopsAtTheEdge", 720, 1280,
+                    {Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f), Finger(SDL_FINGERMOTION, 5, 0.5f, 0.05f),
+                     Finger(SDL_FINGERUP, 5, 0.5f, 0.05f)},
+                    {{"down", 1, {0, 0}}, {"move", 1, {0, kHalfH}}, {"up", 1, {0, kHalfH}}}},
         PointerCase{"MouseDownInTheTopBarIsIgnored", 720, 1280,
                     {MouseButton(true, 360, 50), MouseMove(360, 640), MouseButton(false, 360, 640)}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -213,12 +232,12 @@ TEST(SdlInputSource, FocusViewAndEventsGoIntoTheNextRecordInOrder) {
   using K = InputEvent::Kind;
   SdlInput in;
   in.setWindow(1280, 720);
-  in.setView(1280, 720);  // where the run starts: no event
+  in.setView(1280, 720, 16.f / 9);  // where the run starts: no event
   in.handle(Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f));
   in.setFocusLost(true);
   in.setFocusLost(true);  // still lost: nothing more
-  in.setView(1000, 562.5f);
-  in.setView(1000, 562.5f);
+  in.setView(1000, 562.5f, 2);
+  in.setView(1000, 562.5f, 2);
   in.setFocusLost(false);
   InputRecord r;
   r.dt = 0.02f;
@@ -228,6 +247,7 @@ TEST(SdlInputSource, FocusViewAndEventsGoIntoTheNextRecordInOrder) {
   EXPECT_EQ(kinds, (std::vector<K>{K::PointerDown, K::PointerUp, K::Focus, K::Resize, K::Focus}));
   EXPECT_TRUE(r.events[2].flag) << "lost";
   EXPECT_EQ(r.events[3].at, (Vec2{1000, 562.5f}));
+  EXPECT_EQ(r.events[3].value, 2) << "the window's shape";
   EXPECT_FALSE(r.events[4].flag) << "back";
   EXPECT_EQ(r.dt, 0.02f) << "the frame time is the front end's to give";
   InputRecord next;

@@ -258,3 +258,51 @@ TEST_F(SceneRender, ACrowdOfThousandsDrawsEverySprite) {
 
 }  // namespace
 }  // namespace nh
+
+#include "engine/render/effects.h"
+
+namespace nh {
+namespace {
+
+// A flash draws the sprite's shape in the flash colour over it: a dark hull goes
+// white, whatever its own colours.
+TEST_F(SceneRender, AFlashTurnsASpriteWhiteAndGoesAgain) {
+  Entity* rock = world().find("Asteroid");
+  ASSERT_NE(rock, nullptr);
+  const int x = Px(2.6f), y = Py(-2.4f);
+  Bitmap plain = render();
+  const Rgb before = At(plain, x, y);
+  ASSERT_LT(before.r + before.g + before.b, 3 * 200) << "the rock is not white to start with";
+  auto* t = rock->add<Tween>();  // plays at once
+  t->duration = 1;
+  t->flashFrom = t->flashTo = {1, 1, 1, 1};
+  Bitmap flashed = render();
+  EXPECT_EQ(CountNear(flashed, x - 3, y - 3, x + 4, y + 4, {255, 255, 255}, 30), 49);
+  t->stop();
+  const Rgb after = At(render(), x, y);
+  EXPECT_NEAR(after.r, before.r, 2);
+  EXPECT_NEAR(after.b, before.b, 2);
+}
+
+// On a window wider than 16:9 the overlay canvas reaches into the side bars: the
+// label anchored top left and the buttons anchored bottom right draw there; the
+// world stays in the 16:9 view.
+TEST_F(SceneRender, OnAWideWindowTheOverlayReachesTheBars) {
+  const Rgb yellow{0xff, 0xe2, 0x7a};
+  Bitmap narrow = render(1440, 720);  // the world still thinks 16:9: nothing in the bars
+  EXPECT_EQ(CountNear(narrow, 0, 0, 80, 720, {0, 0, 0}, 0), 80 * 720);
+  world().setWindowAspect(2);
+  world().step(1.f / 60);
+  Bitmap wide = render(1440, 720);
+  EXPECT_GT(CountNear(wide, 0, 15, 80, 70, yellow, 60), 30) << "the score label, in the left bar";
+  int lit = 0;
+  for (int yy = 640; yy < 700; ++yy)
+    for (int xx = 1360; xx < 1440; ++xx) lit += At(wide, xx, yy).r + At(wide, xx, yy).g + At(wide, xx, yy).b > 60;
+  EXPECT_GT(lit, 100) << "the buttons, in the right bar";
+  EXPECT_EQ(CountNear(wide, 0, 100, 80, 400, {0, 0, 0}, 0), 80 * 300) << "no world in the bars";
+  EXPECT_EQ(CountNear(wide, 80 + Px(0) - 3, Py(1.2f) - 3, 80 + Px(0) + 4, Py(1.2f) + 4, {255, 255, 255}, 45), 49)
+      << "the world's orb where it was, in the view";
+}
+
+}  // namespace
+}  // namespace nh

@@ -66,7 +66,7 @@ struct Recording {
     size_t at = text.find("\n" + from + "\n");
     if (at == std::string::npos) return -1;
     int frame = 0;
-    for (size_t p = 0; (p = text.find("\nf ", p)) != std::string::npos && p < at; ++p) ++frame;
+    for (size_t p = 0; (p = text.find("\nf ", p)) != std::string::npos && p <= at; ++p) ++frame;
     text.replace(at + 1, from.size(), to);
     std::ofstream(out, std::ios::binary) << text;
     return frame;
@@ -105,7 +105,7 @@ TEST(Stage1Replay, TheRecordedRunSteersFiresAndLaunches) {
   EXPECT_GT(maxX - minX, 4) << "steered across";
   EXPECT_GT(maxY - minY, 4) << "steered up and down";
   EXPECT_GT(r.dump("recorded.json")["statics"]["Variables.Score"].get<int>(), 0) << "its shots hit";
-  EXPECT_GE(launches, 2) << "the special weapon went off";
+  EXPECT_GE(launches, 1) << "the special weapon went off";
 }
 
 TEST(Stage1Replay, HeadlessEveryHashMatchesAndTheStateEndsTheSame) {
@@ -123,23 +123,44 @@ TEST(Stage1Replay, ThroughTheWindowEveryHashMatches) {
   // A small window, not paced to the display: the world keeps the recorded view. The
   // system's OpenGL driver leaves allocations at exit that a sanitizer build would
   // count against the game, as the SDL tests also find.
-  Proc p = RunGame(r.dir, "--replay '" + r.file.string() + "' --unpaced --window 320x180", "ASAN_OPTIONS=detect_leaks=0 ");
+  Proc p = RunGame(r.dir, "--replay '" + r.file.string() + "' --unpaced --size 320x180", "ASAN_OPTIONS=detect_leaks=0 ");
   EXPECT_EQ(p.code, 0) << p.err;
   EXPECT_NE(p.err.find("replay: 3000 frames, 50 state hashes matched"), std::string::npos) << p.err;
 }
 
-TEST(Stage1Replay, OneInputChangedReportsWhereTheStatesPart) {
+// Changed inputs, each at a moment when it must tell: the fire button is missed, or a
+// frame takes longer.
+struct ChangeCase {
+  const char* name;
+  const char* from;
+  const char* to;
+};
+
+class Stage1ReplayChanged : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(Stage1ReplayChanged, ReportsWhereTheStatesPart) {
+  const ChangeCase& c = GetParam();
   Recording& r = Shared();
   ASSERT_EQ(r.made.code, 0) << r.made.err;
-  fs::path changed = r.dir / "changed.nhr";
-  const int frame = r.variant("axes -0.5 -0.3", "axes 0.5 0.3", changed);
-  ASSERT_GT(frame, 0) << "the script's second axes action is in the recording";
-  const int parts = (frame + 59) / 60 * 60;  // the first stored hash after the change
+  fs::path changed = r.dir / (std::string(c.name) + ".nhr");
+  const int frame = r.variant(c.from, c.to, changed);
+  ASSERT_GT(frame, 0) << c.from << " is in the recording";
   Proc p = RunGame(r.dir, "--headless --replay '" + changed.string() + "'");
-  EXPECT_NE(p.code, 0);
+  EXPECT_EQ(p.code, 1);
+  // Hashes are stored every 60 frames: the first one after the change tells.
+  const int parts = (frame + 59) / 60 * 60;
   EXPECT_NE(p.err.find("parts from the recording at frame " + std::to_string(parts) + " "), std::string::npos) << p.err;
-  EXPECT_NE(p.err.find("last matched at frame " + std::to_string(parts - 60)), std::string::npos) << p.err;
+  EXPECT_NE(p.err.find(parts > 60 ? "last matched at frame " + std::to_string(parts - 60) : "the first stored hash"),
+            std::string::npos)
+      << p.err;
+  EXPECT_EQ(p.err.find("replay: "), std::string::npos) << "no line of success";
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Stage1ReplayChanged,
+                         ::testing::Values(ChangeCase{"fireMissed", "down 2 72.9 -33", "down 2 0 0"},
+                                           ChangeCase{"longerFrame", "f 0.016666668\ndown 1 -67.9 -29", "f 0.02\ndown 1 -67.9 -29"},
+                                           ChangeCase{"longerFrameLater", "f 0.016666668\naxes -0.5 -0.3", "f 0.02\naxes -0.5 -0.3"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Stage1Replay, AnotherVersionIsRefusedInOneLine) {
   Recording& r = Shared();

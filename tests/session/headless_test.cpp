@@ -369,7 +369,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"MissingScript", "--scene Plain --frames 3 --input TMP/none.json", 1, "cannot be read"},
                       CommandCase{"SceneNotAWord", "--scene ../Plain --frames 3", 1, "not a plain word"},
                       CommandCase{"BrokenScene", "--scene Broken --frames 3", 1, "unknown component"},
-                      CommandCase{"WindowTooSmall", "--scene Plain --frames 3 --window 10x10", 2, "--window expects WxH"},
                       CommandCase{"ReplayBringsItsOwnScene", "--scene Plain --replay TMP/r.nhr", 108, "excludes"},
                       CommandCase{"NoSuchReplay", "--replay TMP/none.nhr", 1, "none.nhr: no such replay file"},
                       CommandCase{"RecordingUnwritable", "--scene Plain --frames 3 --record TMP/no/dir/r.nhr", 1,

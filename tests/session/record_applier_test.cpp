@@ -110,14 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ApplyRecord, AxesStickAndViewTakeEffectThatFrame) {
   Rig s;
-  s.frame({InputEvent::WithAt(K::Axes, {0.5f, -1}), InputEvent::WithAt(K::Resize, {1000, 562.5f})});
+  s.frame({InputEvent::WithAt(K::Axes, {0.5f, -1}), InputEvent::Resized({1000, 562.5f}, 2)});
   EXPECT_EQ(GetAxis(s.r.w, "Horizontal"), 0.5f);
   EXPECT_EQ(GetAxis(s.r.w, "Vertical"), -1);
   EXPECT_EQ(s.r.w.screenWidth(), 1000);
   EXPECT_EQ(s.r.w.screenHeight(), 562.5f);
-  s.frame({InputEvent::WithAt(K::Axes, {0, 0}), InputEvent::WithAt(K::PadStick, {0, 1}), InputEvent::WithAt(K::Resize, {0, 0})});
+  EXPECT_EQ(s.r.w.windowAspect(), 2);
+  s.frame({InputEvent::WithAt(K::Axes, {0, 0}), InputEvent::WithAt(K::PadStick, {0, 1}), InputEvent::Resized({0, 0}, 0)});
   EXPECT_EQ(GetAxis(s.r.w, "Vertical"), 1) << "the pad stick, once the held axes are at rest";
   EXPECT_EQ(s.r.w.screenWidth(), 1000) << "a view of no size is not taken";
+  EXPECT_EQ(s.r.w.windowAspect(), 2);
 }
 
 TEST(ApplyRecord, ATimeScaleCountsFromTheNextFrame) {

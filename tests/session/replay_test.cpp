@@ -25,6 +25,7 @@ ReplayHeader Header() {
   h.step = 1.0f / 60;
   h.viewW = 1000;
   h.viewH = 562.5f;
+  h.aspect = 2;
   h.settings = {{"Volume", -3}, {"High score 1", 250}};
   return h;
 }
@@ -41,7 +42,7 @@ std::vector<InputRecord> Frames() {
                    InputEvent::Key("Escape", false), InputEvent::WithAt(K::PadStick, {-1, 0.3f}),
                    InputEvent::WithAt(K::Axes, {0.5f, -0.25f}), InputEvent(K::Back), InputEvent::FocusLost(true),
                    InputEvent::FocusLost(false), InputEvent::Named(K::Ad, "rewarded earned"),
-                   InputEvent::WithAt(K::Resize, {1919, 1080}), InputEvent::Named(K::Press, "FireButton"),
+                   InputEvent::Resized({1919, 1080}, 2.3333333f), InputEvent::Named(K::Press, "FireButton"),
                    InputEvent::Named(K::Release, "Control Cam/Fire"), InputEvent::Named(K::Click, "/SpecialButton"), call,
                    scale}};
   return {InputRecord{1.0f / 60, {}}, all, InputRecord{0.3333f, {}}};
@@ -80,6 +81,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
   EXPECT_EQ(r.header.step, h.step);
   EXPECT_EQ(r.header.viewW, h.viewW);
   EXPECT_EQ(r.header.viewH, h.viewH);
+  EXPECT_EQ(r.header.aspect, h.aspect);
   EXPECT_EQ(r.header.settings, h.settings);
   EXPECT_EQ(r.frames, Frames()) << "every number exact, every name whole";
   EXPECT_EQ(r.hashes, (std::map<int, uint64_t>{{2, 0xfedcba9876543210ULL}}));
@@ -134,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"UnknownAdsMode", "ads script:ads fake.json", "ads real", "ads mode"},
         CorruptCase{"NoStep", "step variable", "step sometimes", "step"},
         CorruptCase{"ViewOfNoSize", "view 1000 562.5", "view 0 562.5", "view"},
+        CorruptCase{"ViewWithoutItsShape", "view 1000 562.5 2", "view 1000 562.5", "view"},
+        CorruptCase{"ResizeWithoutItsShape", "resize 1919 1080 2.3333333", "resize 1919 1080", "resize"},
         CorruptCase{"SettingKeyWithEquals", "setting -3 Volume", "setting -3 Vol=ume", "setting"},
         CorruptCase{"SettingTwice", "setting -3 Volume", "setting -3 Volume\nsetting 2 Volume", "twice"},
         CorruptCase{"EventBeforeAFrame", "frames\nf ", "frames\nback\nf ", "before the first frame"},

@@ -17,7 +17,7 @@ using K = InputEvent::Kind;
 struct FakeWindow : InputSource {
   void fill(int frame, InputRecord& r) override {
     if (frame % 40 == 10) r.events.push_back(InputEvent::WithAt(K::Axes, {frame % 80 == 10 ? 1.f : -1.f, 0.5f}));
-    if (frame == 150) r.events.push_back(InputEvent::WithAt(K::Resize, {1600, 900}));
+    if (frame == 150) r.events.push_back(InputEvent::Resized({1600, 900}, 2.4f));
     if (frame == 151) r.events.push_back(InputEvent::FocusLost(true));
     if (frame == 152) r.events.push_back(InputEvent::FocusLost(false));
   }
@@ -42,7 +42,7 @@ TEST(SessionReplay, AWindowedRunsFrameTimesAndViewReplayExactly) {
     FakeWindow window;
     s.addSource(window);
     s.setVariableStep();
-    s.setView(1000, 562.5f);
+    s.setView(1000, 562.5f, 2);
     ASSERT_TRUE(s.start());
     EXPECT_EQ(s.world().screenWidth(), 1000);
     for (int f = 1; f <= 200; ++f) s.runFrame(f == 100 ? 0.5f : 0.01f + float(f % 7) * 0.003f);  // one long frame, clamped
@@ -55,6 +55,7 @@ TEST(SessionReplay, AWindowedRunsFrameTimesAndViewReplayExactly) {
   GameSession p(o);
   ASSERT_TRUE(p.start());
   EXPECT_EQ(p.world().screenWidth(), 1000) << "the recorded view, not a default";
+  EXPECT_EQ(p.world().windowAspect(), 2);
   EXPECT_EQ(p.random().range(0, 1 << 30), Random(77).range(0, 1 << 30)) << "the recorded seed";
   int frames = 0;
   while (!p.replayOver()) {
@@ -65,6 +66,7 @@ TEST(SessionReplay, AWindowedRunsFrameTimesAndViewReplayExactly) {
   EXPECT_FALSE(p.diverged());
   EXPECT_EQ(p.world().time().time, recordedTime) << "every frame's own time step";
   EXPECT_EQ(p.world().screenWidth(), 1600) << "the resize of frame 150";
+  EXPECT_EQ(p.world().windowAspect(), 2.4f);
   EXPECT_EQ(p.dump(), recordedEnd);
   EXPECT_EQ(p.finish(), 0);
   fs::remove(file);

@@ -114,6 +114,11 @@ class World {
   float screenHeight() const { return screenH_; }
   void setScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
   float cameraHalfHeight() const { return 5.0f; }
+  float cameraHalfWidth() const { return 5.0f * screenW_ / screenH_; }
+  // The window's width over its height (16:9 until a front end says otherwise); on a
+  // wider window overlay canvases widen with it while the view stays 16:9.
+  float windowAspect() const { return windowAspect_; }
+  void setWindowAspect(float a) { windowAspect_ = a > 0 && a < 100 ? a : 16.f / 9.f; }
   // Focus lost / app backgrounded; delivered to every live behaviour.
   void notifyAppPause(bool paused);
 
@@ -182,6 +187,7 @@ class World {
   Random* random_ = &ownRandom_;
   bool quit_ = false;
   float screenW_ = 1280, screenH_ = 720;
+  float windowAspect_ = 16.f / 9.f;
   Gui gui_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> created_;  // creation order: breaks ties of equal order

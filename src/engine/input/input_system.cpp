@@ -37,6 +37,12 @@ Vec2 InputSystem::padStick() const {
 void InputSystem::setHeldAxes(Vec2 hv) {
   auto axis = [](float v) { return std::isfinite(v) ? Clamp(v, -1, 1) : 0.f; };
   held_ = {axis(hv.x), axis(hv.y)};
+  if (held_.x != 0 || held_.y != 0) w_.system<UiSystem>().noteKeysUsed();
+}
+
+void InputSystem::setPadStick(Vec2 raw) {
+  pad_ = raw;
+  if (Vec2 p = padStick(); p.x != 0 || p.y != 0) w_.system<UiSystem>().noteKeysUsed();
 }
 
 void InputSystem::pressBack() {

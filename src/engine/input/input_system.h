@@ -25,7 +25,7 @@ class InputSystem : public EngineSystem {
   bool backPressed() const;
 
   // The gamepad's left stick as read: x right, y up, each -1..1.
-  void setPadStick(Vec2 raw) { pad_ = raw; }
+  void setPadStick(Vec2 raw);  // off rest, it counts as keys used (UiSystem::lastInput)
   Vec2 padStick() const;  // after the dead zone
   float deadZone = 0.25f;  // stick travel (0..1) that reads as rest
   // Axes held as if by a hardware stick until changed (scripts and bots); each is

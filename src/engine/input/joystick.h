@@ -44,6 +44,7 @@ class Joystick : public Component, public PointerTarget {
   void pointerDown(int finger, Vec2 canvas) override;
   void pointerMove(int finger, Vec2 canvas) override;
   void pointerUp(int finger, Vec2 canvas) override;
+  bool holdsPointer() const override { return held(); }
 
   void onCreate() override;
   void onEnable() override;

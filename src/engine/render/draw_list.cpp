@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/world.h"
+#include "engine/render/effects.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/pointer_target.h"
+#include "engine/ui/touch_controls.h"
 #include "engine/ui/ui.h"
 
 namespace nh {
@@ -18,6 +22,10 @@ struct Types {
   const TypeInfo* text = &TypeOf<Text>();
   const TypeInfo* image = &TypeOf<Image>();
   const TypeInfo* canvas = &TypeOf<Canvas>();
+  const TypeInfo* tween = &TypeOf<Tween>();
+  const TypeInfo* particles = &TypeOf<Particles>();
+  const TypeInfo* controls = &TypeOf<TouchControls>();
+  const TypeInfo* button = &TypeOf<Button>();
 };
 
 struct CanvasCtx {
@@ -25,6 +33,17 @@ struct CanvasCtx {
   int sortOrder = 0;
   uint32_t group = 0;
 };
+
+// What effects above an entity do to everything it draws.
+struct Paint {
+  Color tint = Color::White();
+  Color flash{1, 1, 1, 0};
+  float controlIdle = -1, controlHeld = -1;  // inside touch controls: their alphas now
+  bool controlDecided = false;               // a control above has set the alpha
+  bool plain = true;                         // no tint and no controls' alpha: colours as they are
+};
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // The entity's local matrix, without trigonometry for the unrotated.
 Affine Local(const Entity& e) {
@@ -44,11 +63,13 @@ struct Builder {
   DrawList& out;
   const Types& t;
   uint32_t seq = 0, groups = 0;
-  float cullX, cullY;
+  float cullX, cullY, overlayCullX;
+  Vec2 shake;
+  bool shaking;
 
-  void visit(const Entity& e, const Affine& parentM, Vec2 parentRect, bool parentHasRect, CanvasCtx canvas) {
+  void visit(const Entity& e, const Affine& parentM, Vec2 parentRect, bool parentHasRect, CanvasCtx canvas, const Paint& inherited) {
     if (!e.activeSelf()) return;
-    const Affine m = parentM * Local(e);
+    Affine m = parentM * Local(e);
     const RectTransform* rt = e.rectOrNull();
     Vec2 rect{};
     if (rt) {
@@ -57,45 +78,137 @@ struct Builder {
     }
     const uint32_t mySeq = seq++;
     const auto& comps = e.components();
-    // A canvas first: everything on this entity and below belongs to it.
+    // Most entities change nothing of how things below them draw: they pass their
+    // parent's paint on without copying it.
+    std::optional<Paint> local;
+    const Paint* pp = &inherited;
+    auto own = [&]() -> Paint& {
+      if (!local) {
+        local = inherited;
+        pp = &*local;
+      }
+      return *local;
+    };
+    // First what changes how this entity and everything below it draws: a canvas,
+    // effects, touch controls and the controls in them.
     for (auto& cp : comps) {
       const Component* c = cp.get();
-      if (c->typeInfo() == t.canvas && c->enabled() && !c->isDestroyed()) {
+      if (!c->enabled() || c->isDestroyed()) continue;
+      const TypeInfo* ti = c->typeInfo();
+      if (ti == t.canvas) {
         auto* cv = static_cast<const Canvas*>(c);
         canvas = {cv->overlay, cv->sortOrder, ++groups};
         if (!rt) rect = {Canvas::kWidth, Canvas::kHeight};
+      } else if (ti == t.tween) {
+        auto* tw = static_cast<const Tween*>(c);
+        if (!tw->played()) continue;
+        const float k = tw->drawScale(), rot = tw->drawRotation();
+        const Vec2 o = tw->drawOffset();
+        Affine step;
+        if (rot != 0) {
+          step = Affine::TRS({o, 0}, rot, {k, k, 1});
+        } else {
+          step.a = step.d = k;
+          step.tx = o.x;
+          step.ty = o.y;
+        }
+        m = m * step;
+        Paint& paint = own();
+        paint.tint = Mul(paint.tint, tw->drawColor());
+        paint.plain = paint.plain && paint.tint == Color::White();
+        if (Color f = tw->drawFlash(); f.a > paint.flash.a) paint.flash = f;
+      } else if (ti == t.controls) {
+        auto* tc = static_cast<const TouchControls*>(c);
+        Paint& paint = own();
+        paint.controlIdle = tc->idleAlpha * tc->visibility();
+        paint.controlHeld = tc->heldAlpha * tc->visibility();
+        paint.controlDecided = false;
+        paint.plain = false;
       }
     }
+    if (pp->controlIdle >= 0 && !pp->controlDecided) {
+      // A control (a button or a finger target such as the joystick) and what is below it.
+      bool control = false, held = false;
+      for (auto& cp : comps) {
+        const Component* c = cp.get();
+        if (!c->enabled() || c->isDestroyed()) continue;
+        if (c->typeInfo() == t.button) {
+          control = true;
+          held = held || static_cast<const Button*>(c)->pressed();
+        } else if (auto* pt = dynamic_cast<const PointerTarget*>(c)) {
+          control = true;
+          held = held || pt->holdsPointer();
+        }
+      }
+      if (control) {
+        Paint& paint = own();
+        paint.tint.a *= held ? paint.controlHeld : paint.controlIdle;
+        paint.controlDecided = true;
+      }
+    }
+    const Paint& paint = *pp;
+    // Inside touch controls but under no control: drawn as the idle controls are.
+    const float looseAlpha = paint.controlIdle >= 0 && !paint.controlDecided ? paint.controlIdle : 1.f;
+    const float cull = canvas.overlay ? overlayCullX : cullX;
+    auto tinted = [&](Color c) {
+      if (paint.plain) return c;
+      c = Mul(c, paint.tint);
+      c.a *= looseAlpha;
+      return c;
+    };
     for (auto& cp : comps) {
       const Component* c = cp.get();
       if (!c->enabled() || c->isDestroyed()) continue;
       const TypeInfo* ti = c->typeInfo();
       if (ti == t.sprite) {
         auto* s = static_cast<const SpriteRenderer*>(c);
-        if (s->sprite.empty() || s->color.a <= 0) continue;
+        if (s->sprite.empty()) continue;
+        Color col = tinted(s->color);
+        if (col.a <= 0) continue;
         DrawItem it;
         it.kind = DrawKind::Sprite;
         it.blend = s->additive ? Blend::Additive : Blend::Alpha;
         setQuad(it, m, {0, 0}, s->size);
-        if (culled(it, 1.6f)) continue;
-        it.color = s->color;
+        if (culled(it, 1.6f, cull)) continue;
+        it.color = col;
         it.name = &s->sprite.name;
         push(it, canvas, mySeq, s->order, m.tz, 2);
+        pushFlash(it, paint, canvas, mySeq, s->order, m.tz, 2);
+      } else if (ti == t.particles) {
+        auto* p = static_cast<const Particles*>(c);
+        if (p->sprite.empty()) continue;
+        for (const Particles::Particle& q : p->particles()) {
+          Color col = tinted(p->colorOf(q));
+          if (col.a <= 0.001f) continue;
+          const float size = p->sizeOf(q);
+          if (size <= 0) continue;
+          const Affine pm = m * Affine::TRS({q.pos, 0}, p->angleOf(q), {p->lengthOf(q), size, 1});
+          DrawItem it;
+          it.kind = DrawKind::Sprite;
+          it.blend = p->additive ? Blend::Additive : Blend::Alpha;
+          setQuad(it, pm, {0, 0}, {1, 1});
+          if (culled(it, 1.6f, cull)) continue;
+          it.color = col;
+          it.name = &p->sprite.name;
+          push(it, canvas, mySeq, p->order, m.tz, 2);
+        }
       } else if (ti == t.mesh) {
         auto* s = static_cast<const MeshRenderer*>(c);
-        if (s->material.empty() || s->color.a <= 0) continue;
+        if (s->material.empty()) continue;
+        Color col = tinted(s->color);
+        if (col.a <= 0) continue;
         DrawItem it;
         it.kind = DrawKind::Mesh;
         setQuad(it, m, {0, 0}, s->size);
-        if (culled(it, 1.f)) continue;
-        it.color = s->color;
+        if (culled(it, 1.f, cull)) continue;
+        it.color = col;
         it.name = &s->material.name;
         it.uvOffset = s->textureOffset;
         it.uvRepeat = s->tiling;
-        push(it, canvas, mySeq, s->order, m.tz, 0);
+        push(it, canvas, mySeq, s->order, m.tz, 0, false);
       } else if (ti == t.image || ti == t.text) {
         auto* g = static_cast<const Graphic*>(c);
-        Color col = g->drawColor();
+        Color col = tinted(g->drawColor());
         if (col.a <= 0.001f) continue;
         Vec2 size = rt ? rect : Vec2{100, 100};
         Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
@@ -105,12 +218,13 @@ struct Builder {
         it.color = col;
         if (ti == t.image) {
           auto* im = static_cast<const Image*>(g);
-          if (culled(it, 1.6f)) continue;
+          if (culled(it, 1.6f, cull)) continue;
           // A held button answers the finger.
           if (const Button* b = e.get<Button>(); b && b->pressed()) it.color = {col.r * 0.7f, col.g * 0.7f, col.b * 0.7f, col.a};
           it.kind = im->sprite.empty() ? DrawKind::Rect : DrawKind::Sprite;
           it.name = im->sprite.empty() ? nullptr : &im->sprite.name;
           push(it, canvas, mySeq, g->order, m.tz, 1);
+          if (it.name) pushFlash(it, paint, canvas, mySeq, g->order, m.tz, 1);
         } else {
           auto* tx = static_cast<const Text*>(g);
           if (tx->text.empty() || tx->fontSize <= 0) continue;
@@ -122,7 +236,7 @@ struct Builder {
         }
       }
     }
-    for (const Entity* ch : e.children()) visit(*ch, m, rect, rt != nullptr || canvas.group != 0, canvas);
+    for (const Entity* ch : e.children()) visit(*ch, m, rect, rt != nullptr || canvas.group != 0, canvas, paint);
   }
 
   static void setQuad(DrawItem& it, const Affine& m, Vec2 centre, Vec2 size) {
@@ -134,13 +248,23 @@ struct Builder {
     it.ty = m.b * centre.x + m.d * centre.y + m.ty;
   }
 
-  bool culled(const DrawItem& it, float margin) const {
+  bool culled(const DrawItem& it, float margin, float cx) const {
     float hx = 0.5f * margin * (std::fabs(it.a) + std::fabs(it.c));
     float hy = 0.5f * margin * (std::fabs(it.b) + std::fabs(it.d));
-    return it.tx - hx > cullX || it.tx + hx < -cullX || it.ty - hy > cullY || it.ty + hy < -cullY;
+    return it.tx - hx > cx || it.tx + hx < -cx || it.ty - hy > cullY || it.ty + hy < -cullY;
   }
 
-  void push(const DrawItem& it, const CanvasCtx& cv, uint32_t entitySeq, int order, float z, uint8_t rank) {
+  // A flash: the sprite's shape again, added on top in the flash colour.
+  void pushFlash(const DrawItem& base, const Paint& paint, const CanvasCtx& cv, uint32_t entitySeq, int order, float z, uint8_t rank) {
+    if (paint.flash.a <= 0.001f) return;
+    DrawItem it = base;
+    it.blend = Blend::Additive;
+    it.silhouette = true;
+    it.color = {paint.flash.r, paint.flash.g, paint.flash.b, paint.flash.a * base.color.a};
+    push(it, cv, entitySeq, order, z, rank);
+  }
+
+  void push(const DrawItem& it, const CanvasCtx& cv, uint32_t entitySeq, int order, float z, uint8_t rank, bool shakes = true) {
     // hi: pass (1 bit), sortOrder (16), then the world's order (16) and farther z
     // first (31), or the overlay canvas's place (47); lo: the entity's place in the
     // hierarchy (24), the overlay's order (16), the kind (3), the item (21).
@@ -160,6 +284,10 @@ struct Builder {
     }
     out.keys.push_back({hi, lo});
     out.unsorted.push_back(it);
+    if (shaking && shakes && !cv.overlay) {
+      out.unsorted.back().tx += shake.x;
+      out.unsorted.back().ty += shake.y;
+    }
   }
 };
 
@@ -169,14 +297,18 @@ void BuildDrawList(World& w, DrawList& out) {
   static const Types types;
   out.items.clear();
   out.gui.clear();
-  out.overlay.clear();
+  out.topmost.clear();
   out.keys.clear();
   out.unsorted.clear();
   out.screenW = w.screenWidth();
   out.screenH = w.screenHeight();
   out.viewHalf = {w.cameraHalfHeight() * 16.f / 9.f, w.cameraHalfHeight()};
-  Builder b{out, types, 0, 0, out.viewHalf.x, out.viewHalf.y};
-  for (const Entity* r : w.roots()) b.visit(*r, Affine{}, {}, false, CanvasCtx{});
+  out.overlayHalf = {Canvas::OverlayWidth(w.windowAspect()) * 0.5f * Canvas::kUnit, out.viewHalf.y};
+  const auto* fx = w.systemIfAny<EffectSystem>();
+  out.cameraOffset = fx ? fx->cameraOffset() : Vec2{};
+  Builder b{out, types, 0, 0, out.viewHalf.x, out.viewHalf.y, out.overlayHalf.x, out.cameraOffset,
+            out.cameraOffset.x != 0 || out.cameraOffset.y != 0};
+  for (const Entity* r : w.roots()) b.visit(*r, Affine{}, {}, false, CanvasCtx{}, Paint{});
   // Visiting order is hierarchy order, so the keys often arrive sorted already and
   // the items are in place.
   if (std::is_sorted(out.keys.begin(), out.keys.end())) {
@@ -186,6 +318,9 @@ void BuildDrawList(World& w, DrawList& out) {
     out.items.reserve(out.unsorted.size());
     for (auto& k : out.keys) out.items.push_back(out.unsorted[k.lo & 0x1fffff]);
   }
+  // The keys are in order now: overlay items are the tail.
+  out.overlayFrom = size_t(std::partition_point(out.keys.begin(), out.keys.end(), [](const DrawList::Key& k) { return !(k.hi >> 63); }) -
+                           out.keys.begin());
 
   const auto& cmds = w.gui().commands();
   std::vector<std::pair<int, size_t>> byDepth;

@@ -15,6 +15,8 @@ class PointerTarget {
   virtual void pointerDown(int finger, Vec2 canvas) = 0;
   virtual void pointerMove(int finger, Vec2 canvas) = 0;
   virtual void pointerUp(int finger, Vec2 canvas) = 0;
+  // A finger holds it now (drawing shows a held control).
+  virtual bool holdsPointer() const { return false; }
 };
 
 }  // namespace nh

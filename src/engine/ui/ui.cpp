@@ -1,5 +1,6 @@
 #include "engine/ui/ui.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
@@ -15,11 +16,10 @@ NH_COMPONENT(Button, "button");
 
 void Canvas::describe(Describe<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder).field("overlay", &Canvas::overlay); }
 
-void Canvas::onCreate() {
-  Entity& e = entity();
-  // Elements below were laid out by anchored position while this rect may not have
-  // existed yet (the loader builds children before any creation hook runs): note
-  // their anchored positions and put them back once the rect is right.
+namespace {
+// Elements below were laid out by anchored position; a rect that changes size moves
+// them unless they are put back.
+std::vector<std::pair<Entity*, Vec2>> AnchoredBelow(Entity& e) {
   std::vector<std::pair<Entity*, Vec2>> kept;
   std::vector<Entity*> stack(e.children().rbegin(), e.children().rend());
   while (!stack.empty()) {
@@ -28,11 +28,30 @@ void Canvas::onCreate() {
     if (d->hasRect()) kept.emplace_back(d, d->anchoredPosition());
     for (auto it = d->children().rbegin(); it != d->children().rend(); ++it) stack.push_back(*it);
   }
+  return kept;
+}
+}  // namespace
+
+bool Canvas::isScreenCanvas() const {
+  Entity* p = entity().parent();
+  return !p || !p->hasRect();
+}
+
+float Canvas::OverlayWidth(float aspect) { return std::max(kWidth, kHeight * aspect); }
+
+float Canvas::screenWidth(float aspect) const { return overlay ? OverlayWidth(aspect) : kWidth; }
+
+void Canvas::onCreate() {
+  world().system<UiSystem>();  // it widens screen canvases when the window changes shape
+  Entity& e = entity();
+  // The loader builds children before any creation hook runs, so this rect may not
+  // have existed when they were placed.
+  auto kept = AnchoredBelow(e);
   RectTransform& r = e.rect();
   r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
-  r.size = {kWidth, kHeight};
+  r.size = {isScreenCanvas() ? screenWidth(world().windowAspect()) : kWidth, kHeight};
   Entity* p = e.parent();
-  if (!p || !p->hasRect()) {
+  if (isScreenCanvas()) {
     // A screen canvas: centred on the view, one canvas unit = kUnit world units,
     // wherever its (non-UI) parent sits.
     e.setPosition({0, 0, e.position().z});
@@ -40,6 +59,14 @@ void Canvas::onCreate() {
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     e.setLocalScale({div(kUnit, ps.x), div(kUnit, ps.y), 1});
   }
+  for (auto& [d, ap] : kept) d->setAnchoredPosition(ap);
+}
+
+void Canvas::setWidth(float w) {
+  Entity& e = entity();
+  if (e.rect().size.x == w) return;
+  auto kept = AnchoredBelow(e);
+  e.rect().size.x = w;
   for (auto& [d, ap] : kept) d->setAnchoredPosition(ap);
 }
 

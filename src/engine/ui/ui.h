@@ -20,6 +20,15 @@ class Canvas : public Component {
   // Sets the rect, and for a canvas that is not inside another UI element the
   // position and scale above; elements below keep their anchored positions.
   void onCreate() override;
+  // A canvas on the screen rather than inside another UI element.
+  bool isScreenCanvas() const;
+  // The width a screen canvas has on a window of this shape: kWidth, or for an
+  // overlay on a window wider than 16:9 the window's whole width.
+  float screenWidth(float windowAspect) const;
+  static float OverlayWidth(float windowAspect);
+  // Resizes the rect's width; elements below keep their anchored positions, so the
+  // ones anchored to the sides move with them.
+  void setWidth(float w);
 };
 
 // A text label drawn with the game font.

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/ui/pointer_target.h"
+#include "engine/ui/touch_controls.h"
 
 namespace nh {
 
@@ -65,6 +66,11 @@ void UiSystem::releaseButton(Button& b) { queue_.push_back({Kind::Release, 0, {}
 void UiSystem::clickButton(Button& b) { queue_.push_back({Kind::Click, 0, {}, {}, &b}); }
 
 void UiSystem::inputPhase(World&) {
+  if (w_.windowAspect() != canvasAspect_) {
+    canvasAspect_ = w_.windowAspect();
+    for (Canvas* c : w_.findAllOfType<Canvas>(true))
+      if (c->isScreenCanvas()) c->setWidth(c->screenWidth(canvasAspect_));
+  }
   wentDown_.clear();
   // Handlers may feed further events (a script acting on a press); they wait a frame.
   auto q = std::move(queue_);
@@ -79,6 +85,7 @@ void UiSystem::apply(const Event& ev) {
     case Kind::Up: up(ev.finger, ev.at); break;
     case Kind::KeyDown: {
       if (!held_.insert(ev.key).second) break;  // a repeat
+      last_ = LastInput::Keys;
       wentDown_.push_back(ev.key);
       auto& list = keyPresses_[ev.key];
       list.clear();
@@ -140,6 +147,7 @@ void UiSystem::release(Button& b, bool click) {
 }
 
 void UiSystem::down(int finger, Vec2 at) {
+  last_ = LastInput::Touch;
   if (auto it = fingers_.find(finger); it != fingers_.end()) up(finger, it->second.at);  // a lost lift
   Finger f;
   f.at = at;
@@ -258,8 +266,15 @@ void UiSystem::trackFade(Graphic& g) {
   fades_.emplace_back(&g);
 }
 
+void UiSystem::addControls(TouchControls* c) {
+  if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) controls_.push_back(c);
+}
+
+void UiSystem::removeControls(TouchControls* c) { std::erase(controls_, c); }
+
 void UiSystem::fadePhase(World& w) {
   const float dt = w.deltaTime(), udt = w.unscaledDeltaTime();
+  for (TouchControls* c : controls_) c->advance(udt, last_ == LastInput::Keys);
   // A fade runs to its end whether or not its entity is active meanwhile.
   std::erase_if(fades_, [&](const Ref<Graphic>& r) {
     Graphic* g = r.get();

@@ -13,6 +13,7 @@
 namespace nh {
 
 class PointerTarget;
+class TouchControls;
 
 // ---- canvas geometry ----
 // Pointer positions are canvas units of the screen: origin at the view centre, y up,
@@ -86,6 +87,15 @@ class UiSystem : public EngineSystem {
   };
   std::vector<ButtonPlace> buttonPlaces() const;
 
+  // ---- which hands are on the game ----
+  // Touch (or the mouse) when a finger went down last, Keys when a key, a gamepad
+  // button or stick, or scripted axes were used last.
+  enum class LastInput { None, Touch, Keys };
+  LastInput lastInput() const { return last_; }
+  void noteKeysUsed() { last_ = LastInput::Keys; }
+  void addControls(TouchControls* c);
+  void removeControls(TouchControls* c);
+
   // ---- cross-fades ----
   // Graphic calls this when a fade starts; fadePhase advances it until it ends.
   void trackFade(Graphic& g);
@@ -134,6 +144,9 @@ class UiSystem : public EngineSystem {
   std::map<std::string, std::vector<Ref<Button>>> keyPresses_;
   std::vector<Ref<Button>> scriptHeld_;
   std::vector<Ref<Graphic>> fades_;
+  std::vector<TouchControls*> controls_;  // switched on and active; onDisable takes them out
+  LastInput last_ = LastInput::None;
+  float canvasAspect_ = 16.f / 9.f;  // the window shape the screen canvases were sized for
 };
 
 // Usable by pointer, keys and scripts: active, switched on, interactable.

@@ -28,15 +28,17 @@ Vec2 WindowToCanvas(const Letterbox& lb, float px, float py) {
   return {(px - lb.x - lb.w * 0.5f) * k, -(py - lb.y - lb.h * 0.5f) * k};
 }
 
-bool InView(Vec2 c) {
-  constexpr float hx = Canvas::kWidth * 0.5f, hy = Canvas::kHeight * 0.5f;
+bool InView(Vec2 c, float halfWidth) {
+  const float hx = std::max(Canvas::kWidth * 0.5f, halfWidth), hy = Canvas::kHeight * 0.5f;
   constexpr float eps = 1e-3f;
   return c.x >= -hx - eps && c.x <= hx + eps && c.y >= -hy - eps && c.y <= hy + eps;
 }
 
-Vec2 ClampToView(Vec2 c) {
-  constexpr float hx = Canvas::kWidth * 0.5f, hy = Canvas::kHeight * 0.5f;
+Vec2 ClampToView(Vec2 c, float halfWidth) {
+  const float hx = std::max(Canvas::kWidth * 0.5f, halfWidth), hy = Canvas::kHeight * 0.5f;
   return {std::clamp(c.x, -hx, hx), std::clamp(c.y, -hy, hy)};
 }
+
+float TouchHalfWidth(float W, float H) { return H > 0 ? Canvas::OverlayWidth(W / H) * 0.5f : Canvas::kWidth * 0.5f; }
 
 }  // namespace nh

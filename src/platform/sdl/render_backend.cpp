@@ -139,6 +139,32 @@ RenderBackend::SpriteAsset* RenderBackend::sprite(const std::string& name) {
   return a;
 }
 
+namespace {
+// Marks a sprite's white variant in the sprite table; no asset name holds it.
+constexpr const char* kWhiteSuffix = "\x01white";
+}  // namespace
+
+RenderBackend::SpriteAsset* RenderBackend::silhouette(const std::string& name) {
+  const std::string key = name + kWhiteSuffix;  // a few flashes a frame
+  auto it = sprites_.find(key);
+  if (it != sprites_.end()) return it->second.ok ? &it->second : nullptr;
+  SpriteAsset a;
+  if (SpriteAsset* base = spriteByName(name)) {
+    a.ok = true;
+    a.white = true;
+    a.shape = base->shape;
+  }
+  it = sprites_.emplace(key, std::move(a)).first;
+  return it->second.ok ? &it->second : nullptr;
+}
+
+SpriteRaster RenderBackend::rasterOf(const SpriteAsset& s, int bw, int bh) const {
+  SpriteRaster r = RasteriseSprite(s.shape, bw, bh);
+  if (s.white)
+    for (size_t i = 0; i + 3 < r.image.pixels.size(); i += 4) r.image.pixels[i] = r.image.pixels[i + 1] = r.image.pixels[i + 2] = 255;
+  return r;
+}
+
 RenderBackend::SpriteAsset* RenderBackend::spriteByName(const std::string& name) {
   auto it = sprites_.find(name);
   if (it == sprites_.end()) {
@@ -173,7 +199,7 @@ const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw
       if (t.tex && !t.own && t.generation != atlas_.generation()) {
         // The atlas started over: this size is rasterised again.
         t.tex = nullptr;
-        placeRaster(t, RasteriseSprite(s.shape, bw, bh));
+        placeRaster(t, rasterOf(s, bw, bh));
       }
       s.last = i;
       return t.tex ? &t : nullptr;
@@ -199,7 +225,7 @@ const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw
   t.bw = bw;
   t.bh = bh;
   t.used = frame_;
-  placeRaster(t, RasteriseSprite(s.shape, bw, bh));
+  placeRaster(t, rasterOf(s, bw, bh));
   rasterMsThisFrame_ += float(double(SDL_GetPerformanceCounter() - t0) * 1000.0 / double(SDL_GetPerformanceFrequency()));
   s.sizes.push_back(t);
   s.last = s.sizes.size() - 1;
@@ -223,7 +249,10 @@ RenderBackend::MaterialAsset* RenderBackend::material(const std::string& name) {
           report("material " + name + ": texture larger than this display allows (" + std::to_string(maxTex_) + ")");
           m.ok = false;
         } else {
-          m.tex = Upload(r_, GenerateTexture(m.desc));
+          Bitmap bm = GenerateTexture(m.desc);
+          m.coverage = Coverage(bm, kCoverageCell);
+          m.sparse = m.coverage.fraction() < 0.75f;
+          m.tex = Upload(r_, bm);
           m.ok = m.tex != nullptr;
         }
       } else if (m.ok && !sprite(m.desc.sprite)) {
@@ -243,7 +272,9 @@ void RenderBackend::worldToPx(float x, float y, float* out) const {
 void RenderBackend::flush() {
   if (geo_.nv == 0) return;
   if (batchTex_) {
-    SDL_SetTextureBlendMode(batchTex_, batchBlend_ == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(batchTex_, batchOpaque_                    ? SDL_BLENDMODE_NONE
+                                       : batchBlend_ == Blend::Additive ? SDL_BLENDMODE_ADD
+                                                                        : SDL_BLENDMODE_BLEND);
   } else {
     SDL_SetRenderDrawBlendMode(r_, batchBlend_ == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   }
@@ -257,11 +288,13 @@ void RenderBackend::submit() {
   SDL_RenderFlush(r_);
 }
 
-void RenderBackend::setBatch(SDL_Texture* t, Blend b) {
-  if (t != batchTex_ || b != batchBlend_) {
+void RenderBackend::setBatch(SDL_Texture* t, Blend b, bool opaque) {
+  opaque = opaque && t;
+  if (t != batchTex_ || b != batchBlend_ || opaque != batchOpaque_) {
     flush();
     batchTex_ = t;
     batchBlend_ = b;
+    batchOpaque_ = opaque;
   }
 }
 
@@ -337,8 +370,13 @@ void RenderBackend::drawMesh(const DrawItem& it) {
     tu0 = t->u0, tu1 = t->u1, tv0 = t->v0, tv1 = t->v1;
   }
   if (!tex) return;
-  SDL_Color col = ToSdl(Mul(it.color, m->desc.tint));
-  setBatch(tex, it.blend);
+  const Color tint = Mul(it.color, m->desc.tint);
+  SDL_Color col = ToSdl(tint);
+  const bool opaque = fillShortcuts && m->coverage.opaque() && it.blend == Blend::Alpha && col.a == 255;
+  const bool sparse = fillShortcuts && m->sparse;
+  setBatch(tex, it.blend, opaque);
+  stats_.meshesByCells += sparse;
+  stats_.meshesCopied += opaque;
   // Texture coordinates past an edge would clamp, so the quad is cut where the
   // picture repeats and each piece shows its own stretch of it.
   auto cuts = [](float off, float rep, std::vector<float>& s) {
@@ -354,6 +392,21 @@ void RenderBackend::drawMesh(const DrawItem& it) {
   static thread_local std::vector<float> xs, ys;
   float rx = cuts(it.uvOffset.x, it.uvRepeat.x, xs);
   float ry = cuts(it.uvOffset.y, it.uvRepeat.y, ys);
+  // The part of the mesh from s0 to s1 across and t0 to t1 up (0..1), showing the
+  // picture from u0 to u1 and v0 to v1 (0..1, v up).
+  auto emit = [&](float s0, float s1, float t0, float t1, float u0, float u1, float v0, float v1) {
+    const float lx[4] = {s0 - 0.5f, s1 - 0.5f, s1 - 0.5f, s0 - 0.5f};
+    const float ly[4] = {t1 - 0.5f, t1 - 0.5f, t0 - 0.5f, t0 - 0.5f};
+    const float uu[4] = {u0, u1, u1, u0};
+    const float vv[4] = {v1, v1, v0, v0};
+    float px[8], uv[8];
+    for (int k = 0; k < 4; ++k) {
+      worldToPx(it.a * lx[k] + it.c * ly[k] + it.tx, it.b * lx[k] + it.d * ly[k] + it.ty, px + 2 * k);
+      uv[2 * k] = tu0 + (tu1 - tu0) * std::clamp(uu[k], 0.f, 1.f);
+      uv[2 * k + 1] = tv0 + (tv1 - tv0) * (1.f - std::clamp(vv[k], 0.f, 1.f));  // rows run top down
+    }
+    quad(px, uv, col);
+  };
   for (size_t i = 0; i + 1 < xs.size(); ++i) {
     float s0 = xs[i], s1 = xs[i + 1];
     float um = it.uvOffset.x + rx * 0.5f * (s0 + s1), base = std::floor(um);
@@ -362,17 +415,24 @@ void RenderBackend::drawMesh(const DrawItem& it) {
       float t0 = ys[j], t1 = ys[j + 1];  // from the bottom up
       float vm = it.uvOffset.y + ry * 0.5f * (t0 + t1), vb = std::floor(vm);
       float b0 = it.uvOffset.y + ry * t0 - vb, b1 = it.uvOffset.y + ry * t1 - vb;
-      const float lx[4] = {s0 - 0.5f, s1 - 0.5f, s1 - 0.5f, s0 - 0.5f};
-      const float ly[4] = {t1 - 0.5f, t1 - 0.5f, t0 - 0.5f, t0 - 0.5f};
-      const float uu[4] = {a0, a1, a1, a0};
-      const float vv[4] = {b1, b1, b0, b0};
-      float px[8], uv[8];
-      for (int k = 0; k < 4; ++k) {
-        worldToPx(it.a * lx[k] + it.c * ly[k] + it.tx, it.b * lx[k] + it.d * ly[k] + it.ty, px + 2 * k);
-        uv[2 * k] = tu0 + (tu1 - tu0) * std::clamp(uu[k], 0.f, 1.f);
-        uv[2 * k + 1] = tv0 + (tv1 - tv0) * (1.f - std::clamp(vv[k], 0.f, 1.f));  // rows run top down
+      if (!sparse || a0 == a1 || b0 == b1) {
+        emit(s0, s1, t0, t1, a0, a1, b0, b1);
+        continue;
       }
-      quad(px, uv, col);
+      // A mostly clear picture: only its covered runs, each mapped as the whole
+      // piece would map it, so the pixels drawn are the same.
+      const float ua = std::clamp(a0, 0.f, 1.f), ub = std::clamp(a1, 0.f, 1.f);
+      const float va = std::clamp(b0, 0.f, 1.f), vb1 = std::clamp(b1, 0.f, 1.f);
+      auto sAt = [&](float u) { return u == ua ? s0 : u == ub ? s1 : s0 + (u - a0) * (s1 - s0) / (a1 - a0); };
+      auto tAt = [&](float v) { return v == va ? t0 : v == vb1 ? t1 : t0 + (v - b0) * (t1 - t0) / (b1 - b0); };
+      m->coverage.forEachRun(ua, ub, 1.f - vb1, 1.f - va, [&](float x0, float x1, float y0, float y1) {
+        // x runs along u; y runs down the picture, so v = 1 - y.
+        const float u0 = x0, u1 = x1, v0 = 1.f - y1, v1 = 1.f - y0;
+        float sa = sAt(u0), sb = sAt(u1), ta = tAt(v0), tb = tAt(v1);
+        if (sb < sa) std::swap(sa, sb);
+        if (tb < ta) std::swap(ta, tb);
+        emit(sa, sb, ta, tb, a1 >= a0 ? u0 : u1, a1 >= a0 ? u1 : u0, b1 >= b0 ? v0 : v1, b1 >= b0 ? v1 : v0);
+      });
     }
   }
 }
@@ -403,6 +463,11 @@ void RenderBackend::drawGui(const DrawList& list) {
   for (const GuiItem& g : list.gui) {
     float x0 = view_.x + g.rect.x * sx, y0 = view_.y + g.rect.y * sy;
     float x1 = x0 + g.rect.w * sx, y1 = y0 + g.rect.h * sy;
+    // A cover over the whole view (a scene fade) covers the controls beside it too.
+    if (g.rect.x <= 0 && g.rect.x + g.rect.w >= list.screenW && !g.texture) {
+      x0 = std::min(x0, clipLo_[0]);
+      x1 = std::max(x1, clipHi_[0]);
+    }
     const float xy[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
     SDL_Texture* tex = nullptr;
     float uv[8];
@@ -438,7 +503,7 @@ void RenderBackend::drawGui(const DrawList& list) {
 void RenderBackend::drawItem(const DrawItem& it) {
   switch (it.kind) {
     case DrawKind::Sprite:
-      if (SpriteAsset* s = sprite(*it.name)) drawSpriteItem(it, *s);
+      if (SpriteAsset* s = it.silhouette ? silhouette(*it.name) : sprite(*it.name)) drawSpriteItem(it, *s);
       break;
     case DrawKind::Rect: {
       float w[8], px[8];
@@ -452,6 +517,17 @@ void RenderBackend::drawItem(const DrawItem& it) {
     case DrawKind::Mesh: drawMesh(it); break;
     case DrawKind::Text: drawText(it); break;
   }
+}
+
+void RenderBackend::widenClip(const DrawList& list, int outW) {
+  flush();
+  const float half = list.overlayHalf.x * ppu_;
+  const float cx = view_.x + view_.w * 0.5f;
+  const float x0 = std::max(0.f, cx - half), x1 = std::min(float(outW), cx + half);
+  clipLo_[0] = x0 + 0.01f;
+  clipHi_[0] = x1 - 0.01f;
+  SDL_Rect clip{int(std::lround(x0)), int(std::lround(view_.y)), int(std::lround(x1 - x0)), int(std::lround(view_.h))};
+  SDL_RenderSetClipRect(r_, &clip);
 }
 
 void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
@@ -487,12 +563,19 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
 
   batchTex_ = nullptr;
   batchBlend_ = Blend::Alpha;
-  for (const DrawItem& it : list.items) drawItem(it);
+  batchOpaque_ = false;
+  // Overlay canvases wider than the view (a wide window) reach into the side bars.
+  const bool wideOverlay = list.overlayHalf.x > list.viewHalf.x + 1e-3f;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    if (wideOverlay && i == list.overlayFrom) widenClip(list, outW);
+    drawItem(list.items[i]);
+  }
+  if (wideOverlay && list.overlayFrom >= list.items.size()) widenClip(list, outW);
   drawGui(list);
-  for (const DrawItem& it : list.overlay) drawItem(it);
+  for (const DrawItem& it : list.topmost) drawItem(it);
   flush();
   SDL_RenderSetClipRect(r_, nullptr);
-  stats_.items = int(list.items.size() + list.gui.size() + list.overlay.size());
+  stats_.items = int(list.items.size() + list.gui.size() + list.topmost.size());
   stats_.textLabels = int(text_.size());
   text_.endFrame();
   if (frame_ % 60 == 0) {
@@ -506,6 +589,27 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   }
   for (auto& [n, s] : sprites_) stats_.spriteTextures += int(s.sizes.size());
   stats_.atlasPages = atlas_.pages();
+}
+
+void RenderBackend::drawOverlayText(const std::string& text, int px) {
+  const TextCache::Entry* e = text_.get(text, px, 0, 0);
+  if (!e) return;
+  SDL_Rect clip{int(std::lround(view_.x)), int(std::lround(view_.y)), int(std::lround(view_.w)), int(std::lround(view_.h))};
+  SDL_RenderSetClipRect(r_, &clip);
+  const float pad = std::round(px * 0.4f);
+  const float x1 = float(clip.x + clip.w) - pad, y0 = float(clip.y) + pad;
+  const float x0 = x1 - e->w - 2 * pad, y1 = y0 + e->h + 2 * pad;
+  static const float uvFull[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  const float panel[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+  setBatch(nullptr, Blend::Alpha);
+  quad(panel, uvFull, SDL_Color{0, 0, 0, 170});
+  const float tx = x0 + pad, ty = y0 + pad;
+  const float xy[8] = {tx, ty, tx + e->w, ty, tx + e->w, ty + e->h, tx, ty + e->h};
+  const float uv[8] = {e->u0, e->v0, e->u1, e->v0, e->u1, e->v1, e->u0, e->v1};
+  setBatch(e->tex, Blend::Alpha);
+  quad(xy, uv, SDL_Color{255, 255, 255, 255});
+  flush();
+  SDL_RenderSetClipRect(r_, nullptr);
 }
 
 }  // namespace nh

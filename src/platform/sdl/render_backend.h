@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/vector_sprite.h"
 #include "platform/sdl/atlas.h"
+#include "platform/sdl/coverage.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/text_cache.h"
 
@@ -35,12 +36,17 @@ class RenderBackend {
 
   // Clears the output (bars black, the view dark) and draws the list into the view.
   void draw(const DrawList& list, const Letterbox& view);
+  // Lines of text on a dark panel at the view's top-right corner, over whatever is
+  // drawn: px-pixel letters placed on whole pixels, so they stay sharp at any window
+  // size (the frame-rate overlay). Call after draw.
+  void drawOverlayText(const std::string& text, int px);
   // One line per missing or broken asset, once each (default: stderr).
   std::function<void(const std::string&)> errorSink;
   SDL_Renderer* sdl() const { return r_; }
 
   struct Stats {
     int items = 0, batches = 0, spriteTextures = 0, textLabels = 0, atlasPages = 0;
+    int meshesByCells = 0, meshesCopied = 0;  // meshes that took the fill shortcuts
   };
   const Stats& stats() const { return stats_; }
   // Forgets every texture made for a screen size (after a resize or a lost device).
@@ -49,6 +55,10 @@ class RenderBackend {
   // Milliseconds a frame may spend rasterising new sprite sizes before it draws with
   // the nearest size it has (0: no limit, every size exact, as screenshots want).
   float rasterBudgetMs = 0;
+  // Clear cells of a mostly clear generated texture are left out and opaque ones are
+  // copied without blending: the same pixels for less fill. Off: every texture drawn
+  // whole and blended (to compare against).
+  bool fillShortcuts = true;
 
  private:
   struct SpriteTex {
@@ -65,6 +75,7 @@ class RenderBackend {
   };
   struct SpriteAsset {
     bool ok = false;
+    bool white = false;  // rasterised as its shape in white (flashes tint it)
     VectorSprite shape;
     std::vector<SpriteTex> sizes;
     size_t last = size_t(-1);  // the size drawn last
@@ -78,9 +89,15 @@ class RenderBackend {
     bool ok = false;
     MaterialDesc desc;
     SDL_Texture* tex = nullptr;  // generated
+    Coverage coverage;           // of the generated texture
+    bool sparse = false;         // mostly clear: drawn by its covered cells
   };
+  // Cells of a generated texture, in pixels, that are drawn or left out whole.
+  static constexpr int kCoverageCell = 16;
   SpriteAsset* sprite(const std::string& name);
   SpriteAsset* spriteByName(const std::string& name);
+  SpriteAsset* silhouette(const std::string& name);
+  SpriteRaster rasterOf(const SpriteAsset& s, int boxW, int boxH) const;
   const SpriteTex* spriteAt(SpriteAsset& s, float boxPxW, float boxPxH);
   bool placeRaster(SpriteTex& t, const SpriteRaster& ras);
   void dropSprite(SpriteTex& t);
@@ -89,7 +106,8 @@ class RenderBackend {
 
   void flush();   // the batch to SDL's queue
   void submit();  // and on to the driver
-  void setBatch(SDL_Texture* t, Blend b);
+  // opaque: the texture covers what is under it, so it is copied, not blended.
+  void setBatch(SDL_Texture* t, Blend b, bool opaque = false);
   void quad(const float* xy, const float* uv, SDL_Color c);  // 4 corners, clockwise from top-left
   void clippedQuad(const float* xy, const float* uv, SDL_Color c);
   void drawSpriteItem(const DrawItem& it, SpriteAsset& s);
@@ -97,6 +115,9 @@ class RenderBackend {
   void drawText(const DrawItem& it);
   void drawGui(const DrawList& list);
   void drawItem(const DrawItem& it);
+  // From the first overlay item on: the clip reaches the side bars as far as the
+  // overlay canvases do.
+  void widenClip(const DrawList& list, int outW);
   void worldToPx(float x, float y, float* out) const;
 
   SDL_Renderer* r_;
@@ -134,6 +155,7 @@ class RenderBackend {
   Geometry geo_;
   SDL_Texture* batchTex_ = nullptr;
   Blend batchBlend_ = Blend::Alpha;
+  bool batchOpaque_ = false;
   Letterbox view_;
   float clipLo_[2] = {0, 0}, clipHi_[2] = {0, 0};  // the view in pixels, where quads are cut
   float ppu_ = 72;  // pixels per world unit

@@ -3,16 +3,22 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/render/draw_list.h"
 #include "platform/headless/runner.h"
+#include "platform/sdl/fps_overlay.h"
+#include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/render_backend.h"
 #include "platform/sdl/sdl_audio.h"
@@ -60,7 +66,7 @@ std::string ScreenshotName(const std::string& dir) {
 
 class WindowedGame {
  public:
-  explicit WindowedGame(const AppOptions& o) : opts_(o) {}
+  explicit WindowedGame(const AppOptions& o) : opts_(o) { fps_.visible = o.showFps; }
   int run();
 
  private:
@@ -78,10 +84,16 @@ class WindowedGame {
   SdlInput input_;
   DrawList list_;
   Letterbox view_;
+  float windowAspect_ = 16.f / 9.f;
   bool focused_ = true, minimised_ = false, background_ = false, paused_ = false;
   bool shotRequested_ = false;
   int exitCode_ = 0;
+  FpsOverlay fps_;
+  std::optional<FpsOverlay> fpsLog_;  // NH_FPS_LOG=SECONDS: the same figures to stderr
 };
+
+// Overlay letters: legible at any window size, a whole number of pixels.
+int OverlayPixels(const Letterbox& view) { return std::clamp(int(std::lround(view.h / 40)), 12, 48); }
 
 void WindowedGame::updateSizes() {
   int pw = 0, ph = 0, ww = 0, wh = 0;
@@ -89,7 +101,8 @@ void WindowedGame::updateSizes() {
   SDL_GetWindowSize(video_->window, &ww, &wh);
   view_ = FitLetterbox(float(pw), float(ph));
   input_.setWindow(float(ww), float(wh));
-  input_.setView(view_.w, view_.h);  // the world hears of it with the next frame's input
+  windowAspect_ = ph > 0 ? float(pw) / float(ph) : 16.f / 9.f;
+  input_.setView(view_.w, view_.h, windowAspect_);  // the world hears of a change with the next frame's input
 }
 
 void WindowedGame::setPaused(bool p) {
@@ -145,6 +158,19 @@ int WindowedGame::run() {
     return 1;
   }
   SDL_SetWindowMinimumSize(video_->window, 320, 180);
+  // Without vsync, or where presenting does not wait, frames are paced to the
+  // display's refresh rate.
+  SDL_DisplayMode mode;
+  const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(video_->window), &mode) == 0 ? mode.refresh_rate : 0;
+  FramePacer pacer(FramePacer::PeriodFor(hz), video_->vsync);
+  std::fprintf(stderr, "video: %s renderer%s%s, %s, %.0f Hz\n", video_->rendererName.c_str(), video_->glRenderer.empty() ? "" : " on ",
+               video_->glRenderer.c_str(), video_->vsync ? "vsync" : "no vsync, paced", 1.0 / pacer.period());
+  if (const char* v = std::getenv("NH_FPS_LOG"); v && *v) {
+    char* end = nullptr;
+    double secs = std::strtod(v, &end);
+    if (end && *end == 0 && secs > 0) fpsLog_.emplace(secs);
+    else std::fprintf(stderr, "error: NH_FPS_LOG=%s: expected seconds between lines\n", v);
+  }
   if (opts_.settingsFile.empty()) {
     std::string dir = PrefDir();
     if (!dir.empty()) opts_.settingsFile = dir + "settings.txt";
@@ -161,7 +187,7 @@ int WindowedGame::run() {
     if (auto* a = w.systemIfAny<AudioSystem>()) a->setMixer(std::make_unique<SdlMixer>(*dev));
   }
   updateSizes();
-  session_->setView(view_.w, view_.h);
+  session_->setView(view_.w, view_.h, windowAspect_);
   session_->addSource(input_);
   auto shutDown = [this] {
     if (session_) exitCode_ = session_->finish();
@@ -177,9 +203,6 @@ int WindowedGame::run() {
     return 1;
   }
 
-  // Without vsync, frames are paced to the display's refresh rate.
-  SDL_DisplayMode mode;
-  int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(video_->window), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   bool resumed = false, firstFrame = true;
@@ -201,6 +224,10 @@ int WindowedGame::run() {
         case SDL_KEYDOWN:
           if (ev.key.keysym.sym == SDLK_F11 || (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
             if (!ev.key.repeat) toggleFullscreen();
+            break;
+          }
+          if (ev.key.keysym.sym == SDLK_F3) {
+            if (!ev.key.repeat) fps_.visible = !fps_.visible;
             break;
           }
           if (ev.key.keysym.sym == SDLK_F12) {
@@ -227,20 +254,30 @@ int WindowedGame::run() {
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = double(now - last) / double(freq);
     if (resumed) {
-      dt = 1.0 / hz;  // the time asleep is not game time
+      dt = pacer.period();  // the time asleep is not game time
       resumed = false;
     }
     last = now;
     session_->runFrame(float(dt));
     if (session_->replayOver()) w.quit();  // after this frame is drawn
+    const Uint64 stepped = SDL_GetPerformanceCounter();
+    video_->awaitPresented();
     BuildDrawList(w, list_);
     session_->drawAds(list_);
     backend_->draw(list_, view_);
+    if (fps_.visible && !fps_.text().empty()) backend_->drawOverlayText(fps_.text(), OverlayPixels(view_));
+    SDL_RenderFlush(video_->renderer);
+    const Uint64 drawn = SDL_GetPerformanceCounter();
+    auto ms = [freq](Uint64 ticks) { return double(ticks) * 1000.0 / double(freq); };
+    fps_.frame(dt, ms(stepped - now), ms(drawn - stepped), w.entityCount());
+    if (fpsLog_ && fpsLog_->frame(dt, ms(stepped - now), ms(drawn - stepped), w.entityCount()))
+      std::fprintf(stderr, "%s\n", fpsLog_->logLine().c_str());
     if (shotRequested_) {
       screenshot();
       shotRequested_ = false;
     }
     SDL_RenderPresent(video_->renderer);
+    video_->presented();
     if (firstFrame) {
       firstFrame = false;
       if (quitAfterFirst) {
@@ -249,11 +286,10 @@ int WindowedGame::run() {
         w.quit();
       }
     }
-    if (!video_->vsync && !opts_.unpaced) {
-      double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
-      double left = 1.0 / hz - spent;
-      if (left > 0.001) SDL_Delay(Uint32(left * 1000));
-    }
+    const double wait = pacer.afterPresent(double(SDL_GetPerformanceCounter()) / double(freq));
+    if (pacer.vsyncJustRefuted())
+      std::fprintf(stderr, "video: presenting does not wait for the display here; frames paced to %.0f Hz\n", 1.0 / pacer.period());
+    if (wait > 0 && !opts_.unpaced) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
   shutDown();
   return exitCode_;
@@ -284,7 +320,7 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
   int rc = 0;
   {
     std::string err;
-    auto video = SdlVideo::Create("Ninth Horizon", 1280, 720, SDL_WINDOW_HIDDEN, false, &err);
+    auto video = SdlVideo::Create("Ninth Horizon", o.windowW, o.windowH, SDL_WINDOW_HIDDEN, false, &err);
     if (!video) {
       std::fprintf(stderr, "error: %s\n", err.c_str());
       SDL_Quit();
@@ -292,7 +328,7 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
     }
     HeadlessRunner runner(o);
     RenderBackend backend(video->renderer, runner.session().assets(), GameFontPath(o.assetDir));
-    OffscreenTarget target(video->renderer, 1280, 720);
+    OffscreenTarget target(video->renderer, o.windowW, o.windowH);
     if (!target.ok()) {
       std::fprintf(stderr, "error: offscreen target: %s\n", SDL_GetError());
       SDL_Quit();

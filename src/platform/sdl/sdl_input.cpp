@@ -67,11 +67,12 @@ int SdlInput::fingerSlot(SDL_FingerID f, bool create) {
   return id;
 }
 
-void SdlInput::setView(float w, float h) {
-  if (Vec2{w, h} == view_) return;
+void SdlInput::setView(float w, float h, float windowAspect) {
+  if (Vec2{w, h} == view_ && windowAspect == aspect_) return;
   const bool first = view_ == Vec2{};
   view_ = {w, h};
-  if (!first) events_.push_back(InputEvent::WithAt(InputEvent::Kind::Resize, view_));
+  aspect_ = windowAspect;
+  if (!first) events_.push_back(InputEvent::Resized(view_, aspect_));
 }
 
 void SdlInput::pointer(const char* phase, int id, float wx, float wy) {
@@ -79,14 +80,14 @@ void SdlInput::pointer(const char* phase, int id, float wx, float wy) {
   Vec2 c = WindowToCanvas(lb_, wx, wy);
   std::string p = phase;
   if (p == "down") {
-    if (!InView(c)) return;  // a touch in a bar presses nothing
+    if (!InView(c, TouchHalfWidth(winW_, winH_))) return;  // a touch in a bar presses nothing
     down_[id] = c;
     events_.push_back(InputEvent::Pointer(K::PointerDown, id, c));
     return;
   }
   auto it = down_.find(id);
   if (it == down_.end()) return;  // went down in a bar, or never
-  it->second = ClampToView(c);    // dragged into a bar: held at the edge
+  it->second = ClampToView(c, TouchHalfWidth(winW_, winH_));  // dragged into a bar: held at the edge
   events_.push_back(InputEvent::Pointer(p == "up" ? K::PointerUp : K::PointerMove, id, it->second));
   if (p == "up") down_.erase(it);
 }

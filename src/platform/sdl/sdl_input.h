@@ -27,7 +27,7 @@ class SdlInput : public InputSource {
   void setWindow(float w, float h);
   // The letterboxed view in pixels: the first is where the run starts, a change is an
   // event of the next frame.
-  void setView(float w, float h);
+  void setView(float w, float h, float windowAspect);
   // True when the event was input (consumed, perhaps ignored).
   bool handle(const SDL_Event& e);
   // Focus lost (or the app sent away): every finger and key lifts first, as their up
@@ -68,6 +68,7 @@ class SdlInput : public InputSource {
   float winW_ = 1280, winH_ = 720;
   std::vector<InputEvent> events_;
   Vec2 view_;
+  float aspect_ = 0;
   bool focusLost_ = false;
   std::map<SDL_FingerID, int> fingers_;  // touch finger -> pointer id (1..)
   std::map<int, Vec2> down_;             // pointer ids down on the view, last place

@@ -18,6 +18,21 @@ void PreferOffscreenVideo() {
   if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 }
 
+namespace {
+// SDL's software renderer draws into the window's framebuffer, which SDL emulates
+// with an OpenGL texture wherever OpenGL is there. With OpenGL itself in software that
+// is a second pass over every frame (Stage1 here: 17 ms of CPU a frame, 10 without).
+// Video drivers with a framebuffer of their own use it when software is asked for;
+// SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+void PreferOwnFramebuffer() {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcasecmp(driver, "software") != 0 || !video) return;
+  for (const char* own : {"x11", "offscreen", "dummy", "windows"})
+    if (SDL_strcmp(video, own) == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+}  // namespace
+
 std::unique_ptr<SdlVideo> SdlVideo::Create(const char* title, int w, int h, Uint32 flags, bool vsync, std::string* error) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("video: ") + SDL_GetError();
@@ -29,6 +44,7 @@ std::unique_ptr<SdlVideo> SdlVideo::Create(const char* title, int w, int h, Uint
     if (error) *error = std::string("window: ") + SDL_GetError();
     return nullptr;
   }
+  PreferOwnFramebuffer();
   Uint32 rf = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   v->renderer = SDL_CreateRenderer(v->window, -1, rf);
   if (!v->renderer) v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -41,7 +57,28 @@ std::unique_ptr<SdlVideo> SdlVideo::Create(const char* title, int w, int h, Uint
     v->rendererName = info.name;
     v->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
+  if (v->rendererName.rfind("opengl", 0) == 0) {
+    // The renderer's context is current: the driver names itself.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+      if (const unsigned char* s = get(kGlRenderer)) v->glRenderer = reinterpret_cast<const char*>(s);
+    v->glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+    v->glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  }
   return v;
+}
+
+void SdlVideo::presented() {
+  if (!glFlush_ || !glFinish_) return;
+  glFlush_();
+  inFlight_ = true;
+}
+
+void SdlVideo::awaitPresented() {
+  if (!inFlight_) return;
+  glFinish_();
+  inFlight_ = false;
 }
 
 OffscreenTarget::OffscreenTarget(SDL_Renderer* r, int w, int h) : r_(r), w_(w), h_(h) {

@@ -16,11 +16,24 @@ struct DrawList;
 struct SdlVideo {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  bool vsync = false;
-  std::string rendererName;
+  bool vsync = false;           // the renderer says presenting waits for the display
+  std::string rendererName;     // SDL's: opengl, opengles2, software, ...
+  std::string glRenderer;       // the OpenGL driver's own name (llvmpipe is software GL)
   ~SdlVideo();
+  // An OpenGL driver queues frames; where presenting does not hold the program back
+  // (an offscreen surface) it would queue without end, each frame with memory of its
+  // own. So the driver starts on a frame once it is presented, and the next frame is
+  // not drawn until that one is done: one frame in flight at most. Nothing on other
+  // renderers.
+  void presented();
+  void awaitPresented();
   // Initialises SDL video if needed. flags: SDL_WindowFlags for the window.
   static std::unique_ptr<SdlVideo> Create(const char* title, int w, int h, Uint32 flags, bool vsync, std::string* error);
+
+ private:
+  void (*glFlush_)() = nullptr;
+  void (*glFinish_)() = nullptr;
+  bool inFlight_ = false;
 };
 
 // Headless and test runs: SDL's offscreen video driver unless the caller chose one.

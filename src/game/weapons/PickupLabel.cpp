@@ -1,0 +1,28 @@
+#include "game/weapons/PickupLabel.h"
+
+#include "engine/physics/collider.h"
+#include "engine/ui/ui.h"
+#include "game/common.h"
+
+namespace nh::game {
+
+NH_BEHAVIOUR(PickupLabel);
+
+void PickupLabel::describe(Describe<PickupLabel>& d) {
+  d.field("text", &PickupLabel::text).field("Label", &PickupLabel::Label).field("Flash", &PickupLabel::Flash)
+      .field("shown", &PickupLabel::shown);
+}
+
+void PickupLabel::onTrigger(Collider& other) {
+  if (shown || !other.entity().compareTag("Player")) return;
+  shown = true;
+  const Vec3 at = entity().position();
+  SpawnAt(world(), Flash, at, 0);
+  // Where it can be read: clear of the view's edges, room above for it to rise.
+  const float hw = world().cameraHalfWidth(), hh = world().cameraHalfHeight();
+  const Vec3 place{Clamp(at.x, -hw + 2.2f, hw - 2.2f), Clamp(at.y + 0.6f, -hh + 0.6f, hh - 2.0f), at.z};
+  if (Entity* label = SpawnAt(world(), Label, place, 0))
+    if (Text* t = label->getInChildren<Text>(true)) t->text = text;
+}
+
+}  // namespace nh::game

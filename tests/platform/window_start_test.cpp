@@ -1,0 +1,79 @@
+// The windowed game starting on the offscreen display: it names its renderer, takes
+// the overlay option, and refuses a broken log interval with the reason.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace nh {
+namespace {
+
+struct Proc {
+  int code;
+  std::string out;
+};
+
+// One frame in a window, then quit.
+Proc FirstFrame(const std::string& env, const std::string& args) {
+  std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NH_QUIT_AFTER_FIRST_FRAME=1 " + env + " '" + NH_BINARY + "' --assets '" +
+                    NH_DEFAULT_ASSETS + "' " + args + " 2>&1";
+  Proc p{-1, {}};
+  FILE* f = popen(cmd.c_str(), "r");
+  if (!f) return p;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) p.out.append(buf, n);
+  int status = pclose(f);
+  p.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return p;
+}
+
+// Whether some line holds every part, in order.
+bool HasLine(const std::string& out, const std::vector<std::string>& parts) {
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    size_t at = 0;
+    bool all = true;
+    for (const std::string& p : parts) {
+      at = line.find(p, at);
+      if (at == std::string::npos) {
+        all = false;
+        break;
+      }
+      at += p.size();
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+struct StartCase {
+  const char* name;
+  const char* env;
+  const char* args;
+  std::vector<std::string> line;  // the parts of a line the run prints
+};
+
+class WindowStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(WindowStart, StartsAndSays) {
+  const StartCase& c = GetParam();
+  Proc p = FirstFrame(c.env, c.args);
+  EXPECT_EQ(p.code, 0) << p.out;
+  EXPECT_TRUE(HasLine(p.out, c.line)) << p.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WindowStart,
+    ::testing::Values(
+        // GL names its driver, so a player can tell software GL from a graphics card.
+        StartCase{"GlNamesItsDriver", "", "--scene Stage1 --show-fps", {"video: opengl", " renderer on ", ", 60 Hz"}},
+        StartCase{"SoftwareSaysSo", "SDL_RENDER_DRIVER=software", "--scene Stage1", {"video: software renderer, ", ", 60 Hz"}},
+        StartCase{"ABrokenLogIntervalIsRefused", "NH_FPS_LOG=often", "--scene Stage1", {"error: NH_FPS_LOG=often: expected seconds between lines"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace nh
