@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""The difficulty figures of stages: what the scene holds and what a headless run with a shielded,
+weaving, firing ship sees.
+
+    python3 scripts/stages/figures.py [--binary build/release/ninth-horizon] [--seconds 260]
+        [--shots DIR [--at 36.25,76.25,151.25]] [--assets DIR] Stage1 Stage6 ...
+
+Static figures come from the dump of the loaded scene before its first frame (so template
+instances, overrides and repeats count as the loader builds them): enemies (entities with a
+DamageHandler or DamageHandler2, the boss apart), their total hit points, the boss's hit points,
+the marked objective targets and the objective asked. The run gives the enemy bullets fired per
+minute (bullets seen in dumps every 5 frames, by id; before the boss is in, and from then on), the
+boss's arrival and death, the peak entity count and the run's frames per second (dumps included).
+--assets measures another asset folder (say, another branch's, unpacked with git archive). The ship is shielded for the whole run (its spawner's
+invulnerability is stretched), so it flies the stage through; it fires all the time and weaves
+up and down over the whole height.
+"""
+import argparse
+import json
+import math
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+STEP = 5  # frames between dumps
+
+
+def shielded(scene):
+    """The scene with its ship's invulnerability stretched over the whole run."""
+    def walk(o):
+        if isinstance(o, dict):
+            for b in o.get("behaviours", []) if isinstance(o.get("behaviours"), list) else []:
+                if b.get("type") == "PlayerSpawner":
+                    b.setdefault("fields", {})["invulnPeriod"] = 1e6
+            for v in o.values():
+                walk(v)
+        elif isinstance(o, list):
+            for v in o:
+                walk(v)
+    walk(scene)
+    return scene
+
+
+def script(frames, out):
+    acts = [{"frame": 0, "dump": os.path.join(out, "d00000.json")},
+            {"frame": 2, "call": "PlayerShooting.FireDown", "on": "VarHandler"}]
+    for f in range(10, frames, 10):
+        t = f / 60.0
+        acts.append({"frame": f, "axes": [round(0.3 * math.sin(t / 3.1), 3), round(math.sin(t * 2 * math.pi / 5.0), 3)]})
+    for f in range(STEP, frames + 1, STEP):
+        acts.append({"frame": f, "dump": os.path.join(out, "d%05d.json" % f)})
+    return {"actions": acts}
+
+
+def static_figures(d):
+    enemies = hp = boss = marked = 0
+    total = None
+    for e in d["entities"]:
+        for b in e["behaviours"]:
+            f = b["fields"]
+            if b["type"] in ("DamageHandler", "DamageHandler2"):
+                if f.get("isBOSS"):
+                    boss += f["health"]
+                else:
+                    enemies += 1
+                    hp += f["health"]
+                    marked += 1 if f.get("isObjective") else 0
+            elif b["type"] == "ObjectiveHelper":
+                total = f["TotalStageObj"]
+    return {"enemies": enemies, "hp": hp, "boss": boss, "marked": marked, "objective": total}
+
+
+def run(binary, scene, frames, shots, assets):
+    work = tempfile.mkdtemp(prefix="figures-")
+    try:
+        data = os.path.join(work, "data", "scenes")
+        if assets:
+            shutil.copytree(assets, os.path.join(work, "data"))
+        else:
+            os.makedirs(data)
+        with open(os.path.join(assets or os.path.join(ROOT, "assets"), "scenes", scene + ".json")) as f:
+            doc = shielded(json.load(f))
+        with open(os.path.join(data, scene + ".json"), "w") as f:
+            json.dump(doc, f)
+        with open(os.path.join(work, "input.json"), "w") as f:
+            json.dump(script(frames, work), f)
+        cmd = [binary, "--headless", "--scene", scene, "--frames", str(frames), "--data", os.path.join(work, "data"),
+               "--input", os.path.join(work, "input.json")]
+        for k, frame in enumerate(shots or []):
+            cmd += ["--screenshot", "%d:%s" % (frame, os.path.join(shots_dir, "%s_%d.png" % (scene, k + 1)))]
+        env = dict(os.environ, SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"),
+                   SDL_AUDIODRIVER="dummy")
+        t0 = time.time()
+        subprocess.run(cmd, check=True, env=env)
+        wall = time.time() - t0
+        with open(os.path.join(work, "d00000.json")) as f:
+            fig = static_figures(json.load(f))
+        bullets, boss_bullets, peak, boss_in, boss_dead, last = set(), set(), 0, None, None, 0
+        for f in range(STEP, frames + 1, STEP):
+            path = os.path.join(work, "d%05d.json" % f)
+            with open(path) as fh:
+                d = json.load(fh)
+            os.remove(path)
+            last = f
+            peak = max(peak, d["entityCount"])
+            (bullets if boss_in is None else boss_bullets).update(
+                e["id"] for e in d["entities"] if e["tag"] == "EnemyBull" and e["id"] not in bullets)
+            boss = [e for e in d["entities"] for b in e["behaviours"]
+                    if b["type"] == "DamageHandler" and b["fields"].get("isBOSS")]
+            if boss and boss_in is None and any(b["type"] == "BossMove" and b["enabled"]
+                                                for e in boss for b in e["behaviours"]):
+                boss_in = round(f / 60.0, 1)
+            if not boss and boss_dead is None and f > 60:
+                boss_dead = round(f / 60.0, 1)
+                break
+        waves = (boss_in or last / 60.0) / 60.0
+        fight = max(last / 60.0 - (boss_in or last / 60.0), 1) / 60.0
+        fig.update({"bullets_per_min": round(len(bullets) / waves), "boss_bullets_per_min": round(len(boss_bullets) / fight),
+                    "peak": peak, "boss_in": boss_in,
+                    "boss_dead": boss_dead, "fps": round(frames / wall) if not shots else None})
+        return fig
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "ninth-horizon"))
+    ap.add_argument("--seconds", type=int, default=260)
+    ap.add_argument("--shots", help="folder for screenshots of each stage, at the --at times")
+    ap.add_argument("--at", default="36.2,77.4,121.6", help="screenshot times in seconds (default %(default)s)")
+    ap.add_argument("--assets", help="an asset folder to measure instead of the shipped one (another branch's, say)")
+    ap.add_argument("scenes", nargs="+")
+    a = ap.parse_args()
+    global shots_dir
+    shots_dir = a.shots
+    rows = []
+    for s in a.scenes:
+        shots = None
+        if a.shots:
+            os.makedirs(a.shots, exist_ok=True)
+            shots = [int(60 * float(t)) for t in a.at.split(",")]
+        rows.append((s, run(a.binary, s, a.seconds * 60, shots, a.assets)))
+    print("| stage | enemies | enemy HP | bullets/min, waves | boss HP | bullets/min, boss | marked (asked) "
+          "| boss in (s) | boss down (s) | peak entities | frames/s |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for s, f in rows:
+        print("| %s | %d | %d | %d | %d | %d | %d (%s) | %s | %s | %d | %s |" % (
+            s, f["enemies"], f["hp"], f["bullets_per_min"], f["boss"], f["boss_bullets_per_min"], f["marked"],
+            f["objective"], f["boss_in"], f["boss_dead"], f["peak"], f["fps"]))
+
+
+shots_dir = None
+
+if __name__ == "__main__":
+    main()
