@@ -505,7 +505,8 @@ TEST_P(ShippedStage, RammingTheMarkedTargetsMeetsTheObjective) {
   Registry::instance().restoreStatics();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, ::testing::Values("Stage1", "Stage6", "Stage7", "Stage8", "Stage9"),
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage,
+                         ::testing::Values("Stage1", "Stage2", "Stage3", "Stage4", "Stage5", "Stage6", "Stage7", "Stage8", "Stage9"),
                          [](const auto& i) { return std::string(i.param); });
 
 }  // namespace

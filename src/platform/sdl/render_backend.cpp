@@ -373,7 +373,9 @@ void RenderBackend::drawMesh(const DrawItem& it) {
   const Color tint = Mul(it.color, m->desc.tint);
   SDL_Color col = ToSdl(tint);
   const bool opaque = fillShortcuts && m->coverage.opaque() && it.blend == Blend::Alpha && col.a == 255;
-  const bool sparse = fillShortcuts && m->sparse;
+  // Runs only for a quad square to the screen: a turned one cut into runs can cover a
+  // few seam pixels otherwise than the whole quad would.
+  const bool sparse = fillShortcuts && m->sparse && it.b == 0 && it.c == 0;
   setBatch(tex, it.blend, opaque);
   stats_.meshesByCells += sparse;
   stats_.meshesCopied += opaque;
