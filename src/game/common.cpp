@@ -1,5 +1,7 @@
 #include "game/common.h"
 
+#include "engine/settings/settings_store.h"
+
 #include "engine/audio/audio_source.h"
 
 namespace nh::game {
@@ -34,6 +36,15 @@ void CallContinueScreen(World& w, const char* method) {
   if (Component* c = FindBehaviour(header, "ContinueScript")) {
     if (const MethodInfo* m = c->typeInfo()->method(method)) m->call(*c);
   }
+}
+
+int GetSetting(const World& w, const std::string& key) {
+  const SettingsStore* st = w.settings();
+  return st ? st->GetInt(key) : 0;
+}
+
+void SetSetting(World& w, const std::string& key, int value) {
+  if (SettingsStore* st = w.settings()) st->SetInt(key, value);
 }
 
 }  // namespace nh::game

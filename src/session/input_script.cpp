@@ -2,6 +2,8 @@
 
 #include "session/replay.h"
 
+#include "engine/core/world.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -18,7 +20,16 @@ constexpr int kMaxFinger = 1023;
 constexpr double kMaxTimeScale = 100;
 bool InCanvasReach(const json& v) { return v.is_number() && std::abs(v.get<double>()) <= 1e6; }
 
-const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale"};
+const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set"};
+
+// A value a set may give: a number, flag or text, or a short list of numbers (vectors, colours).
+bool PlainValue(const json& v) {
+  if (v.is_number() || v.is_boolean() || v.is_string()) return true;
+  if (!v.is_array() || v.empty() || v.size() > 4) return false;
+  for (auto& x : v)
+    if (!x.is_number()) return false;
+  return true;
+}
 }
 
 bool InputScript::parse(const json& doc, const std::string& file, std::vector<std::string>& errors) {
@@ -38,7 +49,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     }
     std::string unknown;
     for (auto& [k, v] : a.items())
-      if (k != "frame" && k != "on" && k != "at" && k != "id" && k != "comment" &&
+      if (k != "frame" && k != "on" && k != "at" && k != "id" && k != "comment" && k != "scene" &&
           std::find(std::begin(kKinds), std::end(kKinds), k) == std::end(kKinds))
         unknown = k;
     if (!unknown.empty()) {
@@ -48,7 +59,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     int kinds = 0;
     for (const char* k : kKinds) kinds += a.contains(k) ? 1 : 0;
     if (kinds != 1) {
-      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale");
+      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale, set");
       continue;
     }
     auto needString = [&](const char* k) {
@@ -60,7 +71,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
       return true;
     };
     if (!needString("press") || !needString("release") || !needString("click") || !needString("call") ||
-        !needString("ad") || !needString("dump") || !needString("on"))
+        !needString("ad") || !needString("dump") || !needString("on") || !needString("scene"))
       continue;
     if (a.contains("axes") && (!a["axes"].is_array() || a["axes"].size() != 2 || !a["axes"][0].is_number() || !a["axes"][1].is_number())) {
       errors.push_back(at + ": \"axes\" must be [h, v]");
@@ -82,6 +93,17 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     if (a.contains("call") && (!a.contains("on") || !a["on"].is_string())) {
       errors.push_back(at + ": a call needs \"on\": an entity name or path");
       continue;
+    }
+    if (a.contains("set")) {
+      bool ok = a["set"].is_object() && !a["set"].empty() && a.contains("on");
+      if (ok)
+        for (auto& [field, value] : a["set"].items())
+          ok = ok && field.find('.') != std::string::npos && IsInputText(field) && PlainValue(value);
+      if (!ok) {
+        errors.push_back(at + ": a set needs {\"Class.field\": value} (a number, flag, text or list of numbers) and "
+                              "\"on\": an entity name or path");
+        continue;
+      }
     }
     if (a.contains("timeScale") && (!a["timeScale"].is_number() || a["timeScale"].get<double>() < 0 ||
                                     a["timeScale"].get<double>() > kMaxTimeScale)) {
@@ -108,10 +130,23 @@ bool InputScript::load(const std::string& file, std::vector<std::string>& errors
   }
 }
 
+bool InputScript::due(const Action& a, int frame) const {
+  if (!a.body.contains("scene")) return std::max(a.frame, 1) == frame;
+  return frame >= 1 && frame == filled_ && a.body["scene"] == scene_ && std::max(a.frame, 1) == sceneFrame_;
+}
+
 void InputScript::fill(int frame, InputRecord& record) {
   using K = InputEvent::Kind;
+  // Before the frame runs: the scene it runs in is the one the last frame left.
+  if (world_ && world_->sceneLoadCount() != loads_) {
+    loads_ = world_->sceneLoadCount();
+    sceneFrame_ = 0;
+  }
+  if (world_) scene_ = world_->sceneName();
+  ++sceneFrame_;
+  filled_ = frame;
   for (auto& act : actions_) {
-    if (std::max(act.frame, 1) != frame) continue;
+    if (!due(act, frame)) continue;
     const json& a = act.body;
     auto vec = [](const json& v) { return Vec2{v[0].get<float>(), v[1].get<float>()}; };
     auto axes = [](const json& v) {
@@ -131,6 +166,13 @@ void InputScript::fill(int frame, InputRecord& record) {
       InputEvent e = InputEvent::Named(K::Call, a["on"]);
       e.method = a["call"];
       record.events.push_back(e);
+    } else if (a.contains("set")) {
+      for (auto& [field, value] : a["set"].items()) {
+        InputEvent e = InputEvent::Named(K::Set, a["on"]);
+        e.method = field;
+        e.text = value.dump();
+        record.events.push_back(e);
+      }
     } else if (a.contains("timeScale")) {
       InputEvent e{K::TimeScale};
       e.value = a["timeScale"].get<float>();
@@ -141,8 +183,12 @@ void InputScript::fill(int frame, InputRecord& record) {
 
 std::vector<std::string> InputScript::dumpsAt(int frame) const {
   std::vector<std::string> out;
-  for (auto& a : actions_)
-    if (a.body.contains("dump") && a.frame == frame) out.push_back(a.body["dump"].get<std::string>());
+  for (auto& a : actions_) {
+    if (!a.body.contains("dump")) continue;
+    // Frame 0: the first scene as loaded; a scene's own frame 0 is its first frame.
+    if (a.body.contains("scene") ? (frame >= 1 && due(a, frame)) : a.frame == frame)
+      out.push_back(a.body["dump"].get<std::string>());
+  }
   return out;
 }
 

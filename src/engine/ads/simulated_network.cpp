@@ -202,11 +202,11 @@ void SimulatedNetwork::draw(std::vector<DrawItem>& out, Vec2 viewHalf) const {
     out.push_back(it);
   };
   const Color accent = c.kind == CardKind::Interstitial ? Color(0.98f, 0.74f, 0.18f) : Color(0.30f, 0.85f, 0.55f);
-  // The whole view, bars included, then the card.
+  // The whole view and well past it, over any bars, then the card.
   DrawItem back;
   back.kind = DrawKind::Rect;
-  back.a = viewHalf.x * 2 + 0.2f;
-  back.d = viewHalf.y * 2 + 0.2f;
+  back.a = viewHalf.x * 8;
+  back.d = viewHalf.y * 8;
   back.color = Color(0.05f, 0.06f, 0.10f);
   out.push_back(back);
   rect({0, 2}, {140, 64}, Color(0.12f, 0.15f, 0.24f));
