@@ -4,6 +4,7 @@
 
 #include "engine/ads/ad_system.h"
 #include "game/common.h"
+#include "game/flow/Initiate.h"
 
 namespace nh::game {
 
@@ -12,7 +13,8 @@ NH_BEHAVIOUR(AdmobInterstital);
 void AdmobInterstital::describe(Describe<AdmobInterstital>& d) {
   d.field("testId", &AdmobInterstital::testId).field("adUnitId", &AdmobInterstital::adUnitId);
   d.method("RequestInterstitial", &AdmobInterstital::RequestInterstitial)
-      .method("ShowInterstitial", &AdmobInterstital::ShowInterstitial);
+      .method("ShowInterstitial", &AdmobInterstital::ShowInterstitial)
+      .method("ShowInterstitialOnPause", &AdmobInterstital::ShowInterstitialOnPause);
 }
 
 void AdmobInterstital::dumpState(nlohmann::json& out) const {
@@ -44,6 +46,11 @@ bool AdmobInterstital::tryShow() {
 
 void AdmobInterstital::ShowInterstitial() {
   if (!tryShow()) CallContinueScreen(world(), "ReturnToMenu");
+  RequestInterstitial();
+}
+
+void AdmobInterstital::ShowInterstitialOnPause() {
+  if (!tryShow()) Initiate::Fade(world(), "Main", Color::Black(), 5);
   RequestInterstitial();
 }
 

@@ -17,6 +17,8 @@ class AdmobInterstital : public Behaviour {
 
   void RequestInterstitial();
   void ShowInterstitial();
+  // The pause menu's exit: with nothing loaded, a fade to "Main" instead.
+  void ShowInterstitialOnPause();
 
   static void describe(Describe<AdmobInterstital>& d);
   void dumpState(nlohmann::json& out) const override;

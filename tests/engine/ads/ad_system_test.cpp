@@ -98,6 +98,8 @@ struct OrderCase {
   std::string error;         // part of the one error line, if any
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class AdOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(AdOrder, CallbacksAndStateFollowTheOutcomes) {

@@ -1,6 +1,7 @@
 // The ad behaviours on "ClickSFX" against the scripted network: what they ask of the
 // SDKs and when, which video a continue shows, and the interstitial's debug lines.
 #include "ad_rig.h"
+#include "game/flow/Fader.h"
 #include "game/state/Variables.h"
 
 namespace nh::game::testing {
@@ -81,6 +82,26 @@ TEST(AdmobInterstital, EveryShowAttemptAsksForTheNextOneAndSaysSo) {
   a.debug.clear();
   inter->ShowInterstitial();  // the second found no fill
   EXPECT_EQ(a.debug, (Log{"Interstitial tried to show", "Interstitial Requested"}));
+}
+
+TEST(AdmobInterstital, ThePauseExitShowsOneOrFadesToTheMenu) {
+  for (const char* load : {"fill", "nofill"}) {
+    SCOPED_TRACE(load);
+    AdWorld a(std::string(R"({"load": 0, "interstitial": {"loads": [")") + load + R"("]}})");
+    a.clickSfx();
+    a.seconds(2.2f);
+    const size_t before = a.net.calls().size();
+    a.w.find("ClickSFX")->get<AdmobInterstital>()->ShowInterstitialOnPause();
+    const bool shown = a.callsSince(before).front() == "show interstitial 1";
+    EXPECT_EQ(shown, std::string(load) == "fill");
+    const auto fades = a.w.findAllOfType<Fader>();
+    if (shown) {
+      EXPECT_TRUE(fades.empty()) << "the pause exit has its own fade";
+    } else {
+      ASSERT_EQ(fades.size(), 1u);
+      EXPECT_EQ(fades[0]->fadeScene, "Main");
+    }
+  }
 }
 
 }  // namespace

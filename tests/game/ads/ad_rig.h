@@ -8,6 +8,7 @@
 #include "engine/ads/ad_system.h"
 #include "engine/ads/scripted_network.h"
 #include "engine/audio/audio_source.h"
+#include "engine/settings/settings_store.h"
 #include "game/ads/AdmobInitializer.h"
 #include "game/ads/AdmobInterstital.h"
 #include "game/ads/AdmobVideo.h"
@@ -23,9 +24,12 @@ namespace nh::game::testing {
 struct AdWorld : GameWorld {
   ScriptedNetwork net;
   AdSystem& ads = w.system<AdSystem>();
+  SettingsStore settings;
   std::vector<std::string> debug, outcomes;
+  std::vector<std::string> scenes;  // every scene loaded, in order
 
   explicit AdWorld(const std::string& script = "{}") {
+    w.setSettings(&settings);
     std::vector<std::string> errors;
     EXPECT_TRUE(net.parse(nlohmann::json::parse(script), "ads.json", errors)) << (errors.empty() ? "" : errors[0]);
     ads.setNetwork(&net);
@@ -52,7 +56,9 @@ struct AdWorld : GameWorld {
         outcomes.push_back(o.toText());
         EXPECT_EQ(ads.arrive(o.toText()), "");
       }
+      const int loads = w.sceneLoadCount();
       w.step(1.0f / 60);
+      if (w.sceneLoadCount() != loads) scenes.push_back(w.sceneName());
     }
   }
   void seconds(float s) { frames(int(s * 60 + 0.5f)); }
