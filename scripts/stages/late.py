@@ -158,6 +158,7 @@ class Stage:
              "comment": "Once the boss is gone the ship flies out to the right and the results follow.",
              "behaviours": [{"type": "SceneChanger", "fields": {
                  "BossName": "Boss", "SceneName": "Results%d" % self.number, "maxMoveOnendX": 11, "maxMoveOnendY": 0}}]},
+            {"template": "stage/game_over"},
             {"template": "stage/sounds"},
             {"name": "BGM", "components": {"audio": {"clip": self.music, "loop": True, "playOnCreate": True, "volume": 0.8}}},
             {"template": "stage/click_sfx"},

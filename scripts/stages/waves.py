@@ -147,7 +147,7 @@ class Stage:
         stage_end["behaviours"][0]["fields"]["SceneName"] = "Results%d" % self.number
         bgm = json.loads(json.dumps(by_name["BGM"]))
         bgm["components"]["audio"]["clip"] = self.music
-        return list(self.backgrounds) + [canvas, objective, stage_end] + [
+        return list(self.backgrounds) + [canvas, objective, stage_end, {"template": "stage/game_over"}] + [
             {"template": "stage/sounds"},
             bgm,
             {"template": "stage/click_sfx"},

@@ -21,7 +21,7 @@ int Run(int argc, char** argv) {
   app.add_option("--settings", o.settingsFile, "Settings file (default: the user data folder; memory when headless)");
   uint32_t seed = 0;
   auto* seedOpt = app.add_option("--seed", seed, "Seed for the random generator");
-  app.add_option("--ads", o.ads, "Ad network: simulated, none, or fail")->check(CLI::IsMember({"simulated", "none", "fail"}));
+  app.add_option("--ads", o.ads, "Ad network: sim[:fill=F,load=S,...], none or script:FILE (default: sim in a window, none headless)");
   app.add_flag("--headless", o.headless, "Run without a window or sound, with a fixed time step");
   constexpr int kMaxFrames = 100000000;  // about nineteen days at 60 frames a second
   app.add_option("--frames", o.frames, "Headless: frames to run")
@@ -66,6 +66,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "error: --settings: %s is a folder; expected a settings file\n", o.settingsFile.c_str());
     return 2;
   }
+  if (o.ads.empty() && !o.headless && o.replayFile.empty()) o.ads = "sim";
   if (!size.empty()) {
     std::string why;
     if (!nh::ParseWindowSize(size, o.windowW, o.windowH, &why)) {

@@ -30,6 +30,14 @@ Component* FindBehaviour(Entity* e, const std::string& cls) {
   return t ? FindComponentOf(e, t->isInstance) : nullptr;
 }
 
+void CallContinueScreen(World& w, const char* method) {
+  Entity* header = w.find("Header");
+  if (!header) return;
+  if (Component* c = FindBehaviour(header, "ContinueScript")) {
+    if (const MethodInfo* m = c->typeInfo()->method(method)) m->call(*c);
+  }
+}
+
 int GetSetting(const World& w, const std::string& key) {
   const SettingsStore* st = w.settings();
   return st ? st->GetInt(key) : 0;

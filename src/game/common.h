@@ -26,5 +26,9 @@ int GetSetting(const World& w, const std::string& key);
 void SetSetting(World& w, const std::string& key, int value);
 // A behaviour by its class name as the data writes it (template checks, tools).
 Component* FindBehaviour(Entity* e, const std::string& cls);
+// The ad handlers' way into the continue screen: ContinueScript.<method> on the entity
+// named "Header", by name, since the ads come before that screen; nothing when the
+// player is elsewhere.
+void CallContinueScreen(World& w, const char* method);
 
 }  // namespace nh::game

@@ -21,7 +21,7 @@ struct AppOptions {
   std::optional<uint32_t> seed;
   std::string inputFile;
   std::string dumpFile;
-  std::string ads = "simulated";
+  std::string ads;           // the ad network: sim, none, script:FILE; empty: none (the window: sim)
   std::vector<std::pair<int, std::string>> screenshots;  // frame, PNG file
   int windowW = 1280, windowH = 720;  // --size: the window, and the headless screenshots
   std::string assetDir;     // the game's own assets; found next to the program when empty

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/ads/ad_services.h"
+#include "engine/ads/ad_system.h"
 #include "engine/core/dump.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -48,7 +48,7 @@ std::string RecordApplier::apply(const InputEvent& e) {
     case K::Axes: input.setHeldAxes(e.at); return {};
     case K::Back: input.pressBack(); return {};
     case K::Focus: w_.notifyAppPause(e.flag); return {};
-    case K::Ad: return ads_ ? ads_->outcome(w_, e.name) : "ad outcome \"" + e.name + "\": no ad services";
+    case K::Ad: return w_.system<AdSystem>().arrive(e.name);  // delivered in the ad step
     case K::Resize:
       if (e.at.x >= 1 && e.at.y >= 1) w_.setScreenSize(e.at.x, e.at.y);
       if (e.value > 0) w_.setWindowAspect(e.value);

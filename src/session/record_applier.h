@@ -6,8 +6,6 @@
 
 namespace nh {
 
-class AdServices;
-
 // Applies the frame's input record in the first place of the input phase (frame step
 // 1), through the plain member functions of the UI and input systems: pointer and key
 // events are queued for the UI system, which routes them to buttons right after.
@@ -20,7 +18,6 @@ class RecordApplier : public EngineSystem {
   // The record the coming frame applies, the frame's number and who it came from.
   void setNext(InputRecord record, int frame);
   void setSource(std::string label) { label_ = std::move(label); }
-  void setAds(AdServices* ads) { ads_ = ads; }
   int failures() const { return failures_; }
 
   // Carries one event out now; empty when done, else why it could not be.
@@ -35,7 +32,6 @@ class RecordApplier : public EngineSystem {
   InputRecord next_;
   int frame_ = 0;
   std::string label_ = "input";
-  AdServices* ads_ = nullptr;
   int failures_ = 0;
 };
 

@@ -32,7 +32,10 @@ bool ValidSettingKey(std::string_view k) {
   return IsInputText(k);
 }
 
-bool ValidMode(std::string_view m) { return m == "simulated" || m == "none" || m == "fail"; }
+// The --ads mode as the command line took it (the recording needs none of it).
+bool ValidMode(std::string_view m) {
+  return m == "none" || m == "sim" || m.starts_with("sim:") || (m.starts_with("script:") && m.size() > 7);
+}
 
 // ---- numbers: locale-free, exact for floats ----
 
@@ -284,7 +287,7 @@ bool ParseReplay(std::string_view text, const std::string& name, Replay& out, st
   if (!Assets::IsPlainWord(std::string(v))) return fail("the scene is a plain word");
   h.scene = v;
   if (!header("ads", v)) return false;
-  if (!ValidMode(v)) return fail("the ads mode is simulated, none or fail");
+  if (!ValidMode(v)) return fail("the ads mode is sim, sim:SETTINGS, none or script:FILE");
   h.ads = v;
   if (!header("step", v)) return false;
   {

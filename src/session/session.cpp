@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/ads/ad_mode.h"
+#include "engine/ads/ad_system.h"
 #include "engine/core/dump.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -81,24 +83,34 @@ GameSession::GameSession(const AppOptions& o) : opts_(o) {
     settings_ = std::make_unique<SettingsStore>(o.settingsFile);
   }
   random_.seed(header_.seed);
-  ads_ = std::make_unique<NoAds>();
   world_ = std::make_unique<World>();
   assets_->attach(*world_);
   world_->setSettings(settings_.get());
   world_->setRandom(&random_);
   applier_ = &world_->system<RecordApplier>();
-  applier_->setAds(ads_.get());
+  if (!replay_) {
+    if (header_.ads.empty()) header_.ads = "none";
+    std::vector<std::string> errors;
+    // Its own stream of the seed: the network's fill never moves the game's numbers.
+    if (auto n = MakeAdNetwork(header_.ads, header_.seed, errors)) setAdNetwork(std::move(n));
+    else adErrors_ = std::move(errors);
+  }
 }
 
 GameSession::~GameSession() {
   if (started_ && !finished_ && writer_.isOpen()) finish();
-  world_.reset();  // before the services it was handed
+  world_.reset();  // before the services it was handed (the ad network among them)
 }
 
-void GameSession::setAds(std::unique_ptr<AdServices> ads) {
-  if (!ads) ads = std::make_unique<NoAds>();
-  ads_ = std::move(ads);
-  applier_->setAds(ads_.get());
+void GameSession::setAdNetwork(std::unique_ptr<AdNetwork> network) {
+  if (replay_) return;
+  ads_ = network ? std::make_unique<AdServices>(std::move(network)) : nullptr;
+  world_->system<AdSystem>().setNetwork(ads_ ? &ads_->network() : nullptr);
+  adErrors_.clear();
+}
+
+void GameSession::drawAds(DrawList& list) const {
+  if (ads_) ads_->draw(list);
 }
 
 void GameSession::setFixedStep(float dt) {
@@ -141,6 +153,11 @@ bool GameSession::start() {
     replaySource_ = std::make_unique<ReplaySource>(*replay_);
     applier_->setSource(file);
   } else {
+    if (!adErrors_.empty()) {
+      for (auto& e : adErrors_) Error(e);
+      failed_ = true;
+      return false;
+    }
     if (!opts_.inputFile.empty()) {
       script_ = std::make_unique<InputScript>();
       std::vector<std::string> errors;
@@ -181,6 +198,7 @@ void GameSession::runFrame(float measuredDt) {
     replaySource_->fill(frame_, rec);
   } else {
     for (InputSource* s : sources_) s->fill(frame_, rec);
+    if (ads_) ads_->fill(frame_, rec);  // last: a full-screen ad takes the presses
   }
   if (writer_.isOpen()) writer_.frame(rec);
   const float dt = rec.dt;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ads/ad_services.h"
 #include "engine/core/random.h"
+#include "session/ad_services.h"
 #include "session/app_options.h"
 #include "session/input_record.h"
 #include "session/input_script.h"
@@ -19,6 +19,7 @@ class Assets;
 class SettingsStore;
 class World;
 class RecordApplier;
+struct DrawList;
 
 // The game's own asset folder: the option, else next to the program, else the source tree.
 std::filesystem::path FindAssetDir(const AppOptions& o, const char* argv0);
@@ -43,8 +44,13 @@ class GameSession {
   Assets& assets() { return *assets_; }
   SettingsStore& settings() { return *settings_; }
   Random& random() { return random_; }
-  AdServices& ads() { return *ads_; }
-  void setAds(std::unique_ptr<AdServices> ads);
+  // The ad network the --ads mode chose (none when not given); null while a replay
+  // plays, which asks no network.
+  AdServices* ads() { return ads_.get(); }
+  // Before start: another network in its place (tests).
+  void setAdNetwork(std::unique_ptr<AdNetwork> network);
+  // The ad on screen, over what the world drew.
+  void drawAds(DrawList& list) const;
 
   // ---- before start ----
   // A source asked after those before it (not owned; it must outlive the session).
@@ -88,6 +94,7 @@ class GameSession {
   std::unique_ptr<SettingsStore> settings_;
   Random random_;
   std::unique_ptr<AdServices> ads_;
+  std::vector<std::string> adErrors_;  // an --ads mode that made no network
   std::unique_ptr<World> world_;
   RecordApplier* applier_ = nullptr;
   std::vector<InputSource*> sources_;

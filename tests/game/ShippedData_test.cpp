@@ -23,6 +23,7 @@
 #include "game/enemies/DamageHandler2.h"
 #include "engine/input/joystick.h"
 #include "game/enemies/SelfDestruct2.h"
+#include "game/flow/ContinueScript.h"
 #include "game/flow/PostStage.h"
 #include "game/flow/PreStage9.h"
 #include "game/flow/PreStageScript.h"
@@ -526,6 +527,48 @@ const Row kRows[] = {
            l(t->get() && t->get()->get<Text>() && !t->get()->isDescendantOf(&e), "Intro and Outro texts beside the card");
        }
        return l.text;
+     }},
+    // ---- game over, continue and ads ----
+    {"everyStageHasItsGameOver",
+     "losing the last ship goes to the continue screen only through a Continue in the stage, which also "
+     "lets go of input held across the scene change",
+     [](Entity& e) { return e.get<ObjectiveHelper>() != nullptr; },
+     [](Entity& e, Shipped& s) {
+       const std::string& file = s.File(e);
+       return Lacks{}(FindIn(s, file, [](Entity& x) { return Beh(x, "Continue") != nullptr; }) != nullptr, "a Continue").text;
+     }},
+    {"clickSoundCarriesTheAds",
+     "the continue screen and the pause exit find the ad behaviours on the entity named ClickSFX; the menu "
+     "removes surplus copies by the tag \"click\"",
+     [](Entity& e) { return Beh(e, "clicksfx") != nullptr; },
+     [](Entity& e, Shipped&) {
+       Lacks l;
+       l(e.name() == "ClickSFX", "the name ClickSFX")(e.tag() == "click", "the tag click");
+       for (const char* b : {"AdmobInitializer", "AdmobInterstital", "AdmobVideo", "AltAdsVideo", "PlayAltAd"}) l(On(e, b), b);
+       return l.text;
+     }},
+    {"continueScreenIsWhole",
+     "the ad handlers find the screen by the name Header; its offer and buttons are fields; the notice panel is "
+     "found by name, active in the data, with bg, txt and a Yes button that leads out, since the notice hides "
+     "Yes and No; no ClickSFX of its own, which would load its ads anew while the offer is up",
+     [](Entity& e) { return e.get<ContinueScript>() != nullptr; },
+     [](Entity& e, Shipped& s) {
+       auto* c = e.get<ContinueScript>();
+       const std::string& file = s.File(e);
+       auto named = [&](const char* n) { return FindIn(s, file, [n](Entity& x) { return x.name() == n; }); };
+       Entity* notice = named("NoAd Notice");
+       Entity* yes = notice ? notice->findInSubtree("Yes") : nullptr;
+       Entity* bg = notice ? notice->findInSubtree("bg") : nullptr;
+       Entity* txt = notice ? notice->findInSubtree("txt") : nullptr;
+       return Lacks{}(e.name() == "Header" && e.get<Text>() && e.hasRect(), "the name Header, a heading text and a rect")(
+                         c->cont.get() && c->cont.get()->get<Text>(), "cont: the offer text")(
+                         ClickCalls(c->YesBtn, "ContinueScript.ContinueYes", e), "YesBtn calling ContinueYes")(
+                         ClickCalls(c->NoBtn, "ContinueScript.ContinueNo", e), "NoBtn calling ContinueNo")(
+                         notice && notice->activeSelf(), "an active NoAd Notice")(bg && bg->get<Image>() && bg->hasRect(), "bg")(
+                         txt && txt->get<Text>(), "txt")(yes && yes->get<Image>(), "Yes with an image")(
+                         ClickCalls(yes, "ContinueScript.ContinueNo", e), "the notice's Yes leading out")(
+                         !FindIn(s, file, [](Entity& x) { return Beh(x, "clicksfx") != nullptr; }), "no ClickSFX")
+           .text;
      }},
     {"pauseScriptReachesTheRealControls",
      "the control lock works on the handles it publishes: buttons on the fire, special-weapon and pause entities, "

@@ -215,7 +215,7 @@ std::vector<HostileCase> Cases() {
   // ---- replays: the line names the file and the line ----
   auto replay = [](const std::string& frames) {
     return Files{{"x.replay", "ninth-horizon replay 1\nversion 0.1.0\ndata 0123456789abcdef\nseed 1\nscene Main\n"
-                              "ads simulated\nstep fixed 0.016666668\nview 1280 720 1.7777778\nframes\n" + frames}};
+                              "ads sim\nstep fixed 0.016666668\nview 1280 720 1.7777778\nframes\n" + frames}};
   };
   const std::string kReplay = "--headless --replay @DATA@/x.replay";
   c.push_back({"ReplayStepBeyondADouble", replay("f 1e400\nend 1\n"), kReplay, {"x.replay", "line 10", "\"f\" needs the frame's seconds"}});

@@ -100,7 +100,8 @@ TEST_P(WholeStage, ShieldedShipClearsItAndDownsTheBoss) {
   const int frames = c.seconds * 60;
   int f = 1;
   for (; f <= frames; ++f) {
-    if (f == 2) w.find("VarHandler")->get<PlayerShooting>()->FireDown();
+    // Fire, and fire again once the stage's Continue has let go of held input (0.3 s in).
+    if (f == 2 || f == 20) w.find("VarHandler")->get<PlayerShooting>()->FireDown();
     Entity* ship = w.findWithTag("Player");
     Entity* b = bossRef.get();
     if (ship) {

@@ -61,6 +61,8 @@ json FullRunScript() {
   at("PreStage1", 100, {{"click", "CardCanvas/Proceed"}});
   at("Stage1", 1, {{"set", {{"PlayerSpawner.invulnPeriod", 1e6}}}, {"on", "Canvas/Spawner"}});
   at("Stage1", 2, {{"press", "ControlCam/FireButton"}});  // after the controls' first resume
+  // Again once the stage's Continue has let go of held input (0.3 s in).
+  at("Stage1", 20, {{"call", "PlayerShooting.FireDown"}, {"on", "VarHandler"}});
   at("Stage1", 2, {{"dump", "@OUT@/stage1.json"}});
   for (int f = kWatchFrom; f <= kWatchTo; f += kWatchEvery)
     at("Stage1", f, {{"dump", "@OUT@/s" + std::to_string(f) + ".json"}});

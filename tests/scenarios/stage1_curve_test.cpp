@@ -83,7 +83,9 @@ TEST(Stage1Curve, SomethingToShootAtOnceNoLullsAndHardestLate) {
   std::vector<std::set<uint32_t>> bulletsPer10s(20);
   for (int f = 1; f <= 60 * 190; ++f) {
     const float t = f * kDt;
-    if (f == 2) s.w.find("VarHandler")->get<PlayerShooting>()->FireDown();
+    // Fire, and fire again once the stage's Continue has let go of held input (0.3 s
+    // in): the shots keep the phase they had from the first press.
+    if (f == 2 || f == 20) s.w.find("VarHandler")->get<PlayerShooting>()->FireDown();
     if (f % 10 == 0) input.setHeldAxes({0.35f * std::sin(t / 3.1f), std::sin(t * 2 * kPi / 4)});
     s.w.step(kDt);
     if (Entity* ship = s.w.findWithTag("Player")) {

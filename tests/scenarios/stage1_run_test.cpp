@@ -39,7 +39,8 @@ TEST(Stage1Run, WholeStageWithAShieldedShip) {
   bool bossPattern = false;
   const int frames = 150 * 60;
   for (int f = 1; f <= frames; ++f) {
-    if (f == 2) w.find("VarHandler")->get<PlayerShooting>()->FireDown();
+    // Fire, and fire again once the stage's Continue has let go of held input (0.3 s in).
+    if (f == 2 || f == 20) w.find("VarHandler")->get<PlayerShooting>()->FireDown();
     w.step(1.0f / 60.0f);
     peak = std::max(peak, w.entityCount());
     for (size_t i = 0; i < sleepers.size(); ++i)

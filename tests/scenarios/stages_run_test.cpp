@@ -64,7 +64,8 @@ TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
   size_t peak = 0;
   int bossIn = -1, bossDead = -1, scoreBeforeBoss = 0;
   for (int f = 1; f <= 260 * 60 && (bossDead < 0 || f < bossDead + 6 * 60); ++f) {
-    if (f == 2) w.find("VarHandler")->get<PlayerShooting>()->FireDown();
+    // Fire, and fire again once the stage's Continue has let go of held input (0.3 s in).
+    if (f == 2 || f == 20) w.find("VarHandler")->get<PlayerShooting>()->FireDown();
     // Weave over the whole height on the way; keep to the boss's height once it is in.
     Entity* boss = w.find("Boss");
     if (Entity* ship = w.findWithTag("Player"); ship && f > 240) {

@@ -435,6 +435,7 @@ TEST_P(HeadlessCommandLine, ExitCodesAndLines) {
   const CommandCase& c = GetParam();
   TempFiles t;
   t.write("bad.json", R"({"actions": [{"frame": 1, "wave": 1}]})");
+  t.write("ads.json", R"({"rewarded": {"loads": ["fill"]}})");
   std::string args = std::string(c.args);
   for (std::string::size_type p; (p = args.find("TMP/")) != std::string::npos;) args.replace(p, 4, t.dir.string() + "/");
   Proc p = RunBinary("--headless --assets '" + kAssets + "' " + args);
@@ -453,7 +454,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"ReplayBringsItsOwnScene", "--scene Plain --replay TMP/r.nhr", 108, "excludes"},
                       CommandCase{"NoSuchReplay", "--replay TMP/none.nhr", 1, "none.nhr: no such replay file"},
                       CommandCase{"RecordingUnwritable", "--scene Plain --frames 3 --record TMP/no/dir/r.nhr", 1,
-                                  "r.nhr: cannot be written"}),
+                                  "r.nhr: cannot be written"},
+                      CommandCase{"SimulatedAds", "--scene Plain --frames 3 --ads sim:fill=0.5,load=1.5 --dump TMP/end.json", 0, ""},
+                      CommandCase{"ScriptedAds", "--scene Plain --frames 3 --ads script:TMP/ads.json --dump TMP/end.json", 0, ""},
+                      CommandCase{"UnknownAdsMode", "--scene Plain --frames 3 --ads simulated", 1,
+                                  "--ads simulated: expected sim, sim:KEY=VALUE,..., none or script:FILE"},
+                      CommandCase{"BadSimSetting", "--scene Plain --frames 3 --ads sim:fill=2", 1, "fill: expected a number from 0 to 1"},
+                      CommandCase{"MissingAdScript", "--scene Plain --frames 3 --ads script:TMP/none.json", 1,
+                                  "none.json: cannot be read"},
+                      CommandCase{"BrokenAdScript", "--scene Plain --frames 3 --ads script:TMP/bad.json", 1,
+                                  "bad.json: \"actions\": unknown key (load, show, interstitial, rewarded, alt)"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -3,7 +3,6 @@
 // source and the frame.
 #include <gtest/gtest.h>
 
-#include "engine/ads/ad_services.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_rig.h"
 #include "session/record_applier.h"
@@ -29,10 +28,8 @@ NH_BEHAVIOUR(ApplierTestFocus);
 // A under B, as the pointer tests have them: A at the centre, B 5 to its right.
 struct Rig {
   UiRig r;
-  NoAds ads;
   RecordApplier& applier = r.w.system<RecordApplier>();
   Rig() {
-    applier.setAds(&ads);
     r.button("A", {0, 0}, {20, 20});
     r.button("B", {5, 0}, {20, 20});
     r.w.create("Watcher")->add<ApplierTestFocus>();
@@ -107,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"back", "back"}, ""},
         ApplyCase{"focusLostAndBack", {{InputEvent::FocusLost(true)}, {InputEvent::FocusLost(false)}},
                   {"focus:lost", "focus:back"}, ""},
-        ApplyCase{"adWithoutANetwork", {{Named(K::Ad, "closed")}}, {}, "no ad network"}),
+        ApplyCase{"adOutcomeOfNoForm", {{Named(K::Ad, "closed")}}, {}, "an ad outcome starts with init"},
+        ApplyCase{"adOutcomeForNoAdMade", {{Named(K::Ad, "rewarded 4 closed")}}, {}, "no rewarded ad 4 was made"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ApplyRecord, AxesStickAndViewTakeEffectThatFrame) {

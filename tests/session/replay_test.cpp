@@ -20,7 +20,7 @@ ReplayHeader Header() {
   h.dataHash = 0x0123456789abcdefULL;
   h.seed = 4000000000u;
   h.scene = "Stage1";
-  h.ads = "fail";
+  h.ads = "script:ads fake.json";
   h.fixedStep = false;
   h.step = 1.0f / 60;
   h.viewW = 1000;
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"SeedTooBig", "seed 4000000000", "seed 4294967296", "seed"},
         CorruptCase{"ShortDataHash", "data 0123456789abcdef", "data 0123456789abcde", "16 hex"},
         CorruptCase{"SceneNotAWord", "scene Stage1", "scene ../Stage1", "plain word"},
-        CorruptCase{"UnknownAdsMode", "ads fail", "ads real", "ads mode"},
+        CorruptCase{"UnknownAdsMode", "ads script:ads fake.json", "ads real", "ads mode"},
         CorruptCase{"NoStep", "step variable", "step sometimes", "step"},
         CorruptCase{"ViewOfNoSize", "view 1000 562.5", "view 0 562.5", "view"},
         CorruptCase{"ViewWithoutItsShape", "view 1000 562.5 2", "view 1000 562.5", "view"},

@@ -9,6 +9,7 @@ class Entity;
 // own place, so the order never depends on which one happened to be made first.
 namespace SystemOrder {
 constexpr int kInputRecord = -100;  // applies the frame's input record before anything reads it
+constexpr int kAds = -50;           // the ad step: outcomes the input record brought
 constexpr int kAudio = -10;         // the mixer's clock moves on before handlers start sounds
 constexpr int kUi = 0;
 constexpr int kEffects = 5;         // tweens, bursts and shakes move on after the cross-fades

@@ -446,6 +446,11 @@ void World::reportError(const std::string& line) {
   else std::fprintf(stderr, "error: %s\n", line.c_str());
 }
 
+void World::debugLog(const std::string& line) {
+  if (logSink) logSink(line);
+  else std::fprintf(stderr, "log: %s\n", line.c_str());
+}
+
 // ---- delayed calls ----
 
 void World::invoke(Behaviour& b, const std::string& method, float delay) {

@@ -305,6 +305,7 @@ void BuildDrawList(World& w, DrawList& out) {
   static const Types types;
   out.items.clear();
   out.gui.clear();
+  out.topmost.clear();
   out.keys.clear();
   out.unsorted.clear();
   out.screenW = w.screenWidth();

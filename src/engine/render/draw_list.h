@@ -38,7 +38,8 @@ struct GuiItem {
   const std::string* texture = nullptr;  // a material or sprite; null: solid colour
 };
 
-// Everything a back end draws for one frame, in order: `items`, then `gui` over them.
+// Everything a back end draws for one frame, in order: `items`, then `gui` over them,
+// then `topmost` (what the front end puts over the game itself: a full-screen ad).
 // Order: first what is not under an overlay canvas (the world: by the sortOrder of a
 // world canvas it is under, then `order`, then farther z first, then hierarchy), then
 // overlay canvases by sortOrder (then hierarchy order of the canvases); within one,
@@ -52,6 +53,7 @@ struct GuiItem {
 struct DrawList {
   std::vector<DrawItem> items;
   std::vector<GuiItem> gui;
+  std::vector<DrawItem> topmost;  // world units like `items`; left empty by BuildDrawList
   float screenW = 1280, screenH = 720;  // the logical view the GUI rectangles refer to
   Vec2 viewHalf{5.f * 16.f / 9.f, 5.f};  // world units from the centre to the view's edges
   // Items from here on are on overlay canvases, which may reach past the view's sides

@@ -511,6 +511,36 @@ void RenderBackend::drawGui(const DrawList& list, float outW, float outH) {
   clipLo_[0] = lo[0], clipLo_[1] = lo[1], clipHi_[0] = hi[0], clipHi_[1] = hi[1];
 }
 
+void RenderBackend::drawItem(const DrawItem& it) {
+  switch (it.kind) {
+    case DrawKind::Sprite:
+      if (SpriteAsset* s = it.silhouette ? silhouette(*it.name) : sprite(*it.name)) drawSpriteItem(it, *s);
+      break;
+    case DrawKind::Rect: {
+      float w[8], px[8];
+      Corners(it, -0.5f, 0.5f, 0.5f, -0.5f, w);
+      for (int i = 0; i < 4; ++i) worldToPx(w[2 * i], w[2 * i + 1], px + 2 * i);
+      static const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+      setBatch(nullptr, it.blend);
+      quad(px, uv, ToSdl(it.color));
+      break;
+    }
+    case DrawKind::Mesh: drawMesh(it); break;
+    case DrawKind::Text: drawText(it); break;
+  }
+}
+
+void RenderBackend::drawTopmost(const DrawList& list, float outW, float outH) {
+  if (list.topmost.empty()) return;
+  // Over everything, bars included.
+  flush();
+  SDL_RenderSetClipRect(r_, nullptr);
+  clipLo_[0] = clipLo_[1] = 0;
+  clipHi_[0] = outW, clipHi_[1] = outH;
+  for (const DrawItem& it : list.topmost) drawItem(it);
+  flush();
+}
+
 void RenderBackend::widenClip(const DrawList& list, int outW) {
   flush();
   const float half = list.overlayHalf.x * ppu_;
@@ -559,30 +589,15 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   // Overlay canvases wider than the view (a wide window) reach into the side bars.
   const bool wideOverlay = list.overlayHalf.x > list.viewHalf.x + 1e-3f;
   for (size_t i = 0; i < list.items.size(); ++i) {
-    const DrawItem& it = list.items[i];
     if (wideOverlay && i == list.overlayFrom) widenClip(list, outW);
-    switch (it.kind) {
-      case DrawKind::Sprite:
-        if (SpriteAsset* s = it.silhouette ? silhouette(*it.name) : sprite(*it.name)) drawSpriteItem(it, *s);
-        break;
-      case DrawKind::Rect: {
-        float w[8], px[8];
-        Corners(it, -0.5f, 0.5f, 0.5f, -0.5f, w);
-        for (int i = 0; i < 4; ++i) worldToPx(w[2 * i], w[2 * i + 1], px + 2 * i);
-        static const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-        setBatch(nullptr, it.blend);
-        quad(px, uv, ToSdl(it.color));
-        break;
-      }
-      case DrawKind::Mesh: drawMesh(it); break;
-      case DrawKind::Text: drawText(it); break;
-    }
+    drawItem(list.items[i]);
   }
   if (wideOverlay && list.overlayFrom >= list.items.size()) widenClip(list, outW);
   flush();
   drawGui(list, float(outW), float(outH));
+  drawTopmost(list, float(outW), float(outH));
   SDL_RenderSetClipRect(r_, nullptr);
-  stats_.items = int(list.items.size() + list.gui.size());
+  stats_.items = int(list.items.size() + list.gui.size() + list.topmost.size());
   stats_.textLabels = int(text_.size());
   text_.endFrame();
   if (frame_ % 60 == 0) {

@@ -114,6 +114,8 @@ class RenderBackend {
   void drawMesh(const DrawItem& it);
   void drawText(const DrawItem& it);
   void drawGui(const DrawList& list, float outW, float outH);
+  void drawItem(const DrawItem& it);
+  void drawTopmost(const DrawList& list, float outW, float outH);
   // From the first overlay item on: the clip reaches the side bars as far as the
   // overlay canvases do.
   void widenClip(const DrawList& list, int outW);

@@ -263,6 +263,7 @@ int WindowedGame::run() {
     const Uint64 stepped = SDL_GetPerformanceCounter();
     video_->awaitPresented();
     BuildDrawList(w, list_);
+    session_->drawAds(list_);
     backend_->draw(list_, view_);
     if (fps_.visible && !fps_.text().empty()) backend_->drawOverlayText(fps_.text(), OverlayPixels(view_));
     SDL_RenderFlush(video_->renderer);
@@ -339,6 +340,7 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
       auto it = shots.find(frame);
       if (it == shots.end()) return;
       BuildDrawList(w, list);
+      runner.session().drawAds(list);
       target.render(backend, list);
       Bitmap b = target.read();
       for (auto& file : it->second) {

@@ -25,6 +25,7 @@ struct PauseWorld : GameWorld {
     SetMasterVolume(w, 1);
     EXPECT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(errors());
     step(2);  // the controls' first resume has run
+    step(20);  // and the stage's Continue has let go of held input (0.3 s in)
   }
   ~PauseWorld() {
     SetMasterVolume(w, 1);

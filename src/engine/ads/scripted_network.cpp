@@ -1,0 +1,159 @@
+#include "engine/ads/scripted_network.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace nh {
+
+namespace {
+
+using json = nlohmann::json;
+
+bool ReadWords(const json& j, const std::string& where, const std::vector<std::string>& allowed, std::vector<std::string>& out,
+               std::vector<std::string>& errors) {
+  if (!j.is_array()) {
+    errors.push_back(where + ": expected a list of outcomes");
+    return false;
+  }
+  bool ok = true;
+  for (size_t i = 0; i < j.size(); ++i) {
+    const std::string at = where + "[" + std::to_string(i) + "]";
+    bool known = false;
+    if (j[i].is_string())
+      for (auto& a : allowed) known |= j[i].get<std::string>() == a;
+    if (!known) {
+      std::string list;
+      for (auto& a : allowed) list += (list.empty() ? "" : ", ") + a;
+      errors.push_back(at + ": expected one of " + list + ", got " + j[i].dump());
+      ok = false;
+      continue;
+    }
+    out.push_back(j[i].get<std::string>());
+  }
+  return ok;
+}
+
+bool ReadSeconds(const json& doc, const char* key, const std::string& file, float& out, std::vector<std::string>& errors) {
+  if (!doc.contains(key)) return true;
+  const json& v = doc[key];
+  if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 3600) {
+    errors.push_back(file + ": \"" + key + "\": expected seconds from 0 to 3600, got " + v.dump());
+    return false;
+  }
+  out = v.get<float>();
+  return true;
+}
+
+}  // namespace
+
+bool ScriptedNetwork::parse(const json& doc, const std::string& file, std::vector<std::string>& errors) {
+  const size_t before = errors.size();
+  if (!doc.is_object()) {
+    errors.push_back(file + ": expected an object with interstitial, rewarded and alt outcomes");
+    return false;
+  }
+  static const std::vector<std::string> loads = {"fill", "nofill", "fail", "never"};
+  static const std::vector<std::string> interShows = {"closed", "never"};
+  static const std::vector<std::string> rewardedShows = {"earned", "closed", "never"};
+  static const std::vector<std::string> altShows = {"finished", "skipped", "failed"};
+  for (auto& [key, value] : doc.items()) {
+    const std::string at = file + ": \"" + key + "\"";
+    if (key == "load") ReadSeconds(doc, "load", file, loadTime_, errors);
+    else if (key == "show") ReadSeconds(doc, "show", file, showTime_, errors);
+    else if (key == "interstitial" || key == "rewarded" || key == "alt") {
+      if (!value.is_object()) {
+        errors.push_back(at + ": expected an object");
+        continue;
+      }
+      Lists& lists = key == "interstitial" ? inter_ : key == "rewarded" ? rewarded_ : alt_;
+      for (auto& [k, v] : value.items()) {
+        const std::string where = at + "." + k;
+        if (k == "loads" && key != "alt") ReadWords(v, where, loads, lists.loads, errors);
+        else if (k == "shows") ReadWords(v, where, key == "interstitial" ? interShows : key == "rewarded" ? rewardedShows : altShows, lists.shows, errors);
+        else if (k == "ready" && key == "alt") {
+          if (!v.is_array()) { errors.push_back(where + ": expected a list of true and false"); continue; }
+          for (size_t i = 0; i < v.size(); ++i) {
+            if (v[i].is_boolean()) altReady_.push_back(v[i].get<bool>());
+            else errors.push_back(where + "[" + std::to_string(i) + "]: expected true or false, got " + v[i].dump());
+          }
+        } else if (k == "placement" && key == "alt") {
+          if (v.is_string() && !v.get<std::string>().empty() && v.get<std::string>().find(' ') == std::string::npos)
+            placement_ = v.get<std::string>();
+          else errors.push_back(where + ": expected a placement name (one word), got " + v.dump());
+        } else {
+          errors.push_back(where + ": unknown key (" + (key == "alt" ? "placement, ready, shows" : "loads, shows") + ")");
+        }
+      }
+    } else {
+      errors.push_back(at + ": unknown key (load, show, interstitial, rewarded, alt)");
+    }
+  }
+  return errors.size() == before;
+}
+
+bool ScriptedNetwork::load(const std::string& file, std::vector<std::string>& errors) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    errors.push_back(file + ": cannot be read");
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  json doc;
+  try {
+    doc = json::parse(ss.str());
+  } catch (const json::parse_error& e) {
+    errors.push_back(file + ": " + e.what());
+    return false;
+  }
+  return parse(doc, file, errors);
+}
+
+std::string ScriptedNetwork::Next(const std::vector<std::string>& list, size_t& i, const char* otherwise) {
+  return i < list.size() ? list[i++] : otherwise;
+}
+
+void ScriptedNetwork::altReadyStep(float after) {
+  const bool ready = nextReady_ < altReady_.size() ? altReady_[nextReady_++] : false;
+  if (ready) line_.at(after + loadTime_, AdOutcome::Alt(AdOutcome::What::AltReady, placement_));
+}
+
+void ScriptedNetwork::call(const AdCall& c) {
+  using Op = AdCall::Op;
+  using W = AdOutcome::What;
+  calls_.push_back(c.toText());
+  switch (c.op) {
+    case Op::Initialize: line_.at(0, AdOutcome::Of(W::Initialized, AdKind::Interstitial, 0)); break;
+    case Op::Create: break;
+    case Op::Load: {
+      Lists& l = c.kind == AdKind::Interstitial ? inter_ : rewarded_;
+      const std::string what = Next(l.loads, l.nextLoad, "nofill");
+      if (what == "fill") line_.at(loadTime_, AdOutcome::Of(W::Loaded, c.kind, c.ad));
+      else if (what == "nofill") line_.at(loadTime_, AdOutcome::Of(W::Failed, c.kind, c.ad, "no fill"));
+      else if (what == "fail") line_.at(loadTime_, AdOutcome::Of(W::Failed, c.kind, c.ad, "network error"));
+      break;
+    }
+    case Op::Show: {
+      Lists& l = c.kind == AdKind::Interstitial ? inter_ : rewarded_;
+      const std::string what = Next(l.shows, l.nextShow, "closed");
+      if (what == "earned") line_.at(showTime_, AdOutcome::Of(W::Earned, c.kind, c.ad));
+      if (what != "never") line_.at(showTime_, AdOutcome::Of(W::Closed, c.kind, c.ad));
+      break;
+    }
+    case Op::Release: break;  // a shown ad still closes; a load in flight still answers (and is dropped)
+    case Op::AltInitialize: altReadyStep(0); break;
+    case Op::AltShow: {
+      const std::string what = Next(alt_.shows, alt_.nextShow, "failed");
+      const ShowResult r = what == "finished" ? ShowResult::Finished : what == "skipped" ? ShowResult::Skipped : ShowResult::Failed;
+      line_.at(0, AdOutcome::Alt(W::AltStart, c.text));
+      line_.at(showTime_, AdOutcome::Alt(W::AltFinish, c.text, r));
+      altReadyStep(showTime_);  // the network loads its next video once this one is over
+      break;
+    }
+  }
+}
+
+void ScriptedNetwork::advance(float dt, std::vector<AdOutcome>& out) { line_.advance(dt, out); }
+
+}  // namespace nh

@@ -1,0 +1,78 @@
+#include "game/ads/AdmobVideo.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/ads/ad_system.h"
+#include "game/ads/AltAdsVideo.h"
+#include "game/common.h"
+#include "game/state/Variables.h"
+
+namespace nh::game {
+
+NH_BEHAVIOUR(AdmobVideo);
+
+void AdmobVideo::describe(Describe<AdmobVideo>& d) {
+  d.field("rewarded", &AdmobVideo::rewarded).field("testAdID", &AdmobVideo::testAdID).field("videoID1", &AdmobVideo::videoID1)
+      .field("videoID2", &AdmobVideo::videoID2).field("videoID3", &AdmobVideo::videoID3);
+  d.method("LoadRewadedAds", &AdmobVideo::LoadRewadedAds).method("ShowRewardedAd", &AdmobVideo::ShowRewardedAd);
+}
+
+void AdmobVideo::dumpState(nlohmann::json& out) const {
+  const AdSystem& ads = world().system<AdSystem>();
+  const AdId slots[] = {rewardedAd, rewardedAd2, rewardedAd3};
+  const char* names[] = {"rewardedAd", "rewardedAd2", "rewardedAd3"};
+  for (int i = 0; i < 3; ++i) {
+    out[names[i]] = slots[i];
+    if (slots[i]) out[std::string(names[i]) + "State"] = ads.stateOf(slots[i]);
+  }
+}
+
+void AdmobVideo::LoadRewadedAds() {
+  rewarded = false;
+  LoadAd(rewardedAd, videoID1);
+  LoadAd(rewardedAd2, videoID2);
+  LoadAd(rewardedAd3, videoID3);
+}
+
+void AdmobVideo::LoadAd(AdId& ad, const std::string& ID) {
+  MobileAdsSdk& sdk = MobileAds(world());
+  ad = sdk.createRewarded(ID);
+  sdk.loadRewarded(ad, AdRequest{});
+  // Attached after the load has started; the outcomes come in a later ad step.
+  Ref<AdmobVideo> self(this);
+  sdk.onRewardedFailedToLoad(ad, [self](const std::string& reason) {
+    if (AdmobVideo* b = self.get()) b->AdFailed(reason);
+  });
+  sdk.onRewardedEarned(ad, [self] {
+    if (AdmobVideo* b = self.get()) b->AdEarned();
+  });
+  sdk.onRewardedClosed(ad, [self] {
+    if (AdmobVideo* b = self.get()) b->AdClosed();
+  });
+}
+
+void AdmobVideo::ShowRewardedAd() {
+  AdId ad = 0;
+  switch (Variables::continues) {
+    case 3: ad = rewardedAd; break;
+    case 2: ad = rewardedAd2; break;
+    case 1: ad = rewardedAd3; break;
+    default: return;
+  }
+  MobileAdsSdk& sdk = MobileAds(world());
+  if (sdk.isRewardedLoaded(ad)) sdk.showRewarded(ad);
+  else if (auto* alt = entity().get<AltAdsVideo>()) alt->ShowRewardedAd();
+}
+
+void AdmobVideo::AdFailed(const std::string&) { CallContinueScreen(world(), "ContinueNo"); }
+
+void AdmobVideo::AdEarned() { rewarded = true; }
+
+void AdmobVideo::AdClosed() {
+  if (!rewarded) return;
+  // One reward pays for one continue: a later video closed early pays nothing.
+  rewarded = false;
+  CallContinueScreen(world(), "GetReward");
+}
+
+}  // namespace nh::game

@@ -1,0 +1,169 @@
+#include "game/flow/ContinueScript.h"
+
+#include <string>
+
+#include "engine/ui/ui.h"
+#include "game/ads/AdmobInterstital.h"
+#include "game/ads/AdmobVideo.h"
+#include "game/flow/Initiate.h"
+#include "game/flow/InsertHighscore.h"
+#include "game/menus/PauseScript.h"
+#include "game/state/Variables.h"
+#include "game/state/clicksfx.h"
+
+namespace nh::game {
+
+NH_BEHAVIOUR(ContinueScript);
+
+void ContinueScript::describe(Describe<ContinueScript>& d) {
+  d.staticField("NO_ADS", &NO_ADS).staticField("Stage", &Stage);
+  d.field("time", &ContinueScript::time).field("cont", &ContinueScript::cont).field("NoBtn", &ContinueScript::NoBtn)
+      .field("YesBtn", &ContinueScript::YesBtn).field("notice", &ContinueScript::notice)
+      .field("noticeBG", &ContinueScript::noticeBG).field("noticeTXT", &ContinueScript::noticeTXT)
+      .field("noticeYES", &ContinueScript::noticeYES).field("AdObject", &ContinueScript::AdObject)
+      .field("anchorChanged", &ContinueScript::anchorChanged);
+  d.method("ContinueYes", &ContinueScript::ContinueYes).method("ContinueNo", &ContinueScript::ContinueNo)
+      .method("GetReward", &ContinueScript::GetReward).method("ReturnToMenu", &ContinueScript::ReturnToMenu)
+      .method("ShowNotice", &ContinueScript::ShowNotice);
+}
+
+namespace {
+
+Graphic* GraphicOn(Entity* e) {
+  if (!e) return nullptr;
+  if (auto* t = e->get<Text>()) return t;
+  return e->get<Image>();
+}
+Text* TextOn(const EntityRef& r) { return r ? r->get<Text>() : nullptr; }
+// A button's label: the text on its first child that has one.
+Text* ChildText(const EntityRef& r) {
+  Entity* e = r.get();
+  return e ? e->getInChildren<Text>(true) : nullptr;
+}
+void SetInteractable(const EntityRef& r, bool on) {
+  if (Entity* e = r.get())
+    if (auto* b = e->get<Button>()) b->interactable = on;
+}
+void FadeAlpha(Graphic* g, float to, float seconds, bool unscaled = false) {
+  if (g) g->crossFadeAlpha(to, seconds, unscaled);
+}
+void SetShown(const EntityRef& r, bool on) {
+  if (Entity* e = r.get()) e->setActive(on);
+}
+// The run's persistent entities go when it ends.
+void EndRunEntities(World& w) {
+  for (const char* name : {"ControlCam", "VarHandler"})
+    if (Entity* e = w.find(name)) w.destroy(e);
+}
+
+}  // namespace
+
+void ContinueScript::onStart() {
+  World& w = world();
+  notice = w.find("NoAd Notice");
+  noticeBG = w.find("bg");
+  noticeTXT = w.find("txt");
+  noticeYES = w.find("Yes");
+  AdObject = w.find("ClickSFX");
+  SetShown(notice, false);
+  PauseScript::DisbableKeys(w);
+  SetInteractable(YesBtn, false);
+  SetInteractable(NoBtn, false);
+  FadeAlpha(TextOn(cont), 0, 0);
+  FadeAlpha(ChildText(YesBtn), 0, 0);
+  FadeAlpha(ChildText(NoBtn), 0, 0);
+  if (Variables::continues != 0) {
+    if (Text* t = TextOn(cont))
+      t->text = "Watch a short video ad to Continue ? \n Continues Left : " + std::to_string(Variables::continues);
+  } else {
+    SetShown(cont, false);
+    SetShown(YesBtn, false);
+    SetShown(NoBtn, false);
+  }
+}
+
+void ContinueScript::onUpdate() {
+  World& w = world();
+  const float dt = w.deltaTime();
+  time -= dt;
+  const bool left = Variables::continues != 0;
+  if (time <= 0.6f && left) {
+    FadeAlpha(ChildText(YesBtn), 1, 0.8f);
+    FadeAlpha(ChildText(NoBtn), 1, 0.8f);
+    SetInteractable(YesBtn, true);
+    SetInteractable(NoBtn, true);
+    Entity& header = entity();
+    if (!anchorChanged && header.hasRect()) {
+      header.setAnchorsKeepWorld({0.5f, 1}, {0.5f, 1});
+      anchorChanged = true;
+    }
+    if (header.hasRect() && header.anchoredPosition().y < -17) header.translate({0, 4 * dt, 0});
+  }
+  if (time <= 0) {
+    if (left) FadeAlpha(TextOn(cont), 1, 0.5f);
+    else FadeAlpha(entity().get<Text>(), 0, 0.2f);
+  }
+  if (time < -1 && !left) {
+    InsertHighscore(world());
+    Initiate::Fade(w, "Main", Color::Black(), 5);
+    EndRunEntities(w);
+  }
+  if (w.find("NoAd Notice"))
+    if (Entity* bg = noticeBG.get(); bg && bg->localScale().y < 0.7f) {
+      Vec3 s = bg->localScale();
+      s.y += 0.05f;
+      bg->setLocalScale(s);
+    }
+}
+
+void ContinueScript::ContinueYes() {
+  if (NO_ADS) {
+    GetReward();
+    return;
+  }
+  Entity* ads = AdObject.get();
+  AdmobVideo* video = ads ? ads->get<AdmobVideo>() : nullptr;
+  // With no ad object at all there is no video to watch: the notice says so.
+  if (video) video->ShowRewardedAd();
+  else ShowNotice();
+}
+
+void ContinueScript::GetReward() {
+  PauseScript::EnableKeys(world());
+  if (Variables::continues == 1) time = 2.5f;  // the run-end step stays off while the stage loads
+  Initiate::Fade(world(), Stage == "Stage1" ? "Stage1cont" : Stage, Color::Black(), 5);
+  Variables::continues -= 1;
+  Variables::Lives = 4;
+}
+
+void ContinueScript::ContinueNo() {
+  InsertHighscore(world());
+  clicksfx::PlayClick();
+  if (NO_ADS) {
+    ReturnToMenu();
+    return;
+  }
+  Entity* ads = AdObject.get();
+  AdmobInterstital* inter = ads ? ads->get<AdmobInterstital>() : nullptr;
+  if (inter) inter->ShowInterstitial();
+  else ReturnToMenu();  // no ad object: nothing to show, straight back
+}
+
+void ContinueScript::ReturnToMenu() {
+  World& w = world();
+  Initiate::Fade(w, "Main", Color::Black(), 5);
+  EndRunEntities(w);
+}
+
+void ContinueScript::ShowNotice() {
+  SetShown(notice, true);
+  if (Entity* bg = noticeBG.get()) bg->setLocalScale({1, 0, 1});
+  for (Graphic* g : {GraphicOn(noticeTXT.get()), GraphicOn(noticeYES.get())}) {
+    FadeAlpha(g, 0, 0, true);
+    FadeAlpha(g, 1, 0.8f, true);
+  }
+  SetShown(YesBtn, false);
+  SetShown(NoBtn, false);
+}
+
+}  // namespace nh::game
