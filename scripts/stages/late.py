@@ -154,6 +154,10 @@ class Stage:
         roots += [
             {"name": "Objective", "behaviours": [{"type": "ObjectiveHelper",
                                                    "fields": {"TotalStageObj": self.objective, "Stage": self.number}}]},
+            {"name": "StageEnd",
+             "comment": "Once the boss is gone the ship flies out to the right and the results follow.",
+             "behaviours": [{"type": "SceneChanger", "fields": {
+                 "BossName": "Boss", "SceneName": "Results%d" % self.number, "maxMoveOnendX": 11, "maxMoveOnendY": 0}}]},
             {"template": "stage/sounds"},
             {"name": "BGM", "components": {"audio": {"clip": self.music, "loop": True, "playOnCreate": True, "volume": 0.8}}},
             {"template": "stage/click_sfx"},

@@ -142,9 +142,12 @@ class Stage:
         canvas["children"] = canvas_kids
         objective = {"name": "Objective", "behaviours": [{"type": "ObjectiveHelper", "fields": {
             "TotalStageObj": self.objective, "Stage": self.number}}]}
+        # The stage ends as Stage1 does, at this stage's own results.
+        stage_end = json.loads(json.dumps(by_name["StageEnd"]))
+        stage_end["behaviours"][0]["fields"]["SceneName"] = "Results%d" % self.number
         bgm = json.loads(json.dumps(by_name["BGM"]))
         bgm["components"]["audio"]["clip"] = self.music
-        return list(self.backgrounds) + [canvas, objective] + [
+        return list(self.backgrounds) + [canvas, objective, stage_end] + [
             {"template": "stage/sounds"},
             bgm,
             {"template": "stage/click_sfx"},

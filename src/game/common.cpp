@@ -1,5 +1,7 @@
 #include "game/common.h"
 
+#include "engine/settings/settings_store.h"
+
 #include "engine/audio/audio_source.h"
 
 namespace nh::game {
@@ -26,6 +28,15 @@ Component* FindBehaviour(Entity* e, const std::string& cls) {
   if (!e) return nullptr;
   const TypeInfo* t = Registry::instance().find(cls);
   return t ? FindComponentOf(e, t->isInstance) : nullptr;
+}
+
+int GetSetting(const World& w, const std::string& key) {
+  const SettingsStore* st = w.settings();
+  return st ? st->GetInt(key) : 0;
+}
+
+void SetSetting(World& w, const std::string& key, int value) {
+  if (SettingsStore* st = w.settings()) st->SetInt(key, value);
 }
 
 }  // namespace nh::game

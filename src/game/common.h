@@ -21,6 +21,9 @@ bool SetEnabled(Entity* e, bool on) {
   if (c) c->setEnabled(on);
   return c != nullptr;
 }
+// The world's settings store; without one a key reads 0 and a write keeps nothing.
+int GetSetting(const World& w, const std::string& key);
+void SetSetting(World& w, const std::string& key, int value);
 // A behaviour by its class name as the data writes it (template checks, tools).
 Component* FindBehaviour(Entity* e, const std::string& cls);
 

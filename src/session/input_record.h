@@ -22,6 +22,7 @@ struct InputEvent {
     Resize,                               // at: the logical view in pixels, value: the window's width / height
     Press, Release, Click,                // name: a button's entity, by name or path (scripts)
     Call,                                 // name: entity, method: "Class.Method" (scripts)
+    Set,                                  // name: entity, method: "Class.field", text: the value as JSON (scripts)
     TimeScale,                            // value
   };
   InputEvent() = default;
@@ -32,7 +33,7 @@ struct InputEvent {
   Vec2 at;
   float value = 0;
   bool flag = false;
-  std::string name, method;
+  std::string name, method, text;
 
   bool operator==(const InputEvent&) const = default;
 

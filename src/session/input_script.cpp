@@ -3,12 +3,15 @@
 #include "session/replay.h"
 
 #include "engine/core/json_read.h"
+#include "engine/core/world.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include "engine/ui/keys.h"
 
 namespace nh {
 
@@ -21,13 +24,22 @@ constexpr int kMaxFinger = 1023;
 constexpr float kMaxTimeScale = 100;
 constexpr float kCanvasReach = 1e6f;
 
-const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale"};
+const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set", "key", "focus"};
 
 // [x, y], each within -reach..reach; why says what is wrong.
 bool Pair(const json& j, float reach, std::string& why) {
   float v = 0;
   if (!j.is_array() || j.size() != 2) { why = "expected [x, y], got " + JsonTypeName(j); return false; }
   return JsonToFloat(j[0], -reach, reach, v, why) && JsonToFloat(j[1], -reach, reach, v, why);
+}
+
+// A value a set may give: a number, flag or text, or a short list of numbers (vectors, colours).
+bool PlainValue(const json& v) {
+  if (v.is_number() || v.is_boolean() || v.is_string()) return true;
+  if (!v.is_array() || v.empty() || v.size() > 4) return false;
+  for (auto& x : v)
+    if (!x.is_number()) return false;
+  return true;
 }
 }  // namespace
 
@@ -50,7 +62,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     }
     std::string unknown;
     for (auto& [k, v] : a.items())
-      if (k != "frame" && k != "on" && k != "at" && k != "id" && k != "comment" &&
+      if (k != "frame" && k != "on" && k != "at" && k != "id" && k != "comment" && k != "scene" &&
           std::find(std::begin(kKinds), std::end(kKinds), k) == std::end(kKinds))
         unknown = k;
     if (!unknown.empty()) {
@@ -60,7 +72,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     int kinds = 0;
     for (const char* k : kKinds) kinds += a.contains(k) ? 1 : 0;
     if (kinds != 1) {
-      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale");
+      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale, set, key, focus");
       continue;
     }
     auto needString = [&](const char* k) {
@@ -72,7 +84,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
       return true;
     };
     if (!needString("press") || !needString("release") || !needString("click") || !needString("call") ||
-        !needString("ad") || !needString("dump") || !needString("on"))
+        !needString("ad") || !needString("dump") || !needString("on") || !needString("scene"))
       continue;
     if (a.contains("axes") && !Pair(a["axes"], 1.f, why)) {
       errors.push_back(at + ": \"axes\" must be [h, v]: " + why);
@@ -95,11 +107,27 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
       errors.push_back(at + ": a call needs \"on\": an entity name or path");
       continue;
     }
+    if (a.contains("set")) {
+      bool ok = a["set"].is_object() && !a["set"].empty() && a.contains("on");
+      if (ok)
+        for (auto& [field, value] : a["set"].items())
+          ok = ok && field.find('.') != std::string::npos && IsInputText(field) && PlainValue(value);
+      if (!ok) {
+        errors.push_back(at + ": a set needs {\"Class.field\": value} (a number, flag, text or list of numbers) and "
+                              "\"on\": an entity name or path");
+        continue;
+      }
+    }
     float scale = 1;
     if (a.contains("timeScale") && !JsonToFloat(a["timeScale"], 0.f, kMaxTimeScale, scale, why)) {
       errors.push_back(at + ": \"timeScale\" must be a number 0.." + NumberText(kMaxTimeScale) + ": " + why);
       continue;
     }
+    if (a.contains("key") && !(a["key"].is_string() && IsKeyName(a["key"].get<std::string>()))) {
+      errors.push_back(at + ": \"key\" must be a key or gamepad button name");
+      continue;
+    }
+    if (a.contains("focus") && !a["focus"].is_boolean()) { errors.push_back(at + ": \"focus\" must be true or false"); continue; }
     actions_.push_back({frame, a});
   }
   return errors.size() == before;
@@ -112,10 +140,23 @@ bool InputScript::load(const std::string& file, std::vector<std::string>& errors
   return parse(doc, file, errors);
 }
 
+bool InputScript::due(const Action& a, int frame) const {
+  if (!a.body.contains("scene")) return std::max(a.frame, 1) == frame;
+  return frame >= 1 && frame == filled_ && a.body["scene"] == scene_ && std::max(a.frame, 1) == sceneFrame_;
+}
+
 void InputScript::fill(int frame, InputRecord& record) {
   using K = InputEvent::Kind;
+  // Before the frame runs: the scene it runs in is the one the last frame left.
+  if (world_ && world_->sceneLoadCount() != loads_) {
+    loads_ = world_->sceneLoadCount();
+    sceneFrame_ = 0;
+  }
+  if (world_) scene_ = world_->sceneName();
+  ++sceneFrame_;
+  filled_ = frame;
   for (auto& act : actions_) {
-    if (std::max(act.frame, 1) != frame) continue;
+    if (!due(act, frame)) continue;
     const json& a = act.body;
     auto vec = [](const json& v) { return Vec2{v[0].get<float>(), v[1].get<float>()}; };
     auto axes = [](const json& v) {
@@ -135,18 +176,35 @@ void InputScript::fill(int frame, InputRecord& record) {
       InputEvent e = InputEvent::Named(K::Call, a["on"]);
       e.method = a["call"];
       record.events.push_back(e);
+    } else if (a.contains("set")) {
+      for (auto& [field, value] : a["set"].items()) {
+        InputEvent e = InputEvent::Named(K::Set, a["on"]);
+        e.method = field;
+        e.text = value.dump();
+        record.events.push_back(e);
+      }
     } else if (a.contains("timeScale")) {
       InputEvent e{K::TimeScale};
       e.value = a["timeScale"].get<float>();
       record.events.push_back(e);
+    } else if (a.contains("key")) {
+      // A tap: down and up within the frame, so it counts as gone down in it.
+      record.events.push_back(InputEvent::Key(a["key"].get<std::string>(), true));
+      record.events.push_back(InputEvent::Key(a["key"].get<std::string>(), false));
+    } else if (a.contains("focus")) {
+      record.events.push_back(InputEvent::FocusLost(!a["focus"].get<bool>()));
     }
   }
 }
 
 std::vector<std::string> InputScript::dumpsAt(int frame) const {
   std::vector<std::string> out;
-  for (auto& a : actions_)
-    if (a.body.contains("dump") && a.frame == frame) out.push_back(a.body["dump"].get<std::string>());
+  for (auto& a : actions_) {
+    if (!a.body.contains("dump")) continue;
+    // Frame 0: the first scene as loaded; a scene's own frame 0 is its first frame.
+    if (a.body.contains("scene") ? (frame >= 1 && due(a, frame)) : a.frame == frame)
+      out.push_back(a.body["dump"].get<std::string>());
+  }
   return out;
 }
 

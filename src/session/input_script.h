@@ -7,9 +7,13 @@
 
 namespace nh {
 
+class World;
+
 // Timed actions read from JSON {"actions": [{"frame": N, ...}]}: each becomes an event
 // of its frame's input record (an action at frame 0 runs in the first frame). Dumps
-// are not input: the front end asks for them by frame.
+// are not input: the front end asks for them by frame. An action with "scene": S
+// counts its frame within S instead: the N-th frame since S was last loaded, so one
+// script can follow a run across scene changes (the script follows a world for it).
 class InputScript : public InputSource {
  public:
   struct Action {
@@ -21,6 +25,7 @@ class InputScript : public InputSource {
   bool load(const std::string& file, std::vector<std::string>& errors);
   const std::string& file() const { return file_; }
 
+  void follow(const World& w) { world_ = &w; }
   void fill(int frame, InputRecord& record) override;
   // Dump files due at the end of this frame.
   std::vector<std::string> dumpsAt(int frame) const;
@@ -28,6 +33,12 @@ class InputScript : public InputSource {
  private:
   std::string file_;
   std::vector<Action> actions_;
+  // The world whose scenes "scene" actions count in; the scene the last filled frame
+  // runs in, and its frame count since that scene was loaded.
+  const World* world_ = nullptr;
+  std::string scene_;
+  int sceneFrame_ = 0, loads_ = -1, filled_ = 0;
+  bool due(const Action& a, int frame) const;
 };
 
 }  // namespace nh

@@ -1,5 +1,8 @@
 #include "session/record_applier.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include "engine/ads/ad_services.h"
 #include "engine/core/dump.h"
 #include "engine/core/world.h"
@@ -70,8 +73,35 @@ std::string RecordApplier::apply(const InputEvent& e) {
       Registry::instance().invoke(*target, e.method, &err);
       return err;
     }
+    case K::Set: return setField(e);
   }
   return "unknown input event";
+}
+
+// A plain field (number, flag, text, vector, colour) of a behaviour, through its
+// declared loader; references need the loader's resolution and are refused.
+std::string RecordApplier::setField(const InputEvent& e) {
+  Entity* target = FindByNameOrPath(w_, e.name);
+  if (!target) return "no entity " + e.name;
+  const auto dot = e.method.find('.');
+  const TypeInfo* t = dot == std::string::npos ? nullptr : Registry::instance().find(e.method.substr(0, dot));
+  const FieldInfo* f = t ? t->field(e.method.substr(dot + 1)) : nullptr;
+  if (!f) return "set: no field " + e.method;
+  static constexpr FieldKind kPlain[] = {FieldKind::Int, FieldKind::Float, FieldKind::Bool, FieldKind::String,
+                                         FieldKind::Vec2, FieldKind::Vec3, FieldKind::Color};
+  if (std::find(std::begin(kPlain), std::end(kPlain), f->kind) == std::end(kPlain))
+    return "set: " + e.method + " is a reference or a list; only plain fields can be set";
+  Component* c = FindComponentOf(target, t->isInstance);
+  if (!c) return "set: " + e.name + " has no " + t->name;
+  const nlohmann::json value = nlohmann::json::parse(e.text, nullptr, false);
+  if (value.is_discarded()) return "set: " + e.method + ": the value is not JSON";
+  std::vector<std::string> errors;
+  LoadCtx ctx;
+  ctx.file = "set";
+  ctx.where = e.name;
+  ctx.errors = &errors;
+  if (!f->load(*c, value, ctx, e.method) || !errors.empty()) return errors.empty() ? "set: " + e.method + " not set" : errors[0];
+  return {};
 }
 
 }  // namespace nh

@@ -30,6 +30,7 @@ class RecordApplier : public EngineSystem {
   int order() const override { return SystemOrder::kInputRecord; }
 
  private:
+  std::string setField(const InputEvent& e);
   World& w_;
   InputRecord next_;
   int frame_ = 0;

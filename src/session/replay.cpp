@@ -119,6 +119,12 @@ std::string EventLine(const InputEvent& e) {
     case K::Release: return "release " + e.name;
     case K::Click: return "click " + e.name;
     case K::Call: return "call " + e.method + " " + e.name;
+    case K::Set: {
+      // The value's JSON without spaces (inside strings they are escaped), then the entity.
+      std::string v;
+      for (char ch : e.text) v += ch == ' ' ? std::string("\\u0020") : std::string(1, ch);
+      return "set " + e.method + " " + v + " " + e.name;
+    }
     case K::TimeScale: return "timescale " + Num(e.value);
   }
   return "back";
@@ -203,6 +209,23 @@ bool ParseEvent(std::string_view line, InputEvent& e, std::string& why) {
     }
     e = InputEvent::Named(K::Call, std::string(target));
     e.method = std::string(method);
+    return true;
+  }
+  if (word == "set") {
+    auto [field, more] = Split(rest);
+    auto [value, target] = Split(more);
+    if (field.find('.') == std::string_view::npos || !IsInputText(field) || value.empty() || value.size() > kMaxInputText ||
+        !IsInputText(target)) {
+      why = "\"set\" needs Class.field, a value and an entity";
+      return false;
+    }
+    e = InputEvent::Named(K::Set, std::string(target));
+    e.method = std::string(field);
+    e.text.clear();
+    for (size_t i = 0; i < value.size(); ++i) {  // the spaces the line could not hold
+      if (value.substr(i, 6) == "\\u0020") { e.text += ' '; i += 5; }
+      else e.text += value[i];
+    }
     return true;
   }
   why = "unknown line \"" + std::string(word.substr(0, 32)) + "\"";

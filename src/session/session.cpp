@@ -149,6 +149,7 @@ bool GameSession::start() {
         failed_ = true;
         return false;
       }
+      script_->follow(*world_);
       addSource(*script_);
       applier_->setSource(opts_.inputFile);
     }

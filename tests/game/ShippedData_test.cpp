@@ -21,7 +21,13 @@
 #include "game/common.h"
 #include "game/enemies/DamageHandler.h"
 #include "game/enemies/DamageHandler2.h"
+#include "engine/input/joystick.h"
 #include "game/enemies/SelfDestruct2.h"
+#include "game/flow/PostStage.h"
+#include "game/flow/PreStage9.h"
+#include "game/flow/PreStageScript.h"
+#include "game/flow/SceneChanger.h"
+#include "game/menus/PauseScript.h"
 #include "game/player/Colliderr.h"
 #include "game/state/ObjectiveHelper.h"
 #include "game/state/Variables.h"
@@ -181,6 +187,24 @@ Entity* FindIn(Shipped& s, const std::string& file, const std::function<bool(Ent
   };
   for (Entity* r : s.rootsOf[file]) walk(*r);
   return found;
+}
+
+bool ActiveInData(Entity& e) {
+  for (Entity* p = &e; p; p = p->parent())
+    if (!p->activeSelf()) return false;
+  return true;
+}
+// A shipped scene holding an entity that meets pred.
+bool SceneHas(Shipped& s, const std::string& scene, const std::function<bool(Entity&)>& pred) {
+  return s.rootsOf.count("scenes/" + scene) && FindIn(s, "scenes/" + scene, pred) != nullptr;
+}
+// The button on `button` calls `method` on `target` when clicked.
+bool ClickCalls(const EntityRef& button, const std::string& method, const Entity& target) {
+  Entity* b = button.get();
+  auto* btn = b ? b->get<Button>() : nullptr;
+  if (!btn) return false;
+  return std::any_of(btn->onClick.begin(), btn->onClick.end(),
+                     [&](const EventBinding& ev) { return ev.method == method && ev.target.get() == &target; });
 }
 
 const Row kRows[] = {
@@ -435,6 +459,95 @@ const Row kRows[] = {
                          has([](Entity& x) { return Beh(x, "SFX") != nullptr; }), "an SFX")(
                          metWithinARun || has([](Entity& x) { return x.name() == "Score" && x.get<Text>(); }),
                          "a text named \"Score\"")
+           .text;
+     }},
+
+    // ---- the run's flow ----
+    {"stageEndsWithAFlyOutToItsResults",
+     "the SceneChanger ends the stage once no active entity carries the boss's name, flies the ship out past the "
+     "view's right edge at a height inside it, and fades to a results scene",
+     [](Entity& e) { return Beh(e, "PlayerSpawner") != nullptr; },
+     [](Entity& e, Shipped& s) {
+       const std::string& f = s.File(e);
+       Entity* end = FindIn(s, f, [](Entity& x) { return x.get<SceneChanger>() != nullptr; });
+       if (!end) return std::string("a SceneChanger");
+       auto* sc = end->get<SceneChanger>();
+       const std::string boss = sc->BossName;
+       int named = 0;
+       std::function<void(Entity&)> count = [&](Entity& x) {
+         named += x.name() == boss ? 1 : 0;
+         for (Entity* c : x.children()) count(*c);
+       };
+       for (Entity* r : s.rootsOf[f]) count(*r);
+       return Lacks{}(FindIn(s, f, [&](Entity& x) { return x.name() == boss && ActiveInData(x); }) != nullptr,
+                      "an active entity named \"" + boss + "\" from the start")(
+                         named == 1, std::to_string(named) + " entities named \"" + boss + "\": the first one gone must end it")(
+                         SceneHas(s, sc->SceneName, [](Entity& x) { return x.get<PostStage>() != nullptr; }),
+                         "results scene \"" + sc->SceneName + "\" with a PostStage")(
+                         sc->maxMoveOnendX > 5.f * 16 / 9, "maxMoveOnendX beyond the view's right edge")(
+                         std::abs(sc->maxMoveOnendY) < 4.5f, "maxMoveOnendY inside the view")(sc->maxSpeed > 0, "maxSpeed")
+           .text;
+     }},
+    {"resultsBelongToOneStageAndLeadOn",
+     "the results add one stage's objective bonus, show five texts (their own heading and four labels) and fade "
+     "to the next card, or to the menu after the last stage",
+     [](Entity& e) { return e.get<PostStage>() != nullptr; },
+     [](Entity& e, Shipped& s) {
+       auto* ps = e.get<PostStage>();
+       const bool flags[] = {ps->stage1, ps->stage2, ps->stage3, ps->stage4, ps->stage5, ps->stage6, ps->stage7, ps->stage8, ps->stage9};
+       const int set = int(std::count(std::begin(flags), std::end(flags), true));
+       auto label = [](const EntityRef& r) { return r.get() && r.get()->get<Text>(); };
+       const bool card = SceneHas(s, ps->SceneName, [](Entity& x) { return x.get<PreStageScript>() || x.get<PreStage9>(); });
+       return Lacks{}(set == 1, std::to_string(set) + " stage flags set")(e.get<Text>() != nullptr, "a heading text")(
+                         label(ps->Stagescor) && label(ps->Perfectscor) && label(ps->Objscore) && label(ps->Totoscore),
+                         "four text labels")(ps->perfectscore > 0, "a perfect bonus")(
+                         ps->stage9 ? ps->SceneName == "Main" : card, "SceneName \"" + ps->SceneName + "\" the next card")
+           .text;
+     }},
+    {"cardRisesAndLeadsIntoItsStage",
+     "the card rises from below its rest and the button slides in from the right of its own; the button's click "
+     "proceeds, into a shipped stage",
+     [](Entity& e) { return e.get<PreStageScript>() || e.get<PreStage9>(); },
+     [](Entity& e, Shipped& s) {
+       auto* a = e.get<PreStageScript>();
+       auto* b = e.get<PreStage9>();
+       const EntityRef button = a ? a->ProceedButton : b->ProceedButton;
+       const std::string stage = a ? a->scene : "Stage9";
+       Lacks l;
+       l(e.hasRect() && e.anchoredPosition().y < (a ? -30 : -32.5f), "a rect starting below its rest")(
+           button.get() && button.get()->hasRect() && button.get()->anchoredPosition().x > -25,
+           "a proceed button starting right of its rest")(
+           ClickCalls(button, a ? "PreStageScript.ProceedButtonn" : "PreStage9.ProceedButtonn", e),
+           "the button's click calling ProceedButtonn here")(
+           SceneHas(s, stage, [](Entity& x) { return Beh(x, "PlayerSpawner") != nullptr; }),
+           "stage \"" + stage + "\" shipped");
+       if (b) {
+         for (const EntityRef* t : {&b->Intro, &b->Outro})
+           l(t->get() && t->get()->get<Text>() && !t->get()->isDescendantOf(&e), "Intro and Outro texts beside the card");
+       }
+       return l.text;
+     }},
+    {"pauseScriptReachesTheRealControls",
+     "the control lock works on the handles it publishes: buttons on the fire, special-weapon and pause entities, "
+     "the joystick's own stick (switching it off takes the axes away), and a rect for every layout reference",
+     [](Entity& e) { return e.get<PauseScript>() != nullptr; },
+     [](Entity& e, Shipped&) {
+       auto* p = e.get<PauseScript>();
+       auto button = [](const EntityRef& r) { return r.get() && r.get()->get<Button>(); };
+       Entity* joy = p->Joystick.get();
+       auto* kit = joy ? joy->get<Joystick>() : nullptr;
+       Entity* stick = p->Stick.get();
+       bool ownStick = kit && stick && stick->isDescendantOf(joy) &&
+                       (kit->stick.get() ? kit->stick.get() == stick : stick->name() == kit->stickName);
+       bool rects = true;
+       for (const EntityRef* r : {&p->FireDummy, &p->FireRightSide, &p->FireLeftSide, &p->BombRightSide, &p->BombLeftSide,
+                                  &p->DpadRightSide, &p->DpadLeftSide, &p->JoyRightSide, &p->JoyLeftSide})
+         rects = rects && r->get() && r->get()->hasRect();
+       return Lacks{}(e.get<Button>() && e.get<Image>(), "a button and an image on its own entity")(
+                         e.root()->tag() == "controlcam", "a place in the controls entity")(
+                         button(p->FireButton) && button(p->BombButton), "fire and special-weapon buttons")(
+                         ownStick, "Stick: the stick of the Joystick")(p->Dpad.get() && Beh(*p->Dpad.get(), "DpadHandler"),
+                                                                       "a Dpad with its DpadHandler")(rects, "layout rects")
            .text;
      }},
 };

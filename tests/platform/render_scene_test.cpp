@@ -161,6 +161,27 @@ TEST_F(SceneRender, TheGuiCoverGoesOverEverything) {
   EXPECT_NEAR(h.g, a.g / 2, 3);
 }
 
+// A cover of the whole view (in any colour) reaches over the letterbox bars on every
+// side; a rectangle inside the view keeps to its own pixels.
+TEST_F(SceneRender, AFullViewCoverReachesOverTheBars) {
+  struct Window { int w, h, barX, barY; };
+  for (Window win : {Window{1600, 720, 160, 0}, Window{1280, 900, 0, 90}}) {
+    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+    world().gui().begin();
+    world().gui().color = {1, 1, 1, 1};
+    world().gui().drawTexture({0, 0, world().screenWidth(), world().screenHeight()}, Color{1, 0, 0, 1});
+    Bitmap b = render(win.w, win.h);
+    EXPECT_EQ(CountNear(b, 0, 0, win.w, win.h, {255, 0, 0}, 0), win.w * win.h);
+  }
+  world().gui().begin();
+  world().gui().color = {0, 0, 1, 1};
+  world().gui().drawRect({640, 0, 64, 720});  // touches the top and bottom edges only
+  Bitmap b = render(1280, 900);
+  EXPECT_EQ(CountNear(b, 640, 0, 704, 900, {0, 0, 255}, 0), 64 * 900) << "top and bottom reach the bars";
+  EXPECT_EQ(CountNear(b, 600, 0, 640, 900, {0, 0, 255}, 0), 0) << "the sides stay where they are";
+  EXPECT_EQ(CountNear(b, 704, 0, 744, 900, {0, 0, 255}, 0), 0);
+}
+
 TEST_F(SceneRender, SpritesAreRasterisedAgainForANewSize) {
   render();
   int before = backend_->stats().spriteTextures;

@@ -18,6 +18,7 @@
 #include "game/enemies/ObjectDisabler.h"
 #include "game/enemies/UpDown.h"
 #include "game/player/PlayerShooting.h"
+#include "game/flow/SceneChanger.h"
 #include "game/player/PlayerSpawner.h"
 #include "game/state/ObjectiveHelper.h"
 #include "game/state/Variables.h"
@@ -79,6 +80,10 @@ TEST_P(WholeStage, ShieldedShipClearsItAndDownsTheBoss) {
   auto spawners = w.findAllOfType<PlayerSpawner>(true);
   ASSERT_EQ(spawners.size(), 1u);
   spawners[0]->invulnPeriod = 1e6f;  // the ship rams through and nothing hurts it
+  // The stage stays after its boss (its fly-out and results are the run's own tests).
+  Entity* end = w.find("StageEnd");
+  ASSERT_NE(end, nullptr);
+  end->get<SceneChanger>()->setEnabled(false);
 
   std::vector<Ref<ObjectDisabler>> sleepers;
   for (auto* d : w.findAllOfType<ObjectDisabler>(true)) sleepers.push_back(d);

@@ -11,20 +11,21 @@
 namespace nh::scenarios {
 
 // Runs the game binary headless on an input script from tests/scenarios, with the
-// scenario data folder searched first. "@OUT@" in the script names the output folder.
+// scenario data folder searched first. "@OUT@" in the script or the extra options
+// names the output folder, which holds the files (and the settings) until the end.
 struct ScenarioRun {
   std::filesystem::path out;
   int exitCode = -1;
 
-  ScenarioRun(const std::string& name, const std::string& scene, int frames, const std::string& extra = "") {
+  ScenarioRun(const std::string& name, const std::string& scene, int frames, const std::string& extra = "")
+      : ScenarioRun(name, scene, frames, extra, ReadScript(name)) {}
+  // A script written by the test itself.
+  ScenarioRun(const std::string& name, const std::string& scene, int frames, std::string extra, std::string script) {
     out = std::filesystem::temp_directory_path() / ("nh_scenario_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
-    std::ifstream in(std::string(NH_SCENARIOS) + "/" + name + ".json");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string script = ss.str();
-    for (size_t p; (p = script.find("@OUT@")) != std::string::npos;) script.replace(p, 5, out.string());
+    for (std::string* t : {&script, &extra})
+      for (size_t p; (p = t->find("@OUT@")) != std::string::npos;) t->replace(p, 5, out.string());
     std::ofstream(out / "script.json") << script;
     std::string cmd = std::string("\"") + NH_BINARY + "\" --headless --data \"" + NH_SCENARIOS + "/data\" --scene " + scene +
                       " --frames " + std::to_string(frames) + " --input \"" + (out / "script.json").string() + "\" --dump \"" +
@@ -32,7 +33,16 @@ struct ScenarioRun {
     int rc = std::system(cmd.c_str());
     exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
-  ~ScenarioRun() { std::filesystem::remove_all(out); }
+  // NH_KEEP=1 keeps the folder for a look afterwards.
+  ~ScenarioRun() {
+    if (!std::getenv("NH_KEEP")) std::filesystem::remove_all(out);
+  }
+  static std::string ReadScript(const std::string& name) {
+    std::ifstream in(std::string(NH_SCENARIOS) + "/" + name + ".json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
 
   nlohmann::json dump(const std::string& file) const {
     std::ifstream in(out / file);

@@ -234,6 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"PointerWithoutPlace", R"({"actions": [{"frame": 1, "pointer": "down"}]})", "\"at\""},
         ScriptCase{"CallWithoutTarget", R"({"actions": [{"frame": 1, "call": "CoreProbe.Ping"}]})", "\"on\""},
         ScriptCase{"TimeScaleNotANumber", R"({"actions": [{"frame": 1, "timeScale": "slow"}]})", "\"timeScale\""},
+        ScriptCase{"SetWithoutTarget", R"({"actions": [{"frame": 1, "set": {"CoreProbe.count": 1}}]})", "\"on\""},
+        ScriptCase{"SetNotAnObject", R"({"actions": [{"frame": 1, "set": 3, "on": "Ship"}]})", "a set needs"},
+        ScriptCase{"SetWithoutClass", R"({"actions": [{"frame": 1, "set": {"count": 1}, "on": "Ship"}]})", "a set needs"},
+        ScriptCase{"SetAnObjectValue", R"({"actions": [{"frame": 1, "set": {"CoreProbe.count": {}}, "on": "Ship"}]})", "a set needs"},
+        ScriptCase{"SceneNotAString", R"({"actions": [{"frame": 1, "back": true, "scene": 2}]})", "\"scene\" must be a string"},
         ScriptCase{"TimeScaleOutOfReach", R"({"actions": [{"frame": 1, "timeScale": 1e300}]})", "\"timeScale\""},
         ScriptCase{"FingerNotANumber", R"({"actions": [{"frame": 1, "pointer": "down", "id": "two", "at": [0, 0]}]})", "\"id\""},
         ScriptCase{"FingerOutOfRange", R"({"actions": [{"frame": 1, "pointer": "down", "id": 5000, "at": [0, 0]}]})", "\"id\""},
@@ -284,6 +289,52 @@ TEST(InputScriptRun, CallRunsARegisteredMethodOnItsFrame) {
   EXPECT_EQ(ship->get<CoreProbe>()->pingFrames, (std::vector<uint64_t>{2, 4}));
 }
 
+TEST(InputScriptRun, SetWritesPlainFieldsOnItsFrame) {
+  TempFiles t;
+  AppOptions o = Options(3);
+  o.inputFile = t.write("in.json", R"({"actions": [
+    {"frame": 2, "set": {"CoreProbe.count": 41, "CoreProbe.label": "Set"}, "on": "Ship"}
+  ]})");
+  HeadlessRun r(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  CoreProbe* p = r.runner->session().world().find("Ship")->get<CoreProbe>();
+  EXPECT_EQ(p->count, 41);
+  EXPECT_EQ(p->label, "Set");
+}
+
+// Loads `next` on its `after`-th frame.
+class SceneHopper : public Behaviour {
+ public:
+  std::string next;
+  int after = 0;
+  static void describe(Describe<SceneHopper>& d) { d.field("next", &SceneHopper::next).field("after", &SceneHopper::after); }
+  void onUpdate() override {
+    if (--after == 0) world().loadScene(next);
+  }
+};
+NH_BEHAVIOUR(SceneHopper);
+
+// Frames counted within a scene: the N-th frame since that scene was loaded.
+TEST(InputScriptRun, SceneActionsCountFromTheScenesLoad) {
+  TempFiles t;
+  AppOptions o = Options(8, "Hop");
+  o.inputFile = t.write("in.json", R"({"actions": [
+    {"frame": 2, "scene": "Dump", "call": "CoreProbe.Ping", "on": "Ship"},
+    {"frame": 0, "scene": "Dump", "dump": ")" + t.path("first.json") + R"("},
+    {"frame": 3, "scene": "Hop", "dump": ")" + t.path("last.json") + R"("},
+    {"frame": 9, "scene": "Dump", "call": "CoreProbe.Ping", "on": "Nobody"}
+  ]})");
+  HeadlessRun r(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  Entity* ship = r.runner->session().world().find("Ship");
+  ASSERT_NE(ship, nullptr);
+  EXPECT_EQ(ship->get<CoreProbe>()->pingFrames, (std::vector<uint64_t>{5})) << "Hop ran frames 1-3, Dump from 4";
+  EXPECT_EQ(ReadJson(t.path("first.json")).at("frame"), 4);
+  json last = ReadJson(t.path("last.json"));
+  EXPECT_EQ(last.at("frame"), 3);
+  EXPECT_EQ(last.at("scene"), "Dump") << "written after the frame, once the load it asked for is done";
+}
+
 struct CallFailCase {
   const char* name;
   const char* call;
@@ -312,6 +363,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, InputScriptCallFails,
                                            CallFailCase{"NoMethod", "CoreProbe.Jump", "Ship", "CoreProbe.Jump"},
                                            CallFailCase{"NoComponent", "CoreProbe.Ping", "Canvas", "Canvas"}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+struct SetFailCase {
+  const char* name;
+  const char* fields;
+  const char* on;
+  const char* mentions;
+};
+
+class InputScriptSetFails : public ::testing::TestWithParam<SetFailCase> {};
+
+TEST_P(InputScriptSetFails, ErrorLineAndTheRunGoesOn) {
+  const SetFailCase& c = GetParam();
+  TempFiles t;
+  AppOptions o = Options(3);
+  o.dumpFile = t.path("end.json");
+  o.inputFile = t.write("in.json", std::string(R"({"actions": [{"frame": 2, "set": )") + c.fields + R"(, "on": ")" +
+                                       c.on + R"("}]})");
+  HeadlessRun r(o);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("frame 2"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+  EXPECT_EQ(ReadJson(o.dumpFile).at("frame"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputScriptSetFails,
+    ::testing::Values(SetFailCase{"NoEntity", R"({"CoreProbe.count": 1})", "Nobody", "Nobody"},
+                      SetFailCase{"NoField", R"({"CoreProbe.cuont": 1})", "Ship", "CoreProbe.cuont"},
+                      SetFailCase{"WrongType", R"({"CoreProbe.count": "many"})", "Ship", "expected int"},
+                      SetFailCase{"NoComponent", R"({"CoreProbe.count": 1})", "Canvas", "Canvas"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(HeadlessRunner, BrokenFirstSceneFailsWithLines) {
   HeadlessRun r(Options(2, "Broken"));

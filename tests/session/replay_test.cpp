@@ -36,6 +36,12 @@ std::vector<InputRecord> Frames() {
   call.method = "PauseScript.Resume";
   InputEvent scale(K::TimeScale);
   scale.value = 0.25f;
+  InputEvent set = InputEvent::Named(K::Set, "Stage End");
+  set.method = "SceneChanger.SceneName";
+  set.text = "\"Results 8\"";  // a value with a space in it
+  InputEvent setList = InputEvent::Named(K::Set, "Canvas/Spawner");
+  setList.method = "PlayerSpawner.invulnPeriod";
+  setList.text = "1000000";
   InputRecord all{0.0123456789f,
                   {InputEvent::Pointer(K::PointerDown, 0, {-12.5f, 33.333333f}), InputEvent::Pointer(K::PointerMove, 7, {1e-7f, -0.f}),
                    InputEvent::Pointer(K::PointerUp, 1023, {177.7778f, -50}), InputEvent::Key("PadLeftShoulder", true),
@@ -44,7 +50,7 @@ std::vector<InputRecord> Frames() {
                    InputEvent::FocusLost(false), InputEvent::Named(K::Ad, "rewarded earned"),
                    InputEvent::Resized({1919, 1080}, 2.3333333f), InputEvent::Named(K::Press, "FireButton"),
                    InputEvent::Named(K::Release, "Control Cam/Fire"), InputEvent::Named(K::Click, "/SpecialButton"), call,
-                   scale}};
+                   scale, set, setList}};
   return {InputRecord{1.0f / 60, {}}, all, InputRecord{0.3333f, {}}};
 }
 

@@ -414,6 +414,28 @@ void World::doSceneLoad(const std::string& name) {
     Behaviour* b = behaviours_[i];
     if (!b->destroyed_ && b->isActiveAndEnabled()) b->onSceneLoaded(name);
   }
+  // By id: a handler may subscribe or leave, and one taken now waits for the next load.
+  std::erase_if(sceneSubs_, [](const SceneSub& s) { return !s.owner; });
+  std::vector<uint64_t> ids;
+  ids.reserve(sceneSubs_.size());
+  for (auto& s : sceneSubs_) ids.push_back(s.id);
+  for (uint64_t id : ids) {
+    auto it = std::find_if(sceneSubs_.begin(), sceneSubs_.end(), [id](const SceneSub& s) { return s.id == id; });
+    if (it == sceneSubs_.end()) continue;
+    Behaviour* b = it->owner.get();
+    if (!b || !b->isActiveAndEnabled()) continue;
+    SceneLoadedFn fn = it->fn;  // the handler may end its own subscription
+    fn(name, LoadMode::Single);
+  }
+}
+
+uint64_t World::subscribeSceneLoaded(Behaviour& owner, SceneLoadedFn fn) {
+  sceneSubs_.push_back({++sceneSubSeq_, Ref<Behaviour>(&owner), std::move(fn)});
+  return sceneSubSeq_;
+}
+
+void World::unsubscribeSceneLoaded(uint64_t id) {
+  std::erase_if(sceneSubs_, [id](const SceneSub& s) { return s.id == id; });
 }
 
 std::vector<std::string> World::takeErrors() { return std::exchange(errors_, {}); }

@@ -80,6 +80,14 @@ class World {
   const std::string& sceneName() const { return sceneName_; }
   const std::string& pendingScene() const { return pendingScene_; }
   int sceneLoadCount() const { return sceneLoads_; }
+  // The scene-loaded notification as a subscription: a behaviour takes it on enable
+  // and leaves it on disable. Delivered after the new scene's creation hooks, in
+  // subscription order, while its owner lives and is switched on.
+  enum class LoadMode { Single };
+  using SceneLoadedFn = std::function<void(const std::string& scene, LoadMode mode)>;
+  uint64_t subscribeSceneLoaded(Behaviour& owner, SceneLoadedFn fn);
+  void unsubscribeSceneLoaded(uint64_t id);
+  size_t sceneLoadedSubscribers() const { return sceneSubs_.size(); }
   // The asset store engine systems read their files from (layers, sound lengths),
   // and where scenes and templates come from; without a loader, loads are errors.
   // Assets::attach hands over both: the store is the loader.
@@ -138,6 +146,7 @@ class World {
   struct Slot { std::unique_ptr<Entity> e; uint32_t gen = 1; };
   struct Invocation { Ref<Behaviour> target; std::string method; double due; uint64_t seq; };
   struct TimedDestroy { EntityRef e; double due; };
+  struct SceneSub { uint64_t id; Ref<Behaviour> owner; SceneLoadedFn fn; };
 
   void startPhase();
   void updatePhase();
@@ -179,6 +188,8 @@ class World {
 
   std::string sceneName_, pendingScene_;
   int sceneLoads_ = 0;
+  std::vector<SceneSub> sceneSubs_;
+  uint64_t sceneSubSeq_ = 0;
   SceneLoader* loader_ = nullptr;
   Assets* assets_ = nullptr;
   SettingsStore* settings_ = nullptr;

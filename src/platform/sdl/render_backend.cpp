@@ -459,17 +459,24 @@ void RenderBackend::drawText(const DrawItem& it) {
   quad(xy, uv, ToSdl(it.color));
 }
 
-void RenderBackend::drawGui(const DrawList& list) {
+void RenderBackend::drawGui(const DrawList& list, float outW, float outH) {
+  if (list.gui.empty()) return;
   float sx = list.screenW > 0 ? view_.w / list.screenW : 1.f, sy = list.screenH > 0 ? view_.h / list.screenH : 1.f;
   static const float uvFull[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  // The GUI reaches over the letterbox bars: the whole output is its clip.
+  flush();
+  SDL_RenderSetClipRect(r_, nullptr);
+  const float lo[2] = {clipLo_[0], clipLo_[1]}, hi[2] = {clipHi_[0], clipHi_[1]};
+  clipLo_[0] = clipLo_[1] = 0;
+  clipHi_[0] = outW, clipHi_[1] = outH;
   for (const GuiItem& g : list.gui) {
     float x0 = view_.x + g.rect.x * sx, y0 = view_.y + g.rect.y * sy;
     float x1 = x0 + g.rect.w * sx, y1 = y0 + g.rect.h * sy;
-    // A cover over the whole view (a scene fade) covers the controls beside it too.
-    if (g.rect.x <= 0 && g.rect.x + g.rect.w >= list.screenW && !g.texture) {
-      x0 = std::min(x0, clipLo_[0]);
-      x1 = std::max(x1, clipHi_[0]);
-    }
+    // An edge on the view's edge (or past it) goes on to the window's.
+    if (g.rect.x <= 0) x0 = std::min(x0, 0.f);
+    if (g.rect.y <= 0) y0 = std::min(y0, 0.f);
+    if (g.rect.x + g.rect.w >= list.screenW) x1 = std::max(x1, outW);
+    if (g.rect.y + g.rect.h >= list.screenH) y1 = std::max(y1, outH);
     const float xy[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
     SDL_Texture* tex = nullptr;
     float uv[8];
@@ -500,6 +507,8 @@ void RenderBackend::drawGui(const DrawList& list) {
     setBatch(tex, Blend::Alpha);
     quad(xy, uv, ToSdl(col));
   }
+  flush();
+  clipLo_[0] = lo[0], clipLo_[1] = lo[1], clipHi_[0] = hi[0], clipHi_[1] = hi[1];
 }
 
 void RenderBackend::widenClip(const DrawList& list, int outW) {
@@ -570,8 +579,8 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
     }
   }
   if (wideOverlay && list.overlayFrom >= list.items.size()) widenClip(list, outW);
-  drawGui(list);
   flush();
+  drawGui(list, float(outW), float(outH));
   SDL_RenderSetClipRect(r_, nullptr);
   stats_.items = int(list.items.size() + list.gui.size());
   stats_.textLabels = int(text_.size());

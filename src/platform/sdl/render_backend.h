@@ -113,7 +113,7 @@ class RenderBackend {
   void drawSpriteItem(const DrawItem& it, SpriteAsset& s);
   void drawMesh(const DrawItem& it);
   void drawText(const DrawItem& it);
-  void drawGui(const DrawList& list);
+  void drawGui(const DrawList& list, float outW, float outH);
   // From the first overlay item on: the clip reaches the side bars as far as the
   // overlay canvases do.
   void widenClip(const DrawList& list, int outW);

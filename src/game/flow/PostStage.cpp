@@ -1,0 +1,94 @@
+#include "game/flow/PostStage.h"
+
+#include "engine/ui/ui.h"
+#include "game/flow/Initiate.h"
+#include "game/flow/InsertHighscore.h"
+#include "game/menus/PauseScript.h"
+#include "game/state/ObjectiveHelper.h"
+#include "game/state/Variables.h"
+
+namespace nh::game {
+
+NH_BEHAVIOUR(PostStage);
+
+void PostStage::describe(Describe<PostStage>& d) {
+  d.field("perfectscore", &PostStage::perfectscore).field("objectivescore", &PostStage::objectivescore)
+      .field("stagescore", &PostStage::stagescore).field("headfade", &PostStage::headfade)
+      .field("Stagescor", &PostStage::Stagescor).field("Perfectscor", &PostStage::Perfectscor)
+      .field("Objscore", &PostStage::Objscore).field("Totoscore", &PostStage::Totoscore)
+      .field("scenetime", &PostStage::scenetime).field("SceneName", &PostStage::SceneName)
+      .field("stage1", &PostStage::stage1).field("stage2", &PostStage::stage2).field("stage3", &PostStage::stage3)
+      .field("stage4", &PostStage::stage4).field("stage5", &PostStage::stage5).field("stage6", &PostStage::stage6)
+      .field("stage7", &PostStage::stage7).field("stage8", &PostStage::stage8).field("stage9", &PostStage::stage9);
+}
+
+namespace {
+Text* Label(const EntityRef& r) {
+  Entity* e = r.get();
+  return e ? e->get<Text>() : nullptr;
+}
+void SetText(const EntityRef& r, int value) {
+  if (Text* t = Label(r)) t->text = std::to_string(value);
+}
+// The colour changes at once; the label's own alpha stays.
+void SetColour(const EntityRef& r, Color c) {
+  if (Text* t = Label(r)) t->color = {c.r, c.g, c.b, t->color.a};
+}
+}  // namespace
+
+void PostStage::fadeTexts(float alpha, float duration) {
+  if (Text* head = entity().get<Text>()) head->crossFadeAlpha(alpha, duration, false);
+  for (const EntityRef* r : {&Stagescor, &Perfectscor, &Objscore, &Totoscore})
+    if (Text* t = Label(*r)) t->crossFadeAlpha(alpha, duration, false);
+}
+
+void PostStage::onStart() {
+  PauseScript::DisbableKeys(world());
+  stagescore = Variables::Score;
+
+  if (ObjectiveHelper::perfect) {
+    SetText(Perfectscor, perfectscore);
+    SetColour(Perfectscor, kEarned);
+  } else {
+    perfectscore = 0;
+    SetText(Perfectscor, 0);
+    SetColour(Perfectscor, kMissed);
+  }
+
+  auto objective = [&](int stage) {
+    const bool met = *Variables::ObjFlag(stage);
+    objectivescore = met ? 50 * stage : 0;
+    SetText(Objscore, objectivescore);
+    SetColour(Objscore, met ? kEarned : kMissed);
+  };
+  if (stage1) objective(1);
+  const bool* later[] = {&stage2, &stage3, &stage4, &stage5, &stage6, &stage7, &stage8, &stage9};
+  for (int i = 0; i < 8; ++i) {
+    if (!*later[i]) continue;
+    if (i + 2 == 9) {  // the run ends here: its persistent entities go
+      World& w = world();
+      w.destroy(w.findWithTag("controlcam"));
+      w.destroy(w.find("VarHandler"));
+    }
+    objective(i + 2);
+    break;
+  }
+
+  fadeTexts(0, 0);
+  SetText(Stagescor, stagescore);
+  Variables::Score += perfectscore + objectivescore;
+  SetText(Totoscore, Variables::Score);
+  if (stage9) InsertHighscore(world());
+}
+
+void PostStage::onUpdate() {
+  scenetime -= world().deltaTime();
+  if (headfade) {
+    fadeTexts(1, 0.8f);
+    headfade = false;
+  }
+  if (scenetime < 1) fadeTexts(0, 0.3f);
+  if (scenetime < 0) Initiate::Fade(world(), SceneName, Color::Black(), 5);
+}
+
+}  // namespace nh::game

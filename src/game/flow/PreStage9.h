@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/core/world.h"
+
+namespace nh::game {
+
+// The last card: opens the ninth stage to a run that met every earlier objective, and
+// for any other run is the ending.
+class PreStage9 : public Behaviour {
+ public:
+  EntityRef ProceedButton;
+  EntityRef Intro;
+  EntityRef Outro;
+  float maxSpeed = 1.5f;
+  float tym = 4;
+  float tymout = 7;
+  bool Stage9 = false;
+  bool outfadedone = true;
+  bool fade1 = true;
+  bool fade2 = true;
+  bool fade3 = true;
+  bool proceeded = false;  // a card proceeds once: a second tap buys no life
+
+  void ProceedButtonn();
+  static void describe(Describe<PreStage9>& d);
+  void onStart() override;
+  void onUpdate() override;
+};
+
+}  // namespace nh::game

@@ -1,0 +1,81 @@
+// The top-three table: strict comparisons, the first case that holds, values moved
+// down read from the store.
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/settings/settings_store.h"
+#include "game/flow/InsertHighscore.h"
+#include "game/state/Variables.h"
+
+namespace nh::game {
+namespace {
+
+struct Table {
+  int h1, h2, h3;
+  bool operator==(const Table&) const = default;
+};
+void PrintTo(const Table& t, std::ostream* os) { *os << "(" << t.h1 << ", " << t.h2 << ", " << t.h3 << ")"; }
+
+struct HighCase {
+  const char* name;
+  Table before;
+  int score;
+  Table after;
+};
+
+void PrintTo(const HighCase& c, std::ostream* os) { *os << c.name; }
+
+class InsertHighscoreTable : public ::testing::TestWithParam<HighCase> {};
+
+TEST_P(InsertHighscoreTable, EntersWhereItBelongs) {
+  const HighCase& c = GetParam();
+  SettingsStore store;
+  World w;
+  w.setSettings(&store);
+  store.SetInt("Highscore", c.before.h1);
+  store.SetInt("High2", c.before.h2);
+  store.SetInt("High3", c.before.h3);
+  const int saved = Variables::Score;
+  Variables::Score = c.score;
+  InsertHighscore(w);
+  Table t{store.GetInt("Highscore"), store.GetInt("High2"), store.GetInt("High3")};
+  EXPECT_EQ(t, c.after);
+  InsertHighscore(w);  // the per-frame callers offer the same score again
+  EXPECT_EQ((Table{store.GetInt("Highscore"), store.GetInt("High2"), store.GetInt("High3")}), c.after)
+      << "a second offer of the same score changes nothing";
+  Variables::Score = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InsertHighscoreTable,
+    ::testing::Values(HighCase{"NewBest", {500, 300, 100}, 600, {600, 500, 300}},
+                      HighCase{"NewSecond", {500, 300, 100}, 400, {500, 400, 300}},
+                      HighCase{"NewThird", {500, 300, 100}, 200, {500, 300, 200}},
+                      HighCase{"TieWithThird", {500, 300, 100}, 100, {500, 300, 100}},
+                      HighCase{"TieWithSecond", {500, 300, 100}, 300, {500, 300, 100}},
+                      HighCase{"TieWithBest", {500, 300, 100}, 500, {500, 300, 100}},
+                      HighCase{"BelowAll", {500, 300, 100}, 50, {500, 300, 100}},
+                      HighCase{"TieWithBestAboveTheRest", {500, 100, 50}, 500, {500, 100, 50}},
+                      HighCase{"ZeroIntoANewTable", {0, 0, 0}, 0, {0, 0, 0}},
+                      HighCase{"NegativeIntoANewTable", {0, 0, 0}, -20, {0, 0, 0}},
+                      HighCase{"FirstScoreIntoANewTable", {0, 0, 0}, 700, {700, 0, 0}},
+                      HighCase{"EditedOutOfOrderNoCaseHolds", {5, 10, 1}, 7, {5, 10, 1}},
+                      HighCase{"EditedOutOfOrderSecondCase", {10, 1, 5}, 7, {10, 7, 1}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// A store that has never held the keys reads 0, 0, 0 and gains them.
+TEST(InsertHighscore, MissingKeysReadAsZero) {
+  SettingsStore store;
+  World w;
+  w.setSettings(&store);
+  const int saved = Variables::Score;
+  Variables::Score = 42;
+  InsertHighscore(w);
+  EXPECT_EQ(store.GetInt("Highscore"), 42);
+  EXPECT_TRUE(store.HasKey("High2") && store.HasKey("High3"));
+  EXPECT_EQ(store.GetInt("High2"), 0);
+  Variables::Score = saved;
+}
+
+}  // namespace
+}  // namespace nh::game
