@@ -26,20 +26,20 @@ constexpr float kCanvasReach = 1e6f;
 
 const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set", "key", "focus"};
 
-// A value a set may give: a number, flag or text, or a short list of numbers (vectors, colours).
-bool PlainValue(const json& v) {
-  if (v.is_number() || v.is_boolean() || v.is_string()) return true;
-  if (!v.is_array() || v.empty() || v.size() > 4) return false;
-  for (auto& x : v)
-    if (!x.is_number() || !std::isfinite(x.get<double>())) return false;
-  return true;
-}
-
 // [x, y], each within -reach..reach; why says what is wrong.
 bool Pair(const json& j, float reach, std::string& why) {
   float v = 0;
   if (!j.is_array() || j.size() != 2) { why = "expected [x, y], got " + JsonTypeName(j); return false; }
   return JsonToFloat(j[0], -reach, reach, v, why) && JsonToFloat(j[1], -reach, reach, v, why);
+}
+
+// A value a set may give: a number, flag or text, or a short list of numbers (vectors, colours).
+bool PlainValue(const json& v) {
+  if (v.is_number() || v.is_boolean() || v.is_string()) return true;
+  if (!v.is_array() || v.empty() || v.size() > 4) return false;
+  for (auto& x : v)
+    if (!x.is_number()) return false;
+  return true;
 }
 }  // namespace
 

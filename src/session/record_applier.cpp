@@ -5,6 +5,7 @@
 
 #include "engine/ads/ad_system.h"
 #include "engine/core/dump.h"
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/ui_system.h"
@@ -93,8 +94,9 @@ std::string RecordApplier::setField(const InputEvent& e) {
     return "set: " + e.method + " is a reference or a list; only plain fields can be set";
   Component* c = FindComponentOf(target, t->isInstance);
   if (!c) return "set: " + e.name + " has no " + t->name;
-  const nlohmann::json value = nlohmann::json::parse(e.text, nullptr, false);
-  if (value.is_discarded()) return "set: " + e.method + ": the value is not JSON";
+  nlohmann::json value;
+  std::string why;
+  if (!ParseJsonText(e.text, "set " + e.method, value, why)) return why;
   std::vector<std::string> errors;
   LoadCtx ctx;
   ctx.file = "set";
