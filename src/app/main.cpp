@@ -1,5 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <string>
 
 #include "platform/headless/runner.h"
@@ -7,7 +9,8 @@
 #include "session/app_options.h"
 #include "session/session.h"
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
   nh::AppOptions o;
   CLI::App app{"Ninth Horizon: a horizontally scrolling shoot-'em-up"};
   app.add_option("--scene", o.scene, "Scene to start in (a plain word)");
@@ -20,8 +23,25 @@ int main(int argc, char** argv) {
   auto* seedOpt = app.add_option("--seed", seed, "Seed for the random generator");
   app.add_option("--ads", o.ads, "Ad network: sim[:fill=F,load=S,...], none or script:FILE (default: sim in a window, none headless)");
   app.add_flag("--headless", o.headless, "Run without a window or sound, with a fixed time step");
-  app.add_option("--frames", o.frames, "Headless: frames to run")->check(CLI::NonNegativeNumber);
-  app.add_option("--dt", o.dt, "Headless: seconds per frame")->check(CLI::Range(0.0001, 1.0));
+  constexpr int kMaxFrames = 100000000;  // about nineteen days at 60 frames a second
+  app.add_option("--frames", o.frames, "Headless: frames to run")
+      ->check(CLI::Validator(
+          [](std::string& s) -> std::string {
+            int n = -1;
+            if (!CLI::detail::lexical_cast(s, n) || n < 0 || n > kMaxFrames)
+              return "expected a whole number of frames, 0.." + std::to_string(kMaxFrames) + ", got " + s;
+            return {};
+          },
+          "0.." + std::to_string(kMaxFrames)));
+  app.add_option("--dt", o.dt, "Headless: seconds per frame")
+      ->check(CLI::Validator(
+          [](std::string& s) -> std::string {
+            double v = 0;
+            // The range test is written so that what is not a number fails it too.
+            if (!CLI::detail::lexical_cast(s, v) || !(v >= 0.0001 && v <= 1.0)) return "expected seconds within 0.0001..1, got " + s;
+            return {};
+          },
+          "0.0001..1"));
   app.add_option("--input", o.inputFile, "Input script (JSON): timed actions added to the frames' input");
   app.add_option("--dump", o.dumpFile, "Headless: write the state dump here at the end");
   std::vector<std::string> shots;
@@ -42,6 +62,11 @@ int main(int argc, char** argv) {
   }
   if (*seedOpt) o.seed = seed;
   if (o.ads.empty() && !o.headless && o.replayFile.empty()) o.ads = "sim";
+  std::error_code ec;
+  if (!o.settingsFile.empty() && std::filesystem::is_directory(o.settingsFile, ec)) {
+    std::fprintf(stderr, "error: --settings: %s is a folder; expected a settings file\n", o.settingsFile.c_str());
+    return 2;
+  }
   if (!size.empty()) {
     std::string why;
     if (!nh::ParseWindowSize(size, o.windowW, o.windowH, &why)) {
@@ -70,4 +95,15 @@ int main(int argc, char** argv) {
     return runner.run();
   }
   return nh::RunSdl(o);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever no reader refused on its own still ends as one line and a status, not an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "error: %s\n", e.what());
+    return 1;
+  }
 }

@@ -2,6 +2,7 @@
 
 #include "session/replay.h"
 
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 
 #include <algorithm>
@@ -10,27 +11,37 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/ui/keys.h"
+
 namespace nh {
 
 using json = nlohmann::json;
 
 namespace {
-// Beyond these a number is a mistake, and would not survive the trip through a float.
+// Beyond these a number is a mistake, and would not survive the trip through an int or a float.
+constexpr int kMaxFrame = 100000000;
 constexpr int kMaxFinger = 1023;
-constexpr double kMaxTimeScale = 100;
-bool InCanvasReach(const json& v) { return v.is_number() && std::abs(v.get<double>()) <= 1e6; }
+constexpr float kMaxTimeScale = 100;
+constexpr float kCanvasReach = 1e6f;
 
-const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set"};
+const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set", "key", "focus"};
 
 // A value a set may give: a number, flag or text, or a short list of numbers (vectors, colours).
 bool PlainValue(const json& v) {
   if (v.is_number() || v.is_boolean() || v.is_string()) return true;
   if (!v.is_array() || v.empty() || v.size() > 4) return false;
   for (auto& x : v)
-    if (!x.is_number()) return false;
+    if (!x.is_number() || !std::isfinite(x.get<double>())) return false;
   return true;
 }
+
+// [x, y], each within -reach..reach; why says what is wrong.
+bool Pair(const json& j, float reach, std::string& why) {
+  float v = 0;
+  if (!j.is_array() || j.size() != 2) { why = "expected [x, y], got " + JsonTypeName(j); return false; }
+  return JsonToFloat(j[0], -reach, reach, v, why) && JsonToFloat(j[1], -reach, reach, v, why);
 }
+}  // namespace
 
 bool InputScript::parse(const json& doc, const std::string& file, std::vector<std::string>& errors) {
   file_ = file;
@@ -43,8 +54,10 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
   for (size_t i = 0; i < list.size(); ++i) {
     const json& a = list[i];
     std::string at = file + ": actions[" + std::to_string(i) + "]";
-    if (!a.is_object() || !a.contains("frame") || !a["frame"].is_number_integer() || a["frame"].get<int>() < 0) {
-      errors.push_back(at + ": needs \"frame\": a whole number from 0");
+    int frame = 0;
+    std::string why;
+    if (!a.is_object() || !a.contains("frame") || !JsonToInt(a["frame"], 0, kMaxFrame, frame, why)) {
+      errors.push_back(at + ": needs \"frame\": a whole number 0.." + std::to_string(kMaxFrame) + (why.empty() ? "" : ": " + why));
       continue;
     }
     std::string unknown;
@@ -59,7 +72,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     int kinds = 0;
     for (const char* k : kKinds) kinds += a.contains(k) ? 1 : 0;
     if (kinds != 1) {
-      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale, set");
+      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale, set, key, focus");
       continue;
     }
     auto needString = [&](const char* k) {
@@ -73,20 +86,20 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     if (!needString("press") || !needString("release") || !needString("click") || !needString("call") ||
         !needString("ad") || !needString("dump") || !needString("on") || !needString("scene"))
       continue;
-    if (a.contains("axes") && (!a["axes"].is_array() || a["axes"].size() != 2 || !a["axes"][0].is_number() || !a["axes"][1].is_number())) {
-      errors.push_back(at + ": \"axes\" must be [h, v]");
+    if (a.contains("axes") && !Pair(a["axes"], 1.f, why)) {
+      errors.push_back(at + ": \"axes\" must be [h, v]: " + why);
+      continue;
+    }
+    int id = 0;
+    if (a.contains("id") && !JsonToInt(a["id"], 0, kMaxFinger, id, why)) {
+      errors.push_back(at + ": \"id\" must be a finger number 0.." + std::to_string(kMaxFinger) + ": " + why);
       continue;
     }
     if (a.contains("pointer")) {
       std::string p = a["pointer"].is_string() ? a["pointer"].get<std::string>() : "";
       if (p != "down" && p != "move" && p != "up") { errors.push_back(at + ": \"pointer\" must be down, move or up"); continue; }
-      if (!a.contains("at") || !a["at"].is_array() || a["at"].size() != 2 || !InCanvasReach(a["at"][0]) ||
-          !InCanvasReach(a["at"][1])) {
-        errors.push_back(at + ": a pointer action needs \"at\": [x, y] in canvas units");
-        continue;
-      }
-      if (a.contains("id") && (!a["id"].is_number_integer() || a["id"].get<int64_t>() < 0 || a["id"].get<int64_t>() > kMaxFinger)) {
-        errors.push_back(at + ": \"id\" must be a whole number from 0 to " + std::to_string(kMaxFinger));
+      if (!a.contains("at") || !Pair(a["at"], kCanvasReach, why)) {
+        errors.push_back(at + ": a pointer action needs \"at\": [x, y] in canvas units" + (why.empty() ? "" : ": " + why));
         continue;
       }
     }
@@ -105,29 +118,26 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
         continue;
       }
     }
-    if (a.contains("timeScale") && (!a["timeScale"].is_number() || a["timeScale"].get<double>() < 0 ||
-                                    a["timeScale"].get<double>() > kMaxTimeScale)) {
-      errors.push_back(at + ": \"timeScale\" must be a number from 0 to " + std::to_string(int(kMaxTimeScale)));
+    float scale = 1;
+    if (a.contains("timeScale") && !JsonToFloat(a["timeScale"], 0.f, kMaxTimeScale, scale, why)) {
+      errors.push_back(at + ": \"timeScale\" must be a number 0.." + NumberText(kMaxTimeScale) + ": " + why);
       continue;
     }
-    actions_.push_back({a["frame"].get<int>(), a});
+    if (a.contains("key") && !(a["key"].is_string() && IsKeyName(a["key"].get<std::string>()))) {
+      errors.push_back(at + ": \"key\" must be a key or gamepad button name");
+      continue;
+    }
+    if (a.contains("focus") && !a["focus"].is_boolean()) { errors.push_back(at + ": \"focus\" must be true or false"); continue; }
+    actions_.push_back({frame, a});
   }
   return errors.size() == before;
 }
 
 bool InputScript::load(const std::string& file, std::vector<std::string>& errors) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) { errors.push_back(file + ": cannot be read"); return false; }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    return parse(json::parse(ss.str()), file, errors);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    errors.push_back(file + ": " + what);
-    return false;
-  }
+  json doc;
+  std::string error;
+  if (!ReadJsonFile(file, doc, error)) { errors.push_back(error); return false; }
+  return parse(doc, file, errors);
 }
 
 bool InputScript::due(const Action& a, int frame) const {
@@ -177,6 +187,12 @@ void InputScript::fill(int frame, InputRecord& record) {
       InputEvent e{K::TimeScale};
       e.value = a["timeScale"].get<float>();
       record.events.push_back(e);
+    } else if (a.contains("key")) {
+      // A tap: down and up within the frame, so it counts as gone down in it.
+      record.events.push_back(InputEvent::Key(a["key"].get<std::string>(), true));
+      record.events.push_back(InputEvent::Key(a["key"].get<std::string>(), false));
+    } else if (a.contains("focus")) {
+      record.events.push_back(InputEvent::FocusLost(!a["focus"].get<bool>()));
     }
   }
 }

@@ -136,7 +136,9 @@ std::string EventLine(const InputEvent& e) {
 // One event line; false with why.
 bool ParseEvent(std::string_view line, InputEvent& e, std::string& why) {
   using K = InputEvent::Kind;
-  auto [word, rest] = Split(line);
+  // Named, not bound: the lambdas below use them (clang 14 cannot capture a binding).
+  const auto split = Split(line);
+  const std::string_view word = split.first, rest = split.second;
   auto w = Words(rest);
   auto two = [&](float lo, float hi, Vec2& out) {
     if (w.size() != 2 || !ParseFloat(w[0], out.x, lo, hi) || !ParseFloat(w[1], out.y, lo, hi)) {

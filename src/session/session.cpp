@@ -180,7 +180,10 @@ bool GameSession::start() {
   world_->setFixedStep(header_.fixedStep);
   world_->setScreenSize(header_.viewW, header_.viewH);
   world_->setWindowAspect(header_.aspect);
-  if (!world_->loadSceneNow(header_.scene)) { failed_ = true; return false; }
+  // Files read later in the run are checked now, so a broken one stops the start.
+  bool ok = true;
+  for (auto& e : assets_->checkFile("physics.json")) { Error(e); ok = false; }
+  if (!ok || !world_->loadSceneNow(header_.scene)) { failed_ = true; return false; }
   return true;
 }
 

@@ -79,6 +79,17 @@ TEST(VectorSprite, GlowReachesBeyondTheShape) {
   EXPECT_GT(nearB[2], nearB[0]);  // in the glow colour
 }
 
+// Drawn far out of its proportions, a sprite's glow and outline reach stay near the
+// box instead of growing the picture without end.
+TEST(VectorSprite, DrawnOutOfProportionTheMarginStaysNearTheBox) {
+  VectorSprite s = Parse(R"({"size": [1, 0.002], "glow": 0.3,
+    "shapes": [{"ellipse": [0, 0, 0.5, 0.001], "line": "#ffffff", "width": 0.3, "glow": 1}]})");
+  SpriteRaster r = RasteriseSprite(s, kMaxSpriteRaster, kMaxSpriteRaster);
+  EXPECT_LE(r.image.width, 3 * kMaxSpriteRaster);
+  EXPECT_LE(r.image.height, 3 * kMaxSpriteRaster);
+  EXPECT_GT(BoxPixel(r, 0.5f, 0.5f)[3], 0) << "the line still shows";
+}
+
 TEST(ShippedSprites, AllParseAndDrawSomething) {
   Assets assets({NH_DEFAULT_ASSETS});
   auto names = assets.list("sprites", true);

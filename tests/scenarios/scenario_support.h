@@ -33,7 +33,10 @@ struct ScenarioRun {
     int rc = std::system(cmd.c_str());
     exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
-  ~ScenarioRun() { std::filesystem::remove_all(out); }
+  // NH_KEEP=1 keeps the folder for a look afterwards.
+  ~ScenarioRun() {
+    if (!std::getenv("NH_KEEP")) std::filesystem::remove_all(out);
+  }
   static std::string ReadScript(const std::string& name) {
     std::ifstream in(std::string(NH_SCENARIOS) + "/" + name + ".json");
     std::stringstream ss;

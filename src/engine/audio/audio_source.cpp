@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 
 namespace nh {
@@ -23,7 +24,11 @@ void AudioSource::describe(Describe<AudioSource>& d) {
   d.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop)
       .field("playOnCreate", &AudioSource::playOnCreate).field("volume", &AudioSource::volume)
       .method("play", &AudioSource::play).method("pause", &AudioSource::pause)
-      .method("resume", &AudioSource::resume).method("stop", &AudioSource::stop);
+      .method("resume", &AudioSource::resume).method("stop", &AudioSource::stop)
+      .check([](const AudioSource& a) -> std::string {
+        if (!(a.volume >= 0 && a.volume <= 1)) return "volume must be within 0..1, is " + NumberText(a.volume);
+        return {};
+      });
 }
 
 Mixer* AudioSource::mixer() const {

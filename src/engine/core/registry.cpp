@@ -1,9 +1,11 @@
 #include "engine/core/registry.h"
 
+#include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/entity.h"
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 
 namespace nh {
@@ -29,20 +31,6 @@ const char* FieldKindName(FieldKind k) {
   return "?";
 }
 
-std::string JsonTypeName(const json& j) {
-  switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "bool";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "int";
-    case json::value_t::number_float: return "float";
-    case json::value_t::string: return "string";
-    case json::value_t::array: return "array";
-    case json::value_t::object: return "object";
-    default: return "value";
-  }
-}
-
 void LoadCtx::error(const std::string& field, const std::string& msg) const {
   if (!errors) return;
   std::string line = file;
@@ -52,21 +40,33 @@ void LoadCtx::error(const std::string& field, const std::string& msg) const {
 }
 
 void LoadCtx::defer(const std::string& path, const std::string& field, std::function<std::string(Entity*)> set) const {
-  if (deferred) deferred->push_back({path, where, field, EntityRef(root), std::move(set), file});
+  if (!deferred) return;
+  deferred->push_back({path, where, field, EntityRef(root), std::move(set), file, slot});
+  if (deferredSlots && slot) deferredSlots->insert(slot);
+}
+
+void LoadCtx::replaceField(const void* field) {
+  slot = field;
+  if (!deferred || (deferredSlots && !deferredSlots->count(field))) return;
+  std::erase_if(*deferred, [field](const Deferred& d) { return d.slot == field; });
+  if (deferredSlots) deferredSlots->erase(field);
 }
 
 bool FieldTraits<int>::read(int& v, const json& j, LoadCtx& c, const std::string& f) {
-  if (j.is_number_integer()) { v = j.get<int>(); return true; }
-  if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) { v = int(j.get<double>()); return true; }
-  c.error(f, "expected int, got " + JsonTypeName(j));
+  std::string why;
+  if (!j.is_number()) why = "expected int, got " + JsonTypeName(j);
+  else if (JsonToInt(j, INT_MIN, INT_MAX, v, why)) return true;
+  c.error(f, why);
   return false;
 }
 
 void FieldTraits<int>::write(const int& v, json& out) { out = v; }
 
 bool FieldTraits<float>::read(float& v, const json& j, LoadCtx& c, const std::string& f) {
-  if (j.is_number()) { v = j.get<float>(); return true; }
-  c.error(f, "expected float, got " + JsonTypeName(j));
+  std::string why;
+  if (!j.is_number()) why = "expected float, got " + JsonTypeName(j);
+  else if (JsonToFloat(j, -kMaxFieldNumber, kMaxFieldNumber, v, why)) return true;
+  c.error(f, why);
   return false;
 }
 
@@ -88,23 +88,23 @@ bool FieldTraits<std::string>::read(std::string& v, const json& j, LoadCtx& c, c
 
 void FieldTraits<std::string>::write(const std::string& v, json& out) { out = v; }
 
-namespace {
-bool ReadNumbers(const json& j, float* out, size_t minN, size_t maxN, LoadCtx& c, const std::string& f, const char* what) {
+bool ReadFloats(const json& j, float* out, size_t minN, size_t maxN, LoadCtx& c, const std::string& f, const char* what,
+                float lo, float hi) {
   if (!j.is_array() || j.size() < minN || j.size() > maxN) {
     c.error(f, std::string("expected ") + what + ", got " + JsonTypeName(j));
     return false;
   }
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) { c.error(f, std::string("expected ") + what + ", element " + std::to_string(i) + " is " + JsonTypeName(j[i])); return false; }
-    out[i] = j[i].get<float>();
+    std::string why;
+    if (!JsonToFloat(j[i], lo, hi, out[i], why)) { c.error(f, "element " + std::to_string(i) + ": " + why); return false; }
   }
   return true;
 }
-}  // namespace
 
 bool FieldTraits<Vec2>::read(Vec2& v, const json& j, LoadCtx& c, const std::string& f) {
   float n[2] = {0, 0};
-  if (!ReadNumbers(j, n, 2, 2, c, f, "[x, y]")) return false;
+  if (!ReadFloats(j, n, 2, 2, c, f, "[x, y]")) return false;
   v = {n[0], n[1]};
   return true;
 }
@@ -113,7 +113,7 @@ void FieldTraits<Vec2>::write(const Vec2& v, json& out) { out = json::array({v.x
 
 bool FieldTraits<Vec3>::read(Vec3& v, const json& j, LoadCtx& c, const std::string& f) {
   float n[3] = {0, 0, 0};
-  if (!ReadNumbers(j, n, 2, 3, c, f, "[x, y] or [x, y, z]")) return false;
+  if (!ReadFloats(j, n, 2, 3, c, f, "[x, y] or [x, y, z]")) return false;
   v = {n[0], n[1], n[2]};
   return true;
 }
@@ -137,7 +137,7 @@ bool FieldTraits<Color>::read(Color& v, const json& j, LoadCtx& c, const std::st
     c.error(f, "expected a colour [r, g, b, a] or \"#rrggbb\", got \"" + s + "\"");
     return false;
   }
-  if (!ReadNumbers(j, n, 3, 4, c, f, "a colour [r, g, b] or [r, g, b, a]")) return false;
+  if (!ReadFloats(j, n, 3, 4, c, f, "a colour [r, g, b] or [r, g, b, a]", 0.f, 1.f)) return false;
   v = {n[0], n[1], n[2], n[3]};
   return true;
 }
@@ -211,10 +211,18 @@ bool FieldTraits<std::vector<EventBinding>>::read(std::vector<EventBinding>& v, 
       ok = false;
       continue;
     }
+    bool good = true;
+    for (auto& [k, val] : e.items())
+      if (k != "target" && k != "method" && k != "comment") { c.error(fi + "." + k, "unknown key"); good = false; }
+    std::string target = ".";
+    if (auto t = e.find("target"); t != e.end() && !t->is_null()) {
+      std::string why;
+      if (!JsonToString(*t, target, why)) { c.error(fi + ".target", why + " (an entity path)"); good = false; }
+    }
+    if (!good) { ok = false; continue; }
     std::string method = e["method"].get<std::string>();
     if (!Registry::instance().hasMethod(method)) { c.error(fi, "no method " + method); ok = false; continue; }
     v[i].method = method;
-    std::string target = e.value("target", std::string("."));
     v[i].targetPath = target;
     EventBinding* slot = &v[i];
     std::string cls = method.substr(0, method.find('.'));

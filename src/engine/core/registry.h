@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/assets.h"
@@ -35,17 +36,28 @@ struct LoadCtx {
     EntityRef root;  // relative paths start here (the template or scene being built)
     std::function<std::string(Entity*)> set;  // returns an error text, empty when fine
     std::string file;  // the file the reference was written in
+    const void* slot = nullptr;  // the field it writes into
   };
   std::string file;
   std::string where;
   std::vector<std::string>* errors = nullptr;
   std::vector<Deferred>* deferred = nullptr;
+  // Fields that have parked references, when the loader keeps count (saves a search
+  // of the list each time a field loads).
+  std::unordered_set<const void*>* deferredSlots = nullptr;
+  const void* slot = nullptr;  // the field being loaded
   Entity* root = nullptr;
   std::function<bool(FieldKind, const std::string&)> assetExists;
 
   void error(const std::string& field, const std::string& msg) const;
   void defer(const std::string& path, const std::string& field, std::function<std::string(Entity*)> set) const;
+  // A field loaded again (an instance overriding its template) takes the new value
+  // whole: references parked for the old one would write into storage it replaced.
+  void replaceField(const void* field);
 };
+
+// Numbers in fields stay within this, so nothing downstream meets a float at its limits.
+constexpr float kMaxFieldNumber = 1e9f;
 
 struct FieldInfo {
   std::string name;
@@ -77,6 +89,9 @@ struct TypeInfo {
   std::function<bool(const Component&)> isInstance;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // Checks values that only make sense together, once a load has set them all: an
+  // error text, empty when fine.
+  std::function<std::string(const Component&)> validate;
   const FieldInfo* field(const std::string& n) const;
   const MethodInfo* method(const std::string& n) const;
 };
@@ -85,8 +100,6 @@ struct TypeInfo {
 // Both directions live in registry.cpp (or go through its helpers), so a class's
 // describe list compiles without the JSON library's definitions.
 template <class T, class Enable = void> struct FieldTraits;
-
-std::string JsonTypeName(const json& j);
 
 template <> struct FieldTraits<int> {
   static constexpr FieldKind kind = FieldKind::Int;
@@ -154,6 +167,10 @@ template <> struct FieldTraits<std::vector<EventBinding>> {
   static void write(const std::vector<EventBinding>& v, json& out);
 };
 
+// Reads [x, y, ...] (minN..maxN numbers, each within lo..hi) into out; false with an error line.
+bool ReadFloats(const json& j, float* out, size_t minN, size_t maxN, LoadCtx& c, const std::string& f, const char* what,
+                float lo = -kMaxFieldNumber, float hi = kMaxFieldNumber);
+
 // Resolves a component of the named class on an entity, for component references.
 Component* FindComponentOf(Entity* e, const std::function<bool(const Component&)>& isT);
 void DumpComponentRef(Entity* e, json& out);
@@ -218,6 +235,11 @@ class Describe {
   }
   template <class F>
   Describe& staticField(const std::string& name, F* var);
+  // The check of loaded values (see TypeInfo::validate).
+  Describe& check(std::string (*fn)(const C&)) {
+    t_.validate = [fn](const Component& c) { return fn(static_cast<const C&>(c)); };
+    return *this;
+  }
 
  private:
   TypeInfo& t_;
@@ -263,7 +285,11 @@ Describe<C>& Describe<C>::field(const std::string& name, F B::*member) {
   fi.kind = FieldTraits<F>::kind;
   fi.elem = ElemKind<F>::value;
   fi.load = [member](Component& c, const json& j, LoadCtx& ctx, const std::string& label) {
-    return FieldTraits<F>::read(static_cast<C&>(c).*member, j, ctx, label);
+    F& f = static_cast<C&>(c).*member;
+    ctx.replaceField(&f);
+    const bool ok = FieldTraits<F>::read(f, j, ctx, label);
+    ctx.slot = nullptr;
+    return ok;
   };
   fi.write = [member](const Component& c, json& out) { FieldTraits<F>::write(static_cast<const C&>(c).*member, out); };
   t_.fields.push_back(std::move(fi));

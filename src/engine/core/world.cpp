@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,10 @@ Entity* World::createDeferred(const std::string& name, Entity* parent) {
 
 void World::activateBuilt(Entity* root) {
   if (root && root->alive_) root->runCreateHooks();
+}
+
+void World::discardBuilt(Entity* root) {
+  if (root && root->alive_) destroyNow(root);
 }
 
 Entity* World::instantiate(const TemplateRef& t, Vec3 position, float rotation, Entity* parent) {
@@ -197,7 +202,7 @@ void World::componentLive(Component& c, bool live) {
 
 void World::step(float realDt) {
   float unscaled = fixedStep_ ? realDt : std::min(realDt, 1.0f / 3.0f);
-  if (unscaled < 0) unscaled = 0;
+  if (!(unscaled >= 0 && unscaled < INFINITY)) unscaled = 0;  // no step, rather than one that is not a number
   time_.unscaledDeltaTime = unscaled;
   time_.deltaTime = unscaled * time_.timeScale;
   static constexpr float kSmoothing = 0.1f;

@@ -45,7 +45,9 @@ class World {
   float unscaledDeltaTime() const { return time_.unscaledDeltaTime; }
   float smoothDeltaTime() const { return time_.smoothDeltaTime; }
   float timeScale() const { return time_.timeScale; }
-  void setTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+  // 0..kMaxTimeScale; what is not a number stops time.
+  void setTimeScale(float s) { time_.timeScale = !(s > 0) ? 0 : s > kMaxTimeScale ? kMaxTimeScale : s; }
+  static constexpr float kMaxTimeScale = 100;
   // Headless runs step by a fixed amount; then the smoothed time equals it.
   void setFixedStep(bool fixed) { fixedStep_ = fixed; }
 
@@ -54,6 +56,8 @@ class World {
   // For loaders: builds without hooks; activateBuilt runs them once the tree is complete.
   Entity* createDeferred(const std::string& name, Entity* parent);
   void activateBuilt(Entity* root);
+  // For loaders: removes a tree built with hooks held back that will not be used.
+  void discardBuilt(Entity* root);
   // Builds a template's tree; creation and on-enable hooks have run when it returns.
   Entity* instantiate(const TemplateRef& t, Vec3 position, float rotation, Entity* parent);
   Entity* instantiate(const TemplateRef& t, Entity* parent = nullptr);

@@ -1,21 +1,33 @@
 #include "engine/data/assets.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/entity.h"
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 
 namespace nh {
 
 namespace fs = std::filesystem;
 
+struct Assets::Document {
+  json doc;
+  std::string file;  // where it was read from
+};
+
 namespace {
 
 std::map<std::string, Assets::Checker>& Checkers() {
+  static std::map<std::string, Assets::Checker> c;
+  return c;
+}
+std::map<std::string, Assets::Checker>& FileCheckers() {
   static std::map<std::string, Assets::Checker> c;
   return c;
 }
@@ -30,8 +42,15 @@ class Builder {
   // A context for a top-level build from file.
   LoadCtx context(const std::string& file) { return makeCtx(file, "", nullptr); }
   Entity* build(const json& spec, Entity* parent, LoadCtx ctx, int depth = 0);
+  // The whole tree of one template, as an instance of it with no overrides would build it.
+  Entity* buildTemplate(const std::string& path, Entity* parent, const LoadCtx& ctx, int depth);
   void buildChildren(const json& list, Entity* parent, const LoadCtx& ctx, int depth);
+  // One entry of a list of children (or of a scene's roots), with its repeat.
+  void buildEntry(const json& c, size_t index, Entity* parent, const LoadCtx& ctx, int depth);
+  // Resolves the parked references and checks every loaded component's values.
   void resolve();
+  // The error lines, each once: a broken template instanced many times says it once.
+  std::vector<std::string> takeErrors();
 
  private:
   LoadCtx makeCtx(const std::string& file, const std::string& where, Entity* root) {
@@ -41,68 +60,96 @@ class Builder {
     c.root = root;
     c.errors = &errors;
     c.deferred = &deferred_;
+    c.deferredSlots = &deferredSlots_;
     c.assetExists = [this](FieldKind k, const std::string& n) { return a_.assetExists(k, n); };
     return c;
   }
+  bool roomFor(const LoadCtx& ctx, int depth);
   void applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instance, int depth);
   void loadComponent(Entity& e, const std::string& key, const json& body, LoadCtx& ctx);
   void loadBehaviour(Entity& e, const json& body, LoadCtx& ctx, size_t index);
   void loadFields(Component& c, const TypeInfo& t, const json& fields, LoadCtx& ctx);
+  void loadField(Component& c, const TypeInfo& t, const std::string& k, const json& v, LoadCtx& ctx);
+  void noteLoaded(Component& c, const TypeInfo& t, const LoadCtx& ctx);
   void applyOverride(Entity& root, const std::string& key, const json& value, LoadCtx& ctx);
   Entity* findAbsolute(const std::string& path);
 
   World& w_;
   Assets& a_;
   std::vector<LoadCtx::Deferred> deferred_;
+  std::unordered_set<const void*> deferredSlots_;
   std::vector<EntityRef> madeRoots_;  // a scene's references name its own entities first
   bool templateTop_ = false;          // the next entity built is a template's top entity
+  std::vector<std::string> chain_;    // the templates being built, outermost first
+  size_t made_ = 0;                   // entities built so far
+  bool full_ = false;                 // the entity limit was reached: nothing more is built
+  // Components with values to check once the tree is complete, with where their
+  // values were last written (an instance's overrides name the instance).
+  struct Loaded { Component* c; std::string file, where; };
+  std::vector<Loaded> loaded_;
+  std::unordered_map<const Component*, size_t> loadedAt_;
 };
 
 const std::set<std::string> kEntityKeys = {"name", "tag", "layer", "active", "persistent", "position", "rotation",
                                            "scale", "rect", "components", "behaviours", "children", "comment", "//"};
 const std::set<std::string> kInstanceKeys = {"template", "fields", "repeat"};
 
+// Positions and rotations from data stay where floats are still exact to a small fraction.
+constexpr float kMaxPosition = 1e6f;
+constexpr float kMaxScale = 1e4f;
+
+// [x, y] or [x, y, z]; a missing z stays as out has it.
+bool ReadVec3(const json& j, Vec3& out, LoadCtx& ctx, const std::string& label, const char* what, float lo, float hi) {
+  float n[3] = {out.x, out.y, out.z};
+  if (!ReadFloats(j, n, 2, 3, ctx, label, what, lo, hi)) return false;
+  out = {n[0], n[1], n[2]};
+  return true;
+}
+
+bool Builder::roomFor(const LoadCtx& ctx, int depth) {
+  if (full_) return false;
+  if (depth >= Assets::kMaxDepth) {
+    ctx.error("", "entities nest deeper than " + std::to_string(Assets::kMaxDepth) + " levels");
+    return false;
+  }
+  if (made_ >= Assets::kMaxEntities) {
+    full_ = true;
+    std::string via = chain_.empty() ? "" : " (templates " + chain_.front() + (chain_.size() > 1 ? " ... " + chain_.back() : "") + ")";
+    ctx.error("", "builds more than " + std::to_string(Assets::kMaxEntities) + " entities" + via);
+    return false;
+  }
+  return true;
+}
+
 Entity* Builder::build(const json& spec, Entity* parent, LoadCtx ctx, int depth) {
   if (!spec.is_object()) {
     ctx.error("", "expected an entity object, got " + JsonTypeName(spec));
     return nullptr;
   }
-  if (depth > 32) {
-    ctx.error("template", "templates nest too deep (a template that includes itself?)");
-    return nullptr;
-  }
+  if (!roomFor(ctx, depth)) return nullptr;
   Entity* e = nullptr;
-  if (spec.contains("template")) {
-    const json& tj = spec["template"];
-    if (!tj.is_string()) { ctx.error("template", "expected a template name, got " + JsonTypeName(tj)); return nullptr; }
-    std::string path = tj.get<std::string>();
+  if (auto tj = spec.find("template"); tj != spec.end()) {
+    if (!tj->is_string()) { ctx.error("template", "expected a template name, got " + JsonTypeName(*tj)); return nullptr; }
+    std::string path = tj->get<std::string>();
     if (path.rfind("@templates/", 0) == 0) path = path.substr(11);
-    if (!Assets::IsAssetPath(path)) { ctx.error("template", "\"" + path + "\" is not a template name"); return nullptr; }
-    std::string rel = "templates/" + path + ".json";
-    std::string err;
-    const json* doc = a_.document(rel, &err);
-    if (!doc) { ctx.error("template", err); return nullptr; }
-    auto f = a_.file(rel);
-    LoadCtx tctx = makeCtx(f ? f->string() : rel, "", nullptr);
-    json docCopy = *doc;  // the cache may grow while we build
-    templateTop_ = true;  // the template's own references start at its top entity
-    e = build(docCopy, parent, tctx, depth + 1);
-    templateTop_ = false;
+    e = buildTemplate(path, parent, ctx, depth);
     if (!e) return nullptr;
     // Overrides: relative paths start at the instance, errors name it as the instance is named.
     LoadCtx octx = ctx;
-    std::string instName = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : e->name();
+    auto nj = spec.find("name");
+    std::string instName = nj != spec.end() && nj->is_string() ? nj->get<std::string>() : e->name();
     octx.where = (ctx.where.empty() ? "" : ctx.where + "/") + instName;
     octx.root = e;
     applyProps(*e, spec, octx, true, depth);
     return e;
   }
   std::string name = "Entity";
-  if (spec.contains("name")) {
-    if (spec["name"].is_string()) name = spec["name"].get<std::string>();
-    else ctx.error("name", "expected string, got " + JsonTypeName(spec["name"]));
+  if (auto nj = spec.find("name"); nj != spec.end()) {
+    if (nj->is_string()) name = nj->get<std::string>();
+    else ctx.error("name", "expected string, got " + JsonTypeName(*nj));
   }
   e = w_.createDeferred(name, parent);
+  ++made_;
   if (!parent) madeRoots_.push_back(EntityRef(e));
   LoadCtx ectx = ctx;
   ectx.where = (ctx.where.empty() ? "" : ctx.where + "/") + name;
@@ -111,29 +158,68 @@ Entity* Builder::build(const json& spec, Entity* parent, LoadCtx ctx, int depth)
   return e;
 }
 
+Entity* Builder::buildTemplate(const std::string& path, Entity* parent, const LoadCtx& ctx, int depth) {
+  if (!Assets::IsAssetPath(path)) { ctx.error("template", "\"" + path + "\" is not a template name"); return nullptr; }
+  if (std::find(chain_.begin(), chain_.end(), path) != chain_.end()) {
+    std::string cycle;
+    for (auto it = std::find(chain_.begin(), chain_.end(), path); it != chain_.end(); ++it) cycle += *it + " -> ";
+    ctx.error("template", "\"" + path + "\" includes itself (" + cycle + path + ")");
+    return nullptr;
+  }
+  if (chain_.size() >= size_t(Assets::kMaxDepth)) {
+    ctx.error("template", "templates nest deeper than " + std::to_string(Assets::kMaxDepth) + " levels");
+    return nullptr;
+  }
+  std::string rel = "templates/" + path + ".json";
+  std::string err;
+  const Assets::Document* doc = a_.entry(rel, &err);
+  if (!doc) { ctx.error("template", err); return nullptr; }
+  LoadCtx tctx = makeCtx(doc->file, "", nullptr);
+  chain_.push_back(path);
+  templateTop_ = true;  // the template's own references start at its top entity
+  // The cached document itself: entries of the cache stay where they are while it grows.
+  Entity* e = build(doc->doc, parent, tctx, depth);
+  templateTop_ = false;
+  chain_.pop_back();
+  return e;
+}
+
 void Builder::buildChildren(const json& list, Entity* parent, const LoadCtx& ctx, int depth) {
   if (!list.is_array()) { ctx.error("children", "expected an array, got " + JsonTypeName(list)); return; }
-  for (size_t i = 0; i < list.size(); ++i) {
-    const json& c = list[i];
-    int count = 1;
-    Vec3 step{};
-    if (c.is_object() && c.contains("repeat")) {
-      const json& r = c["repeat"];
-      LoadCtx rctx = ctx;
-      std::string label = c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>()
-                                                                      : "children[" + std::to_string(i) + "]";
-      rctx.where = (ctx.where.empty() ? "" : ctx.where + "/") + label;
-      if (!r.is_object() || !r.contains("count") || !r["count"].is_number_integer() || r["count"].get<int>() < 1 ||
-          r["count"].get<int>() > 10000) {
-        rctx.error("repeat", "expected {\"count\": 1..10000, \"step\": [x, y]}");
-        continue;
-      }
-      count = r["count"].get<int>();
-      if (r.contains("step") && !FieldTraits<Vec3>::read(step, r["step"], rctx, "repeat.step")) continue;
+  for (size_t i = 0; i < list.size() && !full_; ++i) buildEntry(list[i], i, parent, ctx, depth);
+}
+
+void Builder::buildEntry(const json& c, size_t i, Entity* parent, const LoadCtx& ctx, int depth) {
+  long long count = 1;
+  Vec3 step{};
+  if (c.is_object() && c.contains("repeat")) {
+    const json& r = c["repeat"];
+    LoadCtx rctx = ctx;
+    std::string label = c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>()
+                                                                    : "children[" + std::to_string(i) + "]";
+    rctx.where = (ctx.where.empty() ? "" : ctx.where + "/") + label;
+    std::string why;
+    if (!r.is_object() || !r.contains("count")) why = "expected {\"count\": 1..10000, \"step\": [x, y]}";
+    else if (!JsonToInt64(r["count"], 1, 10000, count, why)) why = "count: " + why;
+    else
+      for (auto& [k, v] : r.items())
+        if (k != "count" && k != "step") why = "unknown key \"" + k + "\" (count, step)";
+    if (!why.empty()) { rctx.error("repeat", why); return; }
+    if (r.contains("step")) {
+      if (!ReadVec3(r["step"], step, rctx, "repeat.step", "[x, y] or [x, y, z]", -kMaxPosition, kMaxPosition)) return;
     }
-    for (int k = 0; k < count; ++k) {
-      Entity* e = build(c, parent, ctx, depth);
-      if (e && k > 0) e->setLocalPosition(e->localPosition() + step * float(k));
+  }
+  for (long long k = 0; k < count && !full_; ++k) {
+    Entity* e = build(c, parent, ctx, depth);
+    if (e && k > 0) {
+      const Vec3 at = e->localPosition() + step * float(k);
+      if (!(std::fabs(at.x) <= kMaxPosition && std::fabs(at.y) <= kMaxPosition && std::fabs(at.z) <= kMaxPosition)) {
+        LoadCtx rctx = ctx;
+        rctx.where = (ctx.where.empty() ? "" : ctx.where + "/") + e->name();
+        rctx.error("repeat.step", "the row reaches beyond " + NumberText(kMaxPosition));
+        return;
+      }
+      e->setLocalPosition(at);
     }
   }
 }
@@ -150,10 +236,9 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
   }
   if (spec.contains("layer")) {
     int l = 0;
-    if (FieldTraits<int>::read(l, spec["layer"], ctx, "layer")) {
-      if (l < 0 || l > 31) ctx.error("layer", "must be 0..31, got " + std::to_string(l));
-      else e.setLayer(l);
-    }
+    std::string why;
+    if (!JsonToInt(spec["layer"], 0, 31, l, why)) ctx.error("layer", "must be 0..31: " + why);
+    else e.setLayer(l);
   }
   if (spec.contains("active")) {
     bool a = true;
@@ -171,24 +256,40 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
     if (!r.is_object()) ctx.error("rect", "expected an object, got " + JsonTypeName(r));
     else {
       RectTransform& rt = e.rect();
+      auto vec2 = [&](const json& v, const char* label, Vec2& out, float lo, float hi) {
+        float n[2];
+        if (!ReadFloats(v, n, 2, 2, ctx, label, "[x, y]", lo, hi)) return false;
+        out = {n[0], n[1]};
+        return true;
+      };
       for (auto& [k, v] : r.items()) {
-        if (k == "anchorMin") FieldTraits<Vec2>::read(rt.anchorMin, v, ctx, "rect.anchorMin");
-        else if (k == "anchorMax") FieldTraits<Vec2>::read(rt.anchorMax, v, ctx, "rect.anchorMax");
-        else if (k == "anchor") { Vec2 a; if (FieldTraits<Vec2>::read(a, v, ctx, "rect.anchor")) rt.anchorMin = rt.anchorMax = a; }
-        else if (k == "pivot") FieldTraits<Vec2>::read(rt.pivot, v, ctx, "rect.pivot");
-        else if (k == "size") FieldTraits<Vec2>::read(rt.size, v, ctx, "rect.size");
+        if (k == "anchorMin") vec2(v, "rect.anchorMin", rt.anchorMin, -kMaxScale, kMaxScale);
+        else if (k == "anchorMax") vec2(v, "rect.anchorMax", rt.anchorMax, -kMaxScale, kMaxScale);
+        else if (k == "anchor") { Vec2 a; if (vec2(v, "rect.anchor", a, -kMaxScale, kMaxScale)) rt.anchorMin = rt.anchorMax = a; }
+        else if (k == "pivot") vec2(v, "rect.pivot", rt.pivot, -kMaxScale, kMaxScale);
+        else if (k == "size") vec2(v, "rect.size", rt.size, -kMaxPosition, kMaxPosition);
         else if (k == "anchoredPosition") {
           Vec2 a;
-          if (FieldTraits<Vec2>::read(a, v, ctx, "rect.anchoredPosition")) e.setAnchoredPosition(a);
+          if (vec2(v, "rect.anchoredPosition", a, -kMaxPosition, kMaxPosition)) e.setAnchoredPosition(a);
         } else ctx.error("rect." + k, "unknown rect key");
+      }
+      // Along an axis whose anchors meet, the size is the size; where they stretch it is
+      // what is added to the stretch, and may take some away.
+      for (int axis = 0; axis < 2; ++axis) {
+        const float lo = axis ? rt.anchorMin.y : rt.anchorMin.x, hi = axis ? rt.anchorMax.y : rt.anchorMax.x;
+        const float size = axis ? rt.size.y : rt.size.x;
+        if (lo == hi && size < 0) {
+          ctx.error("rect.size", std::string(axis ? "height " : "width ") + NumberText(size) + " is below 0 (the anchors do not stretch it)");
+          break;
+        }
       }
       // Unplaced elements sit at their anchor point.
       if (!r.contains("anchoredPosition") && !spec.contains("position")) e.setAnchoredPosition({0, 0});
     }
   }
   if (spec.contains("position")) {
-    Vec3 p;
-    if (FieldTraits<Vec3>::read(p, spec["position"], ctx, "position")) {
+    Vec3 p{};
+    if (ReadVec3(spec["position"], p, ctx, "position", "[x, y] or [x, y, z]", -kMaxPosition, kMaxPosition)) {
       if (e.hasRect()) {
         e.setAnchoredPosition(p.xy());
         Vec3 lp = e.localPosition();
@@ -200,17 +301,25 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
   }
   if (spec.contains("rotation")) {
     float r = 0;
-    if (FieldTraits<float>::read(r, spec["rotation"], ctx, "rotation")) e.setLocalRotation(r);
+    std::string why;
+    if (!JsonToFloat(spec["rotation"], -kMaxPosition, kMaxPosition, r, why)) ctx.error("rotation", why + " (degrees)");
+    else e.setLocalRotation(r);
   }
   if (spec.contains("scale")) {
     const json& s = spec["scale"];
-    if (s.is_number()) e.setLocalScale({s.get<float>(), s.get<float>(), 1});
-    else {
-      Vec3 v{1, 1, 1};
-      if (s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number()) v = {s[0].get<float>(), s[1].get<float>(), 1};
-      else FieldTraits<Vec3>::read(v, s, ctx, "scale");
-      e.setLocalScale(v);
+    Vec3 v{1, 1, 1};
+    bool ok = false;
+    if (s.is_number()) {
+      std::string why;
+      ok = JsonToFloat(s, -kMaxScale, kMaxScale, v.x, why);
+      if (!ok) ctx.error("scale", why);
+      v.y = v.x;
+    } else {
+      ok = ReadVec3(s, v, ctx, "scale", "a number, [x, y] or [x, y, z]", -kMaxScale, kMaxScale);
     }
+    // A zero scale flattens the entity to nothing: it could never be seen or touched.
+    if (ok && (v.x == 0 || v.y == 0 || v.z == 0)) ctx.error("scale", "must not be 0");
+    else if (ok) e.setLocalScale(v);
   }
   if (spec.contains("components")) {
     const json& cs = spec["components"];
@@ -230,21 +339,31 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
     else
       for (auto& [k, v] : fs.items()) applyOverride(e, k, v, ctx);
   }
-  if (spec.contains("children")) buildChildren(spec["children"], &e, ctx, depth);
+  if (spec.contains("children")) buildChildren(spec["children"], &e, ctx, depth + 1);
 }
 
 void Builder::loadFields(Component& c, const TypeInfo& t, const json& fields, LoadCtx& ctx) {
   if (!fields.is_object()) { ctx.error(t.name, "expected an object of fields, got " + JsonTypeName(fields)); return; }
-  for (auto& [k, v] : fields.items()) {
-    if (k == "enabled") {
-      bool on = true;
-      if (FieldTraits<bool>::read(on, v, ctx, t.name + ".enabled")) c.setEnabled(on);
-      continue;
-    }
-    const FieldInfo* f = t.field(k);
-    if (!f) { ctx.error(t.name + "." + k, "unknown field"); continue; }
-    f->load(c, v, ctx, t.name + "." + k);
+  for (auto& [k, v] : fields.items()) loadField(c, t, k, v, ctx);
+}
+
+void Builder::loadField(Component& c, const TypeInfo& t, const std::string& k, const json& v, LoadCtx& ctx) {
+  noteLoaded(c, t, ctx);
+  if (k == "enabled") {
+    bool on = true;
+    if (FieldTraits<bool>::read(on, v, ctx, t.name + ".enabled")) c.setEnabled(on);
+    return;
   }
+  const FieldInfo* f = t.field(k);
+  if (!f) { ctx.error(t.name + "." + k, "unknown field"); return; }
+  f->load(c, v, ctx, t.name + "." + k);
+}
+
+void Builder::noteLoaded(Component& c, const TypeInfo& t, const LoadCtx& ctx) {
+  if (!t.validate) return;
+  auto [it, fresh] = loadedAt_.try_emplace(&c, loaded_.size());
+  if (fresh) loaded_.push_back({&c, ctx.file, ctx.where});
+  else loaded_[it->second].file = ctx.file, loaded_[it->second].where = ctx.where;
 }
 
 void Builder::loadComponent(Entity& e, const std::string& key, const json& body, LoadCtx& ctx) {
@@ -255,6 +374,7 @@ void Builder::loadComponent(Entity& e, const std::string& key, const json& body,
   for (auto& have : e.components())
     if (have->typeInfo() == t) c = have.get();
   if (!c) c = e.addByType(*t);
+  noteLoaded(*c, *t, ctx);
   loadFields(*c, *t, body, ctx);
 }
 
@@ -295,7 +415,7 @@ void Builder::applyOverride(Entity& root, const std::string& key, const json& va
   if (!c) { ctx.error("fields." + key, target->path() + " has no " + t->name); return; }
   LoadCtx cctx = ctx;
   if (target != &root) cctx.where += "/" + key.substr(0, key.find(':'));
-  loadFields(*c, *t, json{{field, value}}, cctx);
+  loadField(*c, *t, field, value, cctx);
 }
 
 Entity* Builder::findAbsolute(const std::string& path) {
@@ -324,6 +444,26 @@ void Builder::resolve() {
     if (!why.empty()) errors.push_back(line + d.field + ": \"" + d.path + "\" " + why);
   }
   deferred_.clear();
+  deferredSlots_.clear();
+  // Values that only make sense together (a collider's shape and its sizes), once all are in.
+  for (const Loaded& l : loaded_) {
+    const TypeInfo* t = l.c->typeInfo();
+    if (!t || !t->validate) continue;
+    std::string why = t->validate(*l.c);
+    if (why.empty()) continue;
+    errors.push_back(l.file + ": " + (l.where.empty() ? "" : l.where + ": ") + (t->key.empty() ? t->name : t->key) + ": " + why);
+  }
+  loaded_.clear();
+  loadedAt_.clear();
+}
+
+std::vector<std::string> Builder::takeErrors() {
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  for (auto& e : errors)
+    if (seen.insert(e).second) out.push_back(std::move(e));
+  errors.clear();
+  return out;
 }
 
 }  // namespace
@@ -336,6 +476,7 @@ Assets::~Assets() = default;
 void Assets::attach(World& w) { w.setAssets(this, this); }
 
 void Assets::RegisterChecker(const std::string& folder, Checker c) { Checkers()[folder] = std::move(c); }
+void Assets::RegisterFileChecker(const std::string& rel, Checker c) { FileCheckers()[rel] = std::move(c); }
 
 std::optional<fs::path> Assets::file(const std::string& rel) const {
   for (auto& r : roots_) {
@@ -346,22 +487,20 @@ std::optional<fs::path> Assets::file(const std::string& rel) const {
   return std::nullopt;
 }
 
-const json* Assets::document(const std::string& rel, std::string* error) {
+const Assets::Document* Assets::entry(const std::string& rel, std::string* error) {
   if (auto it = docs_.find(rel); it != docs_.end()) return &it->second;
   auto f = file(rel);
   if (!f) { if (error) *error = "no file " + rel; return nullptr; }
-  std::ifstream in(*f, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    json j = json::parse(ss.str());
-    return &docs_.emplace(rel, std::move(j)).first->second;
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    if (error) *error = f->string() + ": " + what;
-    return nullptr;
-  }
+  Document d;
+  std::string err;
+  if (!ReadJsonFile(*f, d.doc, err)) { if (error) *error = err; return nullptr; }
+  d.file = f->string();
+  return &docs_.emplace(rel, std::move(d)).first->second;
+}
+
+const json* Assets::document(const std::string& rel, std::string* error) {
+  const Document* d = entry(rel, error);
+  return d ? &d->doc : nullptr;
 }
 
 std::vector<std::string> Assets::list(const std::string& folder, bool recursive) const {
@@ -447,15 +586,12 @@ std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const
     b.errors.push_back(file + ": expected a list of entities (or {\"entities\": [...]})");
   } else {
     size_t before = w.roots().size();
-    // Roots go through the children path, so repeats work on them as well.
-    for (size_t i = 0; i < list->size(); ++i) {
-      json one = json::array({(*list)[i]});
-      b.buildChildren(one, nullptr, ctx, 0);
-    }
+    // Roots are built as children are, so repeats work on them as well.
+    b.buildChildren(*list, nullptr, ctx, 0);
     for (size_t i = before; i < w.roots().size(); ++i) made.push_back(w.roots()[i]);
   }
   b.resolve();
-  for (auto& e : b.errors) errors.push_back(e.rfind(file, 0) == 0 ? e : file + ": " + e);
+  for (auto& e : b.takeErrors()) errors.push_back(e.rfind(file, 0) == 0 ? e : file + ": " + e);
   return made;
 }
 }  // namespace
@@ -463,20 +599,25 @@ std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const
 std::vector<Entity*> Assets::buildSceneRoots(World& w, const std::string& name, std::vector<std::string>& errors) {
   std::string rel = "scenes/" + name + ".json";
   std::string err;
-  const json* doc = document(rel, &err);
+  const Document* doc = entry(rel, &err);
   if (!doc) { errors.push_back(err); return {}; }
-  json copy = *doc;
-  return BuildSceneRoots(w, *this, copy, file(rel)->string(), errors);
+  return BuildSceneRoots(w, *this, doc->doc, doc->file, errors);
 }
 
 Entity* Assets::instantiate(World& w, const TemplateRef& t, const Vec3* pos, const float* rot, Entity* parent) {
   if (t.empty()) { w.reportError("instantiate: empty template reference"); return nullptr; }
   Builder b(w, *this);
   LoadCtx ctx = b.context("instantiate " + t.path);
-  Entity* e = b.build(json{{"template", t.path}}, parent, ctx);
+  Entity* e = b.buildTemplate(t.path, parent, ctx, 0);
   b.resolve();
-  for (auto& line : b.errors) w.reportError(line);
+  auto errors = b.takeErrors();
+  for (auto& line : errors) w.reportError(line);
   if (!e) return nullptr;
+  if (!errors.empty()) {
+    // Half a tree would run its hooks with pieces missing: nothing is spawned.
+    w.discardBuilt(e);
+    return nullptr;
+  }
   if (pos) e->setPosition(*pos);
   if (rot) e->setRotation(*rot);
   w.activateBuilt(e);
@@ -488,12 +629,12 @@ std::vector<std::string> Assets::checkScene(const std::string& name) {
   std::string rel = "scenes/" + name + ".json";
   if (!IsPlainWord(name)) { errors.push_back(rel + ": scene name \"" + name + "\" is not a plain word (letters, digits, _)"); return errors; }
   std::string err;
-  const json* doc = document(rel, &err);
+  const Document* doc = entry(rel, &err);
   if (!doc) { errors.push_back(err); return errors; }
   {
     World scratch;
     attach(scratch);
-    BuildSceneRoots(scratch, *this, *doc, file(rel)->string(), errors);
+    BuildSceneRoots(scratch, *this, doc->doc, doc->file, errors);
   }
   return errors;
 }
@@ -506,10 +647,11 @@ std::vector<std::string> Assets::checkTemplate(const std::string& path) {
     World scratch;
     attach(scratch);
     Builder b(scratch, *this);
-    LoadCtx ctx = b.context(file(rel) ? file(rel)->string() : rel);
-    b.build(json{{"template", path}}, nullptr, ctx);
+    auto f = file(rel);
+    LoadCtx ctx = b.context(f ? f->string() : rel);
+    b.buildTemplate(path, nullptr, ctx, 0);
     b.resolve();
-    for (auto& e : b.errors) errors.push_back(e.rfind(ctx.file, 0) == 0 || e.find(".json") != std::string::npos ? e : ctx.file + ": " + e);
+    for (auto& e : b.takeErrors()) errors.push_back(e.rfind(ctx.file, 0) == 0 || e.find(".json") != std::string::npos ? e : ctx.file + ": " + e);
   }
   return errors;
 }
@@ -523,12 +665,39 @@ std::vector<std::string> Assets::checkAll() {
   for (auto& [folder, check] : Checkers())
     for (auto& name : list(folder, true)) {
       std::string err;
-      std::string rel = folder + "/" + name + ".json";
-      const json* doc = document(rel, &err);
+      const Document* doc = entry(folder + "/" + name + ".json", &err);
       if (!doc) { errors.push_back(err); continue; }
-      for (auto& e : check(*doc, name)) errors.push_back(file(rel)->string() + ": " + e);
+      for (auto& e : check(doc->doc, name)) errors.push_back(doc->file + ": " + e);
     }
+  for (auto& [rel, check] : FileCheckers()) {
+    if (!file(rel)) continue;  // each says what its file's absence means
+    std::string err;
+    const Document* doc = entry(rel, &err);
+    if (!doc) { errors.push_back(err); continue; }
+    for (auto& e : check(doc->doc, rel)) errors.push_back(doc->file + ": " + e);
+  }
+  // A broken template met by several scenes and by its own check says so once.
+  std::vector<std::string> once;
+  std::unordered_set<std::string> seen;
+  for (auto& e : errors)
+    if (seen.insert(e).second) once.push_back(std::move(e));
+  return once;
+}
+
+std::vector<std::string> Assets::checkFile(const std::string& rel) {
+  std::vector<std::string> errors;
+  auto it = FileCheckers().find(rel);
+  if (it == FileCheckers().end() || !file(rel)) return errors;
+  std::string err;
+  const Document* doc = entry(rel, &err);
+  if (!doc) { errors.push_back(err); return errors; }
+  for (auto& e : it->second(doc->doc, rel)) errors.push_back(doc->file + ": " + e);
   return errors;
+}
+
+void Assets::forget(const std::string& rel) {
+  docs_.erase(rel);
+  exists_.clear();
 }
 
 }  // namespace nh

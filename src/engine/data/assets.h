@@ -27,11 +27,33 @@ class Assets : public SceneLoader {
   // A checker for the files of one asset folder ("sprites", "sounds"): returns error texts.
   using Checker = std::function<std::vector<std::string>(const json& doc, const std::string& name)>;
   static void RegisterChecker(const std::string& folder, Checker c);
+  // The checker of a folder whose files parse into a Desc: the parser's error lines.
+  template <class Desc>
+  static bool RegisterParser(const std::string& folder, bool (*parse)(const json&, Desc&, std::vector<std::string>&)) {
+    RegisterChecker(folder, [parse](const json& doc, const std::string&) {
+      std::vector<std::string> errors;
+      Desc d;
+      parse(doc, d, errors);
+      return errors;
+    });
+    return true;
+  }
+  // A checker for one file ("physics.json"), run when the file exists.
+  static void RegisterFileChecker(const std::string& rel, Checker c);
+
+  // Bounds of one build (a scene, a template instance): beyond them it is an error.
+  static constexpr int kMaxDepth = 64;             // entity levels, and templates inside templates
+  static constexpr size_t kMaxEntities = 100000;   // entities built
+
+  struct Document;  // a parsed file and where it was read from
 
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
   std::optional<std::filesystem::path> file(const std::string& rel) const;
   // Parsed and cached; nullptr with a one-line error when missing or broken.
   const json* document(const std::string& rel, std::string* error);
+  const Document* entry(const std::string& rel, std::string* error);
+  // Drops a cached document, so the next read sees the file as it is now.
+  void forget(const std::string& rel);
   std::vector<std::string> list(const std::string& folder, bool recursive) const;  // names without .json
 
   static bool IsPlainWord(const std::string& s);
@@ -50,10 +72,12 @@ class Assets : public SceneLoader {
   std::vector<std::string> checkAll();
   std::vector<std::string> checkScene(const std::string& name);
   std::vector<std::string> checkTemplate(const std::string& path);
+  // Runs the checker registered for one file; nothing when none is or the file is absent.
+  std::vector<std::string> checkFile(const std::string& rel);
 
  private:
   std::vector<std::filesystem::path> roots_;
-  std::map<std::string, json> docs_;
+  std::map<std::string, Document> docs_;  // a map: entries stay put while it grows
   mutable std::map<std::string, bool> exists_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
@@ -19,7 +20,13 @@ void Joystick::describe(Describe<Joystick>& d) {
       .field("hideOnRelease", &Joystick::hideOnRelease)
       .field("zoneSize", &Joystick::zoneSize)
       .field("zoneOffset", &Joystick::zoneOffset)
-      .method("reset", &Joystick::reset);
+      .method("reset", &Joystick::reset)
+      .check([](const Joystick& j) -> std::string {
+        if (!(j.radius > 0)) return "radius must be above 0, is " + NumberText(j.radius);
+        if (!(j.zoneSize.x >= 0 && j.zoneSize.y >= 0))
+          return "zoneSize must not be negative, is [" + NumberText(j.zoneSize.x) + ", " + NumberText(j.zoneSize.y) + "]";
+        return {};
+      });
 }
 
 namespace {

@@ -16,7 +16,14 @@ namespace {
 // Items wider than this many times the mean go to the all-against-one list.
 constexpr float kBigPerMean = 2.0f;
 constexpr uint32_t kBig = ~0u;
+// The grid spans the items within this; any further out are tested against all, so
+// one far-flung item can neither coarsen the grid nor overflow its arithmetic.
+constexpr float kGridReach = 1e7f;
 float Extent(const b2AABB& b) { return std::max(b.upperBound.x - b.lowerBound.x, b.upperBound.y - b.lowerBound.y); }
+bool Near(const b2AABB& b) {
+  return std::fabs(b.lowerBound.x) <= kGridReach && std::fabs(b.lowerBound.y) <= kGridReach &&
+         std::fabs(b.upperBound.x) <= kGridReach && std::fabs(b.upperBound.y) <= kGridReach;
+}
 }  // namespace
 
 void GridBroadPhase::pairs(const std::vector<BroadItem>& items, std::vector<CandidatePair>& out) {
@@ -25,7 +32,7 @@ void GridBroadPhase::pairs(const std::vector<BroadItem>& items, std::vector<Cand
   double sum = 0;
   uint32_t finite = 0;
   for (const BroadItem& it : items)
-    if (const float e = Extent(it.box); std::isfinite(e)) { sum += e; ++finite; }
+    if (const float e = Extent(it.box); std::isfinite(e) && Near(it.box)) { sum += e; ++finite; }
   // Boxes that are not finite numbers end up in the big list, where they meet nothing.
   const float bigAbove = finite ? float(sum / finite) * kBigPerMean : 0.f;
 
@@ -36,7 +43,7 @@ void GridBroadPhase::pairs(const std::vector<BroadItem>& items, std::vector<Cand
   for (uint32_t i = 0; i < n; ++i) {
     const b2AABB& b = items[i].box;
     const float ext = Extent(b);
-    if (!(ext <= bigAbove)) { big_.push_back(i); cellOf_[i] = kBig; continue; }
+    if (!(ext <= bigAbove) || !Near(b)) { big_.push_back(i); cellOf_[i] = kBig; continue; }
     cellOf_[i] = 0;
     cell = std::max(cell, ext);
     bx0 = std::min(bx0, b.lowerBound.x); by0 = std::min(by0, b.lowerBound.y);

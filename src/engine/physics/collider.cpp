@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
+#include "engine/physics/shape.h"
 
 namespace nh {
 
@@ -16,7 +18,14 @@ void Collider::describe(Describe<Collider>& d) {
       .field("offset", &Collider::offset)
       .field("radius", &Collider::radius)
       .field("points", &Collider::points)
-      .field("trigger", &Collider::trigger);
+      .field("trigger", &Collider::trigger)
+      .check([](const Collider& c) -> std::string {
+        // Data says what it means: a box is not mirrored by a negative size.
+        if (c.shape == "box" && !(c.size.x > 0 && c.size.y > 0))
+          return "box size must be above 0 both ways, is [" + NumberText(c.size.x) + ", " + NumberText(c.size.y) + "]";
+        LocalShape s;
+        return BuildLocalShape(c, s);
+      });
 }
 
 Entity* Collider::body() const {

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
+#include "engine/data/assets.h"
+
 namespace nh {
 
 void LayerMatrix::setCollides(int a, int b, bool on) {
@@ -51,9 +54,8 @@ std::optional<LayerMatrix> LayerMatrix::FromJson(const nlohmann::json& doc, std:
           const auto& v = p[k];
           const std::string where = at + "[" + std::to_string(k) + "]";
           if (!v.is_number_integer()) { err.push_back(where + ": expected a layer number, got " + TypeName(v)); ok = false; continue; }
-          long long n = v.get<long long>();
-          if (n < 0 || n >= kLayers) { err.push_back(where + ": layer " + std::to_string(n) + " is outside 0..31"); ok = false; continue; }
-          layer[k] = int(n);
+          std::string why;
+          if (!JsonToInt(v, 0, kLayers - 1, layer[k], why)) { err.push_back(where + ": layer " + why); ok = false; continue; }
         }
         if (ok) m.setCollides(layer[0], layer[1], false);
       }
@@ -62,5 +64,18 @@ std::optional<LayerMatrix> LayerMatrix::FromJson(const nlohmann::json& doc, std:
   if (err.size() != before) return std::nullopt;
   return m;
 }
+
+namespace {
+// --check-data reads the file as the physics will: a broken one is an error there
+// and at start-up, not a quiet "every layer collides".
+const bool kPhysicsChecker = [] {
+  Assets::RegisterFileChecker("physics.json", [](const nlohmann::json& doc, const std::string&) {
+    std::vector<std::string> errors;
+    LayerMatrix::FromJson(doc, &errors);
+    return errors;
+  });
+  return true;
+}();
+}  // namespace
 
 }  // namespace nh

@@ -81,6 +81,7 @@ bool PlaceShape(const LocalShape& local, const Affine& m, WorldShape& out) {
     if (!(r > 0)) return false;
     const b2Vec2 c = local.v[0];
     const b2Vec2 p(m.a * c.x + m.c * c.y + m.tx, m.b * c.x + m.d * c.y + m.ty);
+    if (!(std::fabs(p.x) + r <= kMaxPlaced && std::fabs(p.y) + r <= kMaxPlaced)) return false;
     out.count = 0;
     out.v[0] = p;
     out.radius = r;
@@ -102,6 +103,8 @@ bool PlaceShape(const LocalShape& local, const Affine& m, WorldShape& out) {
     x0 = std::min(x0, x); x1 = std::max(x1, x);
     y0 = std::min(y0, y); y1 = std::max(y1, y);
   }
+  if (!(std::fabs(x0) <= kMaxPlaced && std::fabs(x1) <= kMaxPlaced && std::fabs(y0) <= kMaxPlaced && std::fabs(y1) <= kMaxPlaced))
+    return false;
   out.count = n;
   out.radius = 0;
   out.box.lowerBound.Set(x0, y0);

@@ -35,7 +35,10 @@ struct WorldShape {
 };
 
 // Places local under the world matrix m (rotation, scale and skew of the whole
-// parent chain). False when m flattens the shape to nothing.
+// parent chain). False when m flattens the shape to nothing, or puts any of it
+// beyond kMaxPlaced or at no number at all: such a shape touches nothing, and
+// every box the broad phases see is a finite one they can scale and grid.
+constexpr float kMaxPlaced = 1e15f;
 bool PlaceShape(const LocalShape& local, const Affine& m, WorldShape& out);
 
 // The exact test: Box2D's distance-based overlap, touching counts. The Box2D

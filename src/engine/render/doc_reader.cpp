@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/core/registry.h"
 
 namespace nh {
@@ -74,18 +75,19 @@ float DocReader::number(const char* key, float def, float lo, float hi) {
   const json* j = raw(key);
   if (!j) return def;
   if (!j->is_number()) { error(key, "expected a number, got " + JsonTypeName(*j)); return def; }
-  float v = j->get<float>();
-  if (!(v >= lo && v <= hi)) { error(key, Num(v) + " is outside " + Num(lo) + ".." + Num(hi)); return def; }
-  return v;
+  double v = j->get<double>();
+  if (!(v >= lo && v <= hi)) { error(key, NumberText(v) + " is outside " + Num(lo) + ".." + Num(hi)); return def; }
+  return float(v);
 }
 
 int DocReader::integer(const char* key, int def, int lo, int hi) {
   const json* j = raw(key);
   if (!j) return def;
   if (!j->is_number_integer()) { error(key, "expected an integer, got " + JsonTypeName(*j)); return def; }
-  long long v = j->get<long long>();
-  if (v < lo || v > hi) { error(key, std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi)); return def; }
-  return int(v);
+  int v = def;
+  std::string why;
+  if (!JsonToInt(*j, lo, hi, v, why)) { error(key, why); return def; }
+  return v;
 }
 
 bool DocReader::boolean(const char* key, bool def) {
@@ -131,8 +133,9 @@ Vec2 DocReader::vec2(const char* key, Vec2 def, float lo, float hi) {
     error(key, "expected [x, y]");
     return def;
   }
-  Vec2 v{(*j)[0].get<float>(), (*j)[1].get<float>()};
-  if (!(v.x >= lo && v.x <= hi && v.y >= lo && v.y <= hi)) {
+  Vec2 v;
+  std::string why;
+  if (!JsonToFloat((*j)[0], lo, hi, v.x, why) || !JsonToFloat((*j)[1], lo, hi, v.y, why)) {
     error(key, "values must be within " + Num(lo) + ".." + Num(hi));
     return def;
   }
@@ -164,8 +167,14 @@ std::vector<Vec2> DocReader::points(const char* key, size_t minPoints) {
   if (!j->is_array() || j->size() % 2 != 0) { error(key, "expected a flat list [x0, y0, x1, y1, ...]"); return out; }
   for (size_t i = 0; i + 1 < j->size(); i += 2) {
     if (!(*j)[i].is_number() || !(*j)[i + 1].is_number()) { error(key, "expected numbers"); out.clear(); return out; }
-    float x = (*j)[i].get<float>(), y = (*j)[i + 1].get<float>();
-    if (!std::isfinite(x) || !std::isfinite(y)) { error(key, "expected finite numbers"); out.clear(); return out; }
+    float x = 0, y = 0;
+    std::string why;
+    if (!JsonToFloat((*j)[i], -kMaxFieldNumber, kMaxFieldNumber, x, why) ||
+        !JsonToFloat((*j)[i + 1], -kMaxFieldNumber, kMaxFieldNumber, y, why)) {
+      error(key, why);
+      out.clear();
+      return out;
+    }
     out.push_back({x, y});
   }
   if (out.size() < minPoints) error(key, "needs at least " + std::to_string(minPoints) + " points");

@@ -99,6 +99,14 @@ struct Builder {
         auto* cv = static_cast<const Canvas*>(c);
         canvas = {cv->overlay, cv->sortOrder, ++groups};
         if (!rt) rect = {Canvas::kWidth, Canvas::kHeight};
+        // A canvas of its own inside touch controls (a menu they carry) is no control:
+        // it draws at its own colours, also while the controls are faded or hidden.
+        if (pp->controlIdle >= 0) {
+          Paint& paint = own();
+          paint.controlIdle = paint.controlHeld = -1;
+          paint.controlDecided = false;
+          paint.plain = paint.tint == Color::White() && paint.flash.a == 0;
+        }
       } else if (ti == t.tween) {
         auto* tw = static_cast<const Tween*>(c);
         if (!tw->played()) continue;

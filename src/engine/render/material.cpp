@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/core/json_read.h"
 #include "engine/data/assets.h"
 #include "engine/render/doc_reader.h"
 #include "engine/render/parallel.h"
@@ -210,7 +211,38 @@ bool ParseMaterial(const nlohmann::json& doc, MaterialDesc& out, std::vector<std
   }
   t.finish();
   r.finish();
+  if (t.ok() && r.ok() && errors.size() == before) {
+    // Textures are generated at start-up, pixel by pixel: a bound on the work keeps
+    // that short whatever the numbers say.
+    const double work = TextureWork(out);
+    if (!(work <= kMaxTextureWork))
+      t.error("", "takes about " + NumberText(std::round(work)) + " pixel steps to generate, at most " + NumberText(kMaxTextureWork) +
+                      " are allowed (a smaller size, fewer or smaller stars, fewer layers or octaves)");
+  }
   return t.ok() && r.ok() && errors.size() == before;
+}
+
+double TextureWork(const MaterialDesc& m) {
+  const double w = m.width, h = m.height;
+  double sum = 0;
+  for (const TextureLayer& L : m.layers) {
+    switch (L.type) {
+      case TextureLayer::Type::Fill:
+      case TextureLayer::Type::Gradient: sum += w * h; break;
+      case TextureLayer::Type::Nebula:
+        // A noise octave per grid point (and six for the warp), then the enlargement.
+        sum += std::max(2.0, std::floor(w / 2)) * std::max(2.0, std::floor(h / 2)) * (L.octaves + (L.warp > 0 ? 6 : 0)) + w * h;
+        break;
+      case TextureLayer::Type::Stars: {
+        // Each star paints the square its glow and flares reach; they are drawn on one
+        // thread, where the rest is shared out, so they weigh more.
+        const double reach = L.sizeRange.y * 3 + (L.flares > 0 ? L.sizeRange.y * 8 : 0);
+        sum += 4 * double(L.count) * (2 * reach + 2) * (2 * reach + 2) + w * h;
+        break;
+      }
+    }
+  }
+  return sum;
 }
 
 Bitmap GenerateTexture(const MaterialDesc& m) {
@@ -236,16 +268,6 @@ Bitmap GenerateTexture(const MaterialDesc& m) {
   return ToBitmap(img);
 }
 
-namespace {
-const bool kMaterialChecker = [] {
-  Assets::RegisterChecker("materials", [](const nlohmann::json& doc, const std::string&) {
-    std::vector<std::string> errors;
-    MaterialDesc m;
-    ParseMaterial(doc, m, errors);
-    return errors;
-  });
-  return true;
-}();
-}  // namespace
+const bool kMaterialChecker = Assets::RegisterParser<MaterialDesc>("materials", ParseMaterial);
 
 }  // namespace nh

@@ -47,7 +47,11 @@ struct MaterialDesc {
   bool generated() const { return sprite.empty(); }
 };
 
+// Generating a texture at start-up is bounded: TextureWork estimates its pixel steps.
+constexpr double kMaxTextureWork = 1.5e8;
+
 bool ParseMaterial(const nlohmann::json& doc, MaterialDesc& out, std::vector<std::string>& errors);
+double TextureWork(const MaterialDesc& m);
 
 // The generated texture; repeats seamlessly in x.
 Bitmap GenerateTexture(const MaterialDesc& m);

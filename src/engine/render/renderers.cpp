@@ -1,5 +1,6 @@
 #include "engine/render/renderers.h"
 
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_scroll.h"
 
@@ -11,14 +12,26 @@ NH_COMPONENT(MeshRenderer, "mesh");
 void SpriteRenderer::describe(Describe<SpriteRenderer>& d) {
   d.field("sprite", &SpriteRenderer::sprite).field("color", &SpriteRenderer::color)
       .field("size", &SpriteRenderer::size).field("order", &SpriteRenderer::order)
-      .field("additive", &SpriteRenderer::additive);
+      .field("additive", &SpriteRenderer::additive)
+      .check([](const SpriteRenderer& s) -> std::string {
+        if (!(s.size.x > 0 && s.size.y > 0))
+          return "size must be above 0 both ways, is [" + NumberText(s.size.x) + ", " + NumberText(s.size.y) + "]";
+        return {};
+      });
 }
 
 void MeshRenderer::describe(Describe<MeshRenderer>& d) {
   d.field("material", &MeshRenderer::material).field("size", &MeshRenderer::size)
       .field("textureOffset", &MeshRenderer::textureOffset).field("color", &MeshRenderer::color)
       .field("order", &MeshRenderer::order).field("tiling", &MeshRenderer::tiling)
-      .field("scrollSpeed", &MeshRenderer::scrollSpeed);
+      .field("scrollSpeed", &MeshRenderer::scrollSpeed)
+      .check([](const MeshRenderer& m) -> std::string {
+        if (!(m.size.x > 0 && m.size.y > 0))
+          return "size must be above 0 both ways, is [" + NumberText(m.size.x) + ", " + NumberText(m.size.y) + "]";
+        if (!(m.tiling.x > 0 && m.tiling.y > 0))
+          return "tiling must be above 0 both ways, is [" + NumberText(m.tiling.x) + ", " + NumberText(m.tiling.y) + "]";
+        return {};
+      });
 }
 
 void MeshRenderer::onEnable() { world().system<MeshScrollSystem>().add(this); }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/json_read.h"
 #include "engine/data/assets.h"
 #include "engine/render/doc_reader.h"
 
@@ -24,27 +25,24 @@ void ParseVoice(DocReader& r, Voice& v, bool drumsAllowed) {
   for (auto& [n, k] : kWaves)
     if (w == n) v.wave = k;
   if (const auto* f = r.raw("freq")) {
-    bool good = false;
-    if (f->is_number()) { v.freqStart = v.freqEnd = f->get<float>(); good = true; }
-    else if (f->is_array() && f->size() == 2 && (*f)[0].is_number() && (*f)[1].is_number()) {
-      v.freqStart = (*f)[0].get<float>();
-      v.freqEnd = (*f)[1].get<float>();
-      good = true;
-    }
-    if (!good) r.error("freq", "expected Hz or [start Hz, end Hz]");
-    else if (!(v.freqStart >= 1 && v.freqStart <= 22000 && v.freqEnd >= 1 && v.freqEnd <= 22000))
-      r.error("freq", "must be within 1..22000 Hz");
+    std::string why;
+    bool shape = f->is_number() || (f->is_array() && f->size() == 2 && (*f)[0].is_number() && (*f)[1].is_number());
+    if (!shape) r.error("freq", "expected Hz or [start Hz, end Hz]");
+    else if (f->is_number() ? !JsonToFloat(*f, 1.f, 22000.f, v.freqStart, why)
+                            : !JsonToFloat((*f)[0], 1.f, 22000.f, v.freqStart, why) || !JsonToFloat((*f)[1], 1.f, 22000.f, v.freqEnd, why))
+      r.error("freq", "must be within 1..22000 Hz: " + why);
+    else if (f->is_number()) v.freqEnd = v.freqStart;
   }
   v.expSlide = r.choice("slide", "exp", {"exp", "linear"}) == "exp";
   v.duty = r.number("duty", 0.5f, 0.05f, 0.95f);
   if (const auto* e = r.raw("envelope")) {
+    float n[4] = {0, 0, 0, 0};
     bool good = e->is_array() && e->size() == 4;
-    for (size_t i = 0; good && i < 4; ++i) good = (*e)[i].is_number() && (*e)[i].get<float>() >= 0;
-    if (!good) r.error("envelope", "expected [attack s, decay s, sustain 0..1, release s], none negative");
-    else {
-      v.env = {(*e)[0].get<float>(), (*e)[1].get<float>(), (*e)[2].get<float>(), (*e)[3].get<float>()};
-      if (v.env.sustain > 1) r.error("envelope", "sustain must be within 0..1");
-    }
+    std::string why;
+    for (size_t i = 0; good && i < 4; ++i) good = JsonToFloat((*e)[i], 0.f, i == 2 ? 1.f : kMaxEnvelopeSeconds, n[i], why);
+    if (!e->is_array() || e->size() != 4) r.error("envelope", "expected [attack s, decay s, sustain 0..1, release s]");
+    else if (!good) r.error("envelope", "[attack 0..30 s, decay 0..30 s, sustain 0..1, release 0..30 s]: " + why);
+    else v.env = {n[0], n[1], n[2], n[3]};
   }
   v.noise = r.number("noise", 0.f, 0.f, 1.f);
   Vec2 vib = r.vec2("vibrato", {0, 0}, 0.f, 50.f);
@@ -239,50 +237,64 @@ bool ParseSound(const nlohmann::json& doc, SoundDesc& out, std::vector<std::stri
       }
   }
   r.finish();
+  if (r.ok() && errors.size() == before) {
+    // Every note is worked out sample by sample at load: a bound on the work keeps
+    // start-up short whatever the numbers say.
+    const double work = SynthesisSeconds(out);
+    if (!(work <= kMaxSynthesisSeconds))
+      r.error("", "takes " + NumberText(work) + " s of voices to synthesise, at most " + NumberText(kMaxSynthesisSeconds) +
+                      " are allowed (shorter notes, releases or fewer voices)");
+  }
   return r.ok() && errors.size() == before;
+}
+
+namespace {
+// Every note SynthesiseSound renders: onNote(voice, f0, f1, hold, release, first sample).
+template <class F>
+void ForEachNote(const SoundDesc& s, int rate, F&& onNote) {
+  if (!s.music) {
+    for (auto& v : s.voices) {
+      float dur = std::max(0.f, float(s.length) - v.delay);
+      float rel = std::min(v.env.release, dur);
+      onNote(v, v.freqStart, v.freqEnd, dur - rel, rel, long(std::lround(v.delay * rate)));
+    }
+    return;
+  }
+  const double step = 60.0 / s.bpm / 4.0;
+  const int total = s.bars * 16;
+  for (auto& t : s.tracks) {
+    const int n = int(t.steps.size());
+    if (n == 0) continue;
+    for (int k = 0; k < total; ++k) {
+      const std::string& tok = t.steps[size_t(k % n)];
+      if (tok == "." || tok == "-") continue;
+      int len = 1;
+      while (len < n && t.steps[size_t((k + len) % n)] == "-") ++len;
+      float f = tok == "x" ? t.voice.freqStart : NoteFrequency(tok);
+      float ratio = t.voice.freqStart > 0 ? t.voice.freqEnd / t.voice.freqStart : 1.f;
+      float hold = float(len * step * t.gate);
+      onNote(t.voice, f, f * ratio, hold, t.voice.env.release, long(std::lround(k * step * rate)));
+    }
+  }
+}
+}  // namespace
+
+double SynthesisSeconds(const SoundDesc& s) {
+  double sum = s.length;  // the mix itself is passed over once more
+  ForEachNote(s, 44100, [&](const Voice&, float, float, float hold, float release, long) { sum += double(hold) + double(release); });
+  return sum;
 }
 
 std::vector<float> SynthesiseSound(const SoundDesc& s, int rate) {
   std::vector<float> out(size_t(std::lround(double(s.length) * rate)), 0.f);
   uint32_t seed = 1;
-  if (!s.music) {
-    for (auto& v : s.voices) {
-      float dur = std::max(0.f, float(s.length) - v.delay);
-      float rel = std::min(v.env.release, dur);
-      RenderNote(v, v.freqStart, v.freqEnd, dur - rel, rel, rate, out, long(std::lround(v.delay * rate)), false, seed++);
-    }
-  } else {
-    const double step = 60.0 / s.bpm / 4.0;
-    const int total = s.bars * 16;
-    for (auto& t : s.tracks) {
-      const int n = int(t.steps.size());
-      if (n == 0) continue;
-      for (int k = 0; k < total; ++k) {
-        const std::string& tok = t.steps[size_t(k % n)];
-        if (tok == "." || tok == "-") continue;
-        int len = 1;
-        while (len < n && t.steps[size_t((k + len) % n)] == "-") ++len;
-        float f = tok == "x" ? t.voice.freqStart : NoteFrequency(tok);
-        float ratio = t.voice.freqStart > 0 ? t.voice.freqEnd / t.voice.freqStart : 1.f;
-        float hold = float(len * step * t.gate);
-        RenderNote(t.voice, f, f * ratio, hold, t.voice.env.release, rate, out, long(std::lround(k * step * rate)), true, seed++);
-      }
-    }
-  }
+  ForEachNote(s, rate, [&](const Voice& v, float f0, float f1, float hold, float release, long at) {
+    RenderNote(v, f0, f1, hold, release, rate, out, at, s.music, seed++);
+  });
   Finish(out, s.volume);
   return out;
 }
 
-namespace {
-const bool kSoundChecker = [] {
-  Assets::RegisterChecker("sounds", [](const nlohmann::json& doc, const std::string&) {
-    std::vector<std::string> errors;
-    SoundDesc s;
-    ParseSound(doc, s, errors);
-    return errors;
-  });
-  return true;
-}();
-}  // namespace
+const bool kSoundChecker = Assets::RegisterParser<SoundDesc>("sounds", ParseSound);
 
 }  // namespace nh

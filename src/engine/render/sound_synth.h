@@ -57,7 +57,15 @@ struct SoundDesc {
   std::vector<Track> tracks;
 };
 
+// Bounds that keep synthesis at start-up short: each envelope time, and the sum over
+// every note of the seconds it sounds (plus the length of the mix).
+constexpr float kMaxEnvelopeSeconds = 30.f;
+constexpr double kMaxSynthesisSeconds = 300.0;
+
 bool ParseSound(const nlohmann::json& doc, SoundDesc& out, std::vector<std::string>& errors);
+
+// Seconds of voices that synthesising the sound works out, sample by sample.
+double SynthesisSeconds(const SoundDesc& s);
 
 // Mono samples in -1..1 at the given rate: exactly round(length * rate) of them. Music
 // wraps its release tails round to the start so the loop has no seam.

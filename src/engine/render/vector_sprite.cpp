@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/data/assets.h"
 #include "engine/render/blur.h"
 #include "engine/render/doc_reader.h"
@@ -28,14 +29,18 @@ bool ParseShape(const nlohmann::json& j, const std::string& where, SpriteShape& 
     size_t want = r.has("circle") ? 3 : 4;
     const auto* v = r.raw(key);
     bool good = v->is_array() && v->size() == want;
+    float n[4] = {0, 0, 0, 0};
+    std::string why;
     for (size_t i = 0; good && i < want; ++i) good = (*v)[i].is_number();
     if (!good) {
       r.error(key, want == 3 ? "expected [cx, cy, r]" : "expected [cx, cy, rx, ry]");
     } else {
+      for (size_t i = 0; good && i < want; ++i) good = JsonToFloat((*v)[i], -1e4f, 1e4f, n[i], why);
+      if (!good) r.error(key, why);
       s.kind = want == 3 ? SpriteShape::Kind::Circle : SpriteShape::Kind::Ellipse;
-      s.centre = {(*v)[0].get<float>(), (*v)[1].get<float>()};
-      s.radius = {(*v)[2].get<float>(), (*v)[want - 1].get<float>()};
-      if (!(s.radius.x > 0 && s.radius.y > 0)) r.error(key, "radius must be above 0");
+      s.centre = {n[0], n[1]};
+      s.radius = {n[2], n[want - 1]};
+      if (good && !(s.radius.x > 0 && s.radius.y > 0)) r.error(key, "radius must be above 0");
     }
   }
   if (auto c = r.color("fill")) { s.hasFill = true; s.fill = *c; }
@@ -125,8 +130,47 @@ bool ParseVectorSprite(const nlohmann::json& doc, VectorSprite& out, std::vector
   }
   bool anyGlow = std::any_of(out.shapes.begin(), out.shapes.end(), [](const SpriteShape& s) { return s.glow > 0; });
   if (anyGlow && out.glowRadius <= 0) r.error("glow", "shapes glow but the sprite's glow reach is 0");
+  // Each shape is worked out for every pixel it covers, polygons once per corner:
+  // bounds on both keep rasterising at the largest size well under a second.
+  const float across = std::max(out.size.x, out.size.y);
+  if (out.glowRadius > across / 3)
+    r.error("glow", "reaches " + NumberText(out.glowRadius) + ", more than a third of the sprite's size " + NumberText(across));
+  for (auto& s : out.shapes)
+    if (s.hasLine && s.width > across / 3)
+      r.error("shapes", "an outline " + NumberText(s.width) + " wide is wider than a third of the sprite");
+  if (r.ok() && errors.size() == before) {
+    const double work = RasterWork(out);
+    if (!(work <= kMaxRasterWork))
+      r.error("shapes", "take about " + NumberText(std::round(work)) + " pixel steps to draw at the largest size, at most " +
+                            NumberText(kMaxRasterWork) + " are allowed (fewer or smaller shapes, fewer corners)");
+  }
   r.finish();
   return r.ok() && errors.size() == before;
+}
+
+double RasterWork(const VectorSprite& s) {
+  // At the largest raster size in the design's own proportions: each shape is worked
+  // out over its box (with its outline), once per corner for polygons; glow adds a
+  // pass over the shape and three blurs of the whole picture.
+  const double perUnit = kMaxSpriteRaster / std::max(1e-6, double(std::max(s.size.x, s.size.y)));
+  const double pad = 3 * s.glowRadius * perUnit / 2;
+  const double W = s.size.x * perUnit + 2 * pad, H = s.size.y * perUnit + 2 * pad;
+  double sum = 0;
+  bool glows = false;
+  for (const SpriteShape& sh : s.shapes) {
+    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+    if (sh.kind == SpriteShape::Kind::Polygon) {
+      for (Vec2 p : sh.points) x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)), y1 = std::max(y1, double(p.y));
+    } else {
+      x0 = sh.centre.x - sh.radius.x, x1 = sh.centre.x + sh.radius.x, y0 = sh.centre.y - sh.radius.y, y1 = sh.centre.y + sh.radius.y;
+    }
+    const double m = sh.hasLine ? sh.width / 2 : 0;
+    const double w = std::min(W, (x1 - x0 + 2 * m) * perUnit + 4), h = std::min(H, (y1 - y0 + 2 * m) * perUnit + 4);
+    const double perPixel = sh.kind == SpriteShape::Kind::Polygon ? double(sh.points.size()) : 8.0;
+    sum += std::max(0.0, w) * std::max(0.0, h) * (perPixel + 2 + (sh.glow > 0 ? 1 : 0));
+    glows |= sh.glow > 0;
+  }
+  return sum + (glows ? 12 * W * H : 0) + 4 * W * H;
 }
 
 SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH) {
@@ -134,13 +178,18 @@ SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH) {
   boxW = std::clamp(boxW, 1, kMaxSpriteRaster);
   boxH = std::clamp(boxH, 1, kMaxSpriteRaster);
   const float sx = boxW / s.size.x, sy = boxH / s.size.y, su = 0.5f * (sx + sy);
+  // A sprite drawn far larger one way than its design would need a margin many
+  // times the box: outlines and glow are held to the reach the parser allows at the
+  // design's own proportions (a third of the sprite).
+  const float reach = float(std::max(boxW, boxH)) / 6.f + 2.f;
+  const float lineCap = reach;
   float maxHalf = 0;
   bool glows = false;
   for (auto& sh : s.shapes) {
-    if (sh.hasLine) maxHalf = std::max(maxHalf, sh.width * 0.5f * su);
+    if (sh.hasLine) maxHalf = std::max(maxHalf, std::min(sh.width * 0.5f * su, lineCap));
     glows |= sh.glow > 0;
   }
-  int blur = glows ? std::max(1, int(std::lround(s.glowRadius * su / 2.f))) : 0;
+  int blur = glows ? std::max(1, int(std::lround(std::min(s.glowRadius * su / 2.f, reach)))) : 0;
   int pad = int(std::ceil(maxHalf)) + 3 * blur + 2;
   out.padX = out.padY = pad;
   out.boxW = boxW;
@@ -150,7 +199,7 @@ SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH) {
 
   std::vector<PixelShape> shapes;
   for (auto& sh : s.shapes) {
-    PixelShape ps{&sh, {}, {}, {}, sh.hasLine ? std::max(0.5f, sh.width * 0.5f * su) : 0.f, 0, 0, 0, 0};
+    PixelShape ps{&sh, {}, {}, {}, sh.hasLine ? std::max(0.5f, std::min(sh.width * 0.5f * su, lineCap)) : 0.f, 0, 0, 0, 0};
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     if (sh.kind == SpriteShape::Kind::Polygon) {
       for (auto p : sh.points) {
@@ -231,16 +280,6 @@ SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH) {
   return out;
 }
 
-namespace {
-const bool kSpriteChecker = [] {
-  Assets::RegisterChecker("sprites", [](const nlohmann::json& doc, const std::string&) {
-    std::vector<std::string> errors;
-    VectorSprite s;
-    ParseVectorSprite(doc, s, errors);
-    return errors;
-  });
-  return true;
-}();
-}  // namespace
+const bool kSpriteChecker = Assets::RegisterParser<VectorSprite>("sprites", ParseVectorSprite);
 
 }  // namespace nh

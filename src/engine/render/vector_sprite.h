@@ -52,8 +52,11 @@ struct SpriteRaster {
   int boxW = 0, boxH = 0;
 };
 SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH);
+double RasterWork(const VectorSprite& s);
 
 // The largest box edge a sprite is ever rasterised at.
 constexpr int kMaxSpriteRaster = 1024;
+// Rasterising at the largest size is bounded: RasterWork estimates its pixel steps.
+constexpr double kMaxRasterWork = 3.5e8;
 
 }  // namespace nh

@@ -26,13 +26,27 @@ SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
   if (!file_.empty()) load();
 }
 
+void SettingsStore::say(const std::string& note) {
+  note_ = note;
+  if (log) log(note_);
+  else std::fprintf(stderr, "%s\n", note_.c_str());
+}
+
 void SettingsStore::load() {
   std::error_code ec;
-  if (!fs::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
+  const fs::file_status st = fs::status(file_, ec);
+  if (!fs::exists(st)) return;
+  // A folder, a pipe or a device is nothing to read, and no file to replace either.
+  if (!fs::is_regular_file(st)) {
+    memoryOnly_ = true;
+    say("settings: " + file_.string() + " is not a regular file; settings are kept in memory only");
+    return;
+  }
   std::string problem;
   std::map<std::string, int> read;
+  std::ifstream in(file_, std::ios::binary);
   if (!in) problem = "cannot be read";
+  else if (fs::file_size(file_, ec) > kMaxFileBytes) problem = "is larger than any settings file";
   std::string line;
   int n = 0;
   while (problem.empty() && std::getline(in, line)) {
@@ -56,14 +70,20 @@ void SettingsStore::load() {
   fs::path aside = file_;
   aside += ".corrupt";
   for (int i = 1; fs::exists(aside, ec); ++i) { aside = file_; aside += ".corrupt" + std::to_string(i); }
+  in.close();
   fs::rename(file_, aside, ec);
-  note_ = "settings: " + file_.string() + " " + problem + "; kept as " + aside.string() + ", starting with empty settings";
-  if (log) log(note_);
-  else std::fprintf(stderr, "%s\n", note_.c_str());
+  if (ec) {
+    // Writing now would replace the only copy: this run keeps its settings to itself.
+    memoryOnly_ = true;
+    say("settings: " + file_.string() + " " + problem + "; it could not be kept aside (" + ec.message() +
+        "), so it is left as it is and settings are kept in memory only");
+    return;
+  }
+  say("settings: " + file_.string() + " " + problem + "; kept as " + aside.string() + ", starting with empty settings");
 }
 
 bool SettingsStore::save() {
-  if (file_.empty()) return true;
+  if (file_.empty() || memoryOnly_) return true;
   std::error_code ec;
   if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
   fs::path tmp = file_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 #include "engine/ui/keys.h"
 #include "engine/ui/ui_system.h"
@@ -72,7 +73,13 @@ void Canvas::setWidth(float w) {
 
 void Text::describe(Describe<Text>& d) {
   d.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color)
-      .field("align", &Text::align).field("order", &Text::order);
+      .field("align", &Text::align).field("order", &Text::order)
+      .check([](const Text& t) -> std::string {
+        if (!(t.fontSize > 0)) return "fontSize must be above 0, is " + NumberText(t.fontSize);
+        if (t.align != "left" && t.align != "center" && t.align != "right")
+          return "align \"" + t.align + "\" is not left, center or right";
+        return {};
+      });
 }
 
 void Image::describe(Describe<Image>& d) {
@@ -84,7 +91,12 @@ void Button::describe(Describe<Button>& d) {
       .field("onClick", &Button::onClick)
       .field("onPress", &Button::onPress)
       .field("onRelease", &Button::onRelease)
-      .field("keys", &Button::keys);
+      .field("keys", &Button::keys)
+      .check([](const Button& b) -> std::string {
+        for (auto& k : b.keys)
+          if (!IsKeyName(k)) return "key \"" + k + "\" is not a key name";
+        return {};
+      });
 }
 
 namespace {

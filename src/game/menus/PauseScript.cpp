@@ -1,8 +1,16 @@
 #include "game/menus/PauseScript.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio_source.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "game/common.h"
+#include "game/flow/Initiate.h"
+#include "game/flow/InsertHighscore.h"
 #include "game/player/DpadHandler.h"
+#include "game/player/PlayerShooting.h"
+#include "game/state/clicksfx.h"
 
 namespace nh::game {
 
@@ -13,18 +21,30 @@ void PauseScript::describe(Describe<PauseScript>& d) {
       .staticField("DpadStatic", &DpadStatic).staticField("JoyStatic", &JoyStatic)
       .staticField("PauseBtnStatic", &PauseBtnStatic).staticField("StickStatic", &StickStatic)
       .staticField("keysOn", &keysOn);
-  d.field("Joystick", &PauseScript::Joystick).field("Stick", &PauseScript::Stick)
+  d.field("PauseScreen", &PauseScript::PauseScreen).field("PauseFrame", &PauseScript::PauseFrame)
+      .field("Joystick", &PauseScript::Joystick).field("Stick", &PauseScript::Stick)
       .field("FireButton", &PauseScript::FireButton).field("FireDummy", &PauseScript::FireDummy)
-      .field("BombButton", &PauseScript::BombButton).field("ControlSwitch", &PauseScript::ControlSwitch)
-      .field("SwitchButton", &PauseScript::SwitchButton).field("Dpad", &PauseScript::Dpad)
-      .field("AdObject", &PauseScript::AdObject)
+      .field("BombButton", &PauseScript::BombButton).field("SoundButton", &PauseScript::SoundButton)
+      .field("ControlSwitch", &PauseScript::ControlSwitch).field("ExitBtn", &PauseScript::ExitBtn)
+      .field("SwitchButton", &PauseScript::SwitchButton).field("ResumeButton", &PauseScript::ResumeButton)
+      .field("Dpad", &PauseScript::Dpad).field("ExitDialogue", &PauseScript::ExitDialogue)
+      .field("BGM", &PauseScript::BGM).field("AdObject", &PauseScript::AdObject)
+      .field("exitbg", &PauseScript::exitbg).field("exityes", &PauseScript::exityes)
+      .field("exitno", &PauseScript::exitno).field("exittxt", &PauseScript::exittxt)
+      .field("PauseHeader", &PauseScript::PauseHeader)
       .field("FireRightSide", &PauseScript::FireRightSide).field("FireLeftSide", &PauseScript::FireLeftSide)
       .field("BombRightSide", &PauseScript::BombRightSide).field("BombLeftSide", &PauseScript::BombLeftSide)
       .field("DpadRightSide", &PauseScript::DpadRightSide).field("DpadLeftSide", &PauseScript::DpadLeftSide)
       .field("JoyRightSide", &PauseScript::JoyRightSide).field("JoyLeftSide", &PauseScript::JoyLeftSide)
+      .field("SoundOn", &PauseScript::SoundOn).field("SoundOff", &PauseScript::SoundOff)
       .field("JoyIco", &PauseScript::JoyIco).field("DpadIco", &PauseScript::DpadIco)
       .field("LeftSide", &PauseScript::LeftSide).field("RightSide", &PauseScript::RightSide)
-      .field("joymode", &PauseScript::joymode);
+      .field("joymode", &PauseScript::joymode).field("openexit", &PauseScript::openexit)
+      .field("PauseOn", &PauseScript::PauseOn).field("resumeOnceBitch", &PauseScript::resumeOnceBitch);
+  d.method("OnPause", &PauseScript::OnPause).method("OnResume", &PauseScript::OnResume)
+      .method("ExitButton", &PauseScript::ExitButton).method("ExitNo", &PauseScript::ExitNo)
+      .method("ExitYes", &PauseScript::ExitYes).method("JoyOn", &PauseScript::JoyOn)
+      .method("OnSideChange", &PauseScript::OnSideChange).method("OnSoundBtn", &PauseScript::OnSoundBtn);
 }
 
 namespace {
@@ -124,6 +144,186 @@ void PauseScript::onStart() {
   publishHandles(false);
 }
 
-void PauseScript::onUpdate() { publishHandles(true); }
+bool PauseScript::HeaderFor(const std::string& scene, std::string& out) {
+  if (scene.size() < 5) return false;
+  out = scene.substr(0, 5) + " - " + scene.substr(5);
+  return true;
+}
+
+namespace {
+Entity* Live(EntityRef& r) { return r.get(); }
+void FadeAlpha(const EntityRef& r, float a, float seconds) {
+  if (Entity* e = r.get())
+    if (auto* g = e->get<Graphic>()) g->crossFadeAlpha(a, seconds, true);
+}
+AudioSource* Music(const EntityRef& r) {
+  Entity* e = r.get();
+  return e ? e->get<AudioSource>() : nullptr;
+}
+// The run's ad switch lives with the continue screen; the pause exit only reads it.
+bool NoAds() {
+  for (const StaticInfo& s : Registry::instance().statics())
+    if (s.name == "ContinueScript.NO_ADS") {
+      nlohmann::json v;
+      s.write(v);
+      return v.is_boolean() && v.get<bool>();
+    }
+  return false;
+}
+}  // namespace
+
+void PauseScript::onUpdate() {
+  publishHandles(true);
+  if (!Live(BGM)) {
+    Entity* m = world().find("BGM");
+    BGM = m ? EntityRef(m) : EntityRef();
+  }
+  if (BackPressed(world())) {
+    if (!PauseOn && keysOn) OnPause();
+    else if (PauseOn && openexit) ExitNo();
+  }
+
+  struct Slide { EntityRef* e; float shown, hidden; };
+  const Slide slides[] = {{&PauseFrame, 30, -60},    {&ControlSwitch, 16, -78}, {&SoundButton, 16, -78},
+                          {&SwitchButton, 40, -54},  {&ExitBtn, 40, -54},       {&PauseHeader, 29, -65},
+                          {&ResumeButton, 69, -25}};
+  if (PauseOn) {
+    SetActive(PauseScreen, true);
+    for (const Slide& s : slides)
+      if (Entity* e = s.e->get(); e && e->anchoredPosition().x < s.shown) e->translate({0.7f, 0, 0});
+  } else {
+    for (const Slide& s : slides)
+      if (Entity* e = s.e->get(); e && e->anchoredPosition().x > s.hidden) e->translate({-0.7f, 0, 0});
+    Entity* frame = PauseFrame.get();
+    if (frame && frame->anchoredPosition().x < -35 && resumeOnceBitch) {
+      Resume();
+      resumeOnceBitch = false;
+    }
+  }
+
+  if (Entity* eb = exitbg.get()) {
+    Vec3 s = eb->localScale();
+    if (openexit) {
+      if (s.y < 0.85f) s.y += 0.06f;
+      eb->setLocalScale(s);
+    } else {
+      if (s.y > 0) s.y -= 0.06f;
+      eb->setLocalScale(s);
+      if (s.y <= 0) SetActive(ExitDialogue, false);
+    }
+  }
+
+  std::string header;
+  if (Entity* h = PauseHeader.get())
+    if (auto* t = h->get<Text>(); t && HeaderFor(world().sceneName(), header)) t->text = header;
+}
+
+void PauseScript::onAppPause(bool paused) {
+  if (paused && !PauseOn && keysOn) OnPause();
+}
+
+void PauseScript::OnPause() {
+  world().setTimeScale(0);
+  PauseOn = true;
+  resumeOnceBitch = true;
+  clicksfx::PlayClick();
+  if (AudioSource* m = Music(BGM)) m->pause();
+  SetEnabled<Button>(&entity(), false);
+  SetEnabled<Image>(&entity(), false);
+  SetActive(PauseScreen, true);
+  SetPicture(SoundButton, MasterVolume() == 1.0f ? SoundOn : SoundOff);
+  DisbableKeys(world());
+  FadeAlpha(exittxt, 0, 0);
+  if (Entity* eb = exitbg.get()) eb->setLocalScale({1, 0, 1});
+}
+
+void PauseScript::OnResume() {
+  PauseOn = false;
+  clicksfx::PlayClick();
+}
+
+void PauseScript::Resume() {
+  world().setTimeScale(1);
+  if (AudioSource* m = Music(BGM)) m->resume();
+  SetEnabled<Button>(&entity(), true);
+  SetEnabled<Image>(&entity(), true);
+  SetActive(PauseScreen, false);
+  SetInteractable(BombButton, true);
+  EnableKeys(world());
+  PlayerShooting::firee = false;
+}
+
+void PauseScript::setScreenButtons(bool on) {
+  for (const EntityRef* r : {&ExitBtn, &SoundButton, &ControlSwitch, &SwitchButton, &ResumeButton})
+    SetInteractable(*r, on);
+}
+
+void PauseScript::ExitButton() {
+  SetActive(ExitDialogue, true);
+  for (const EntityRef* r : {&exitno, &exityes, &exittxt}) FadeAlpha(*r, 0, 0);
+  clicksfx::PlayClick();
+  setScreenButtons(false);
+  for (const EntityRef* r : {&exittxt, &exitno, &exityes}) FadeAlpha(*r, 1, 0.8f);
+  openexit = true;
+}
+
+void PauseScript::ExitNo() {
+  openexit = false;
+  clicksfx::PlayClick();
+  setScreenButtons(true);
+  for (const EntityRef* r : {&exittxt, &exitno, &exityes}) FadeAlpha(*r, 0, 0.3f);
+}
+
+void PauseScript::ExitYes() {
+  clicksfx::PlayClick();
+  InsertHighscore(world());
+  // The interstitial belongs to the ad behaviours on the click-sound entity; without
+  // them (or without that entity) the exit goes on without an advertisement.
+  if (!NoAds())
+    if (Entity* ad = AdObject.get(); ad && Registry::instance().hasMethod("AdmobInterstital.ShowInterstitialOnPause"))
+      Registry::instance().invoke(*ad, "AdmobInterstital.ShowInterstitialOnPause");
+  world().setTimeScale(1);
+  for (const char* name : {"ControlCam", "VarHandler", "ClickSFX"})
+    if (Entity* e = world().find(name)) world().destroy(e);
+  Initiate::Fade(world(), "Main", Color::Black(), 5);
+}
+
+void PauseScript::JoyOn() {
+  clicksfx::PlayClick();
+  if (joymode) {
+    joymode = false;
+    SetSetting(world(), "controlmode", 1);
+    SetActive(Joystick, false);
+    SetActive(Dpad, true);
+    SetPicture(ControlSwitch, DpadIco);
+  } else {
+    joymode = true;
+    SetSetting(world(), "controlmode", 0);
+    SetActive(Joystick, true);
+    SetActive(Dpad, false);
+    SetPicture(ControlSwitch, JoyIco);
+  }
+}
+
+void PauseScript::OnSideChange() {
+  clicksfx::PlayClick();
+  if (GetSetting(world(), "controlside") != 0) {
+    DefaultSide();
+    SetPicture(SwitchButton, LeftSide);
+  } else {
+    InvertedSide();
+    SetPicture(SwitchButton, RightSide);
+  }
+}
+
+void PauseScript::OnSoundBtn() {
+  if (MasterVolume() == 1.0f) {
+    SetMasterVolume(world(), 0);
+    SetPicture(SoundButton, SoundOff);
+  } else if (MasterVolume() == 0.0f) {
+    SetMasterVolume(world(), 1);
+    SetPicture(SoundButton, SoundOn);
+  }
+}
 
 }  // namespace nh::game

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/dump.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/ui/ui.h"
 
 namespace nh {
 
@@ -30,8 +32,11 @@ class DataProbe : public Behaviour {
     d.field("count", &DataProbe::count).field("speed", &DataProbe::speed).field("flag", &DataProbe::flag)
         .field("label", &DataProbe::label).field("offset", &DataProbe::offset).field("spot", &DataProbe::spot)
         .field("tint", &DataProbe::tint).field("target", &DataProbe::target).field("peer", &DataProbe::peer)
-        .field("spawn", &DataProbe::spawn).field("look", &DataProbe::look).field("list", &DataProbe::list);
+        .field("spawn", &DataProbe::spawn).field("look", &DataProbe::look).field("list", &DataProbe::list)
+        .method("Ping", &DataProbe::Ping);
   }
+  int pings = 0;
+  void Ping() { ++pings; }
   // References are resolved before any creation hook runs.
   void onCreate() override {
     created = true;
@@ -255,6 +260,94 @@ TEST(Loader, SceneReferencesAndValuesOfEveryKind) {
   EXPECT_TRUE(w->flag);
   EXPECT_EQ(w->speed, 2);
 }
+
+// An instance's value replaces its template's whole, references and lists included:
+// what the template parked for its own value must not land in the replacement (or
+// in the storage the replacement freed).
+struct ReplacedCase {
+  const char* instance;
+  std::vector<const char*> clicks;  // the targets of the button's list, in order
+  const char* target;               // DataProbe.target and .peer on the instance's top ("" for none)
+  const char* peer;
+};
+
+class ReplacedValues : public ::testing::TestWithParam<ReplacedCase> {};
+
+TEST_P(ReplacedValues, TheInstanceValueWinsWhole) {
+  const ReplacedCase& c = GetParam();
+  Loader l;
+  ASSERT_TRUE(l.w.loadSceneNow("Replaced")) << l.all();
+  Entity* top = l.w.find(c.instance);
+  ASSERT_NE(top, nullptr);
+  const Button* b = top->get<Button>();
+  ASSERT_NE(b, nullptr);
+  std::vector<std::string> got;
+  for (auto& e : b->onClick) got.push_back(e.target ? e.target->name() : "(none)");
+  EXPECT_EQ(got, std::vector<std::string>(c.clicks.begin(), c.clicks.end()));
+  DataProbe* p = top->get<DataProbe>();
+  EXPECT_EQ(p->target ? p->target->name() : "", c.target);
+  EXPECT_EQ(p->peer ? p->peer->entity().name() : "", c.peer);
+  // Each click reaches the entries' own targets.
+  const_cast<Button*>(b)->fireClick();
+  for (const char* name : c.clicks) EXPECT_GT(top->findPath(name)->get<DataProbe>()->pings, 0) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacedValues,
+                         ::testing::Values(ReplacedCase{"Longer", {"Bell", "Horn", "Lamp", "Bell"}, "Lamp", "Lamp"},
+                                           ReplacedCase{"ByComponent", {"Horn", "Bell", "Horn"}, "Lamp", "Lamp"},
+                                           ReplacedCase{"Emptied", {}, "", ""},
+                                           ReplacedCase{"Retargeted", {"Lamp"}, "Horn", "Bell"}),
+                         [](const auto& i) { return std::string(i.param.instance); });
+
+// Chains of templates without a cycle build up to the limits; one past them is an
+// error saying which limit, not a guess at a cycle.
+struct ChainCase {
+  const char* name;
+  int length;
+  bool asChild;       // each template holds the next as a child, else its top is an instance of it
+  const char* error;  // nullptr: builds
+};
+
+class TemplateChains : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(TemplateChains, BuildUpToTheLimits) {
+  const ChainCase& c = GetParam();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("nh_chain_" + std::string(c.name));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "templates");
+  for (int i = 0; i < c.length; ++i) {
+    std::string next = i + 1 < c.length ? "\"t" + std::to_string(i + 1) + "\"" : "";
+    std::string body = next.empty() ? R"({"name": "Last"})"
+                       : c.asChild  ? R"({"name": "T", "children": [{"template": )" + next + "}]}"
+                                    : R"({"template": )" + next + "}";
+    std::ofstream(dir / "templates" / ("t" + std::to_string(i) + ".json")) << body;
+  }
+  Assets assets{{dir, kRoot}};
+  World w;
+  assets.attach(w);
+  std::vector<std::string> errors;
+  w.errorSink = [&](const std::string& l) { errors.push_back(l); };
+  Entity* e = w.instantiate(TemplateRef{"t0"});
+  std::filesystem::remove_all(dir);
+  if (!c.error) {
+    ASSERT_NE(e, nullptr) << (errors.empty() ? "" : errors[0]);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(w.entityCount(), c.asChild ? size_t(c.length) : 1u);
+  } else {
+    EXPECT_EQ(e, nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    EXPECT_EQ(w.entityCount(), 0u) << "nothing of a refused template stays";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TemplateChains,
+                         ::testing::Values(ChainCase{"ThirtyThreeChildren", 33, true, nullptr},
+                                           ChainCase{"SixtyFourChildren", 64, true, nullptr},
+                                           ChainCase{"SixtyFiveChildren", 65, true, "entities nest deeper than 64 levels"},
+                                           ChainCase{"SixtyFourTops", 64, false, nullptr},
+                                           ChainCase{"SixtyFiveTops", 65, false, "templates nest deeper than 64 levels"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Loader, RunTimeInstantiateOfAMissingTemplateIsAnErrorLine) {
   Loader l;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -194,6 +198,62 @@ TEST(SettingsStore, KeysThatCannotBeStoredAreRefused) {
   EXPECT_TRUE(back.setAsideNote().empty()) << "a refused key never corrupts the file: " << back.setAsideNote();
   EXPECT_EQ(back.GetInt("Fine"), 2);
 }
+
+// Files the store can neither read nor keep aside: one line saying so, the values
+// live in memory, and whatever is at the path is left exactly as it was.
+struct UnusableCase {
+  const char* name;
+  std::function<fs::path(const fs::path& dir)> make;  // returns the settings path
+  const char* says;
+};
+
+class UnusableSettings : public ::testing::TestWithParam<UnusableCase> {};
+
+TEST_P(UnusableSettings, OneLineMemoryOnlyPathUntouched) {
+  const UnusableCase& c = GetParam();
+  TempDir t;
+  fs::path file = c.make(t.dir);
+  const auto before = t.files();
+  const std::string content = fs::is_regular_file(file) ? Read(file) : "";
+  std::vector<std::string> lines;
+  ::testing::internal::CaptureStderr();
+  SettingsStore s(file);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  s.log = [&](const std::string& l) { lines.push_back(l); };
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+  EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  EXPECT_NE(said.find("memory only"), std::string::npos) << said;
+  EXPECT_TRUE(s.memoryOnly());
+  s.SetInt("K", 3);
+  EXPECT_EQ(s.GetInt("K"), 3);
+  EXPECT_EQ(lines, std::vector<std::string>{}) << "said once already";
+  EXPECT_EQ(t.files(), before);
+  if (!content.empty()) {
+    EXPECT_EQ(Read(file), content);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableSettings,
+    ::testing::Values(
+        UnusableCase{"AFolder", [](const fs::path& d) { fs::create_directory(d / "settings"); return d / "settings"; },
+                     "not a regular file"},
+        UnusableCase{"APipe",
+                     [](const fs::path& d) {
+                       mkfifo((d / "pipe").c_str(), 0600);
+                       return d / "pipe";
+                     },
+                     "not a regular file"},
+        // A name at the length limit: the name it would be kept under is too long.
+        UnusableCase{"CannotBeKeptAside",
+                     [](const fs::path& d) {
+                       fs::path f = d / std::string(250, 's');
+                       Write(f, "this is not a setting\n");
+                       return f;
+                     },
+                     "could not be kept aside"}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace nh

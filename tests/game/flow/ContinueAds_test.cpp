@@ -163,7 +163,7 @@ TEST(ContinueWithAds, WithoutAdsTheOfferIsFreeAndARefusalGoesStraightHome) {
     c.seconds(2);
     c.press(press);
     c.seconds(2);
-    EXPECT_TRUE(c.callsSince(c.mark).empty()) << "no ad is asked for";
+    EXPECT_TRUE(c.showsSincePress().empty()) << "no ad is shown";
     EXPECT_EQ(c.scenes, Log{std::string(press) == "yes" ? "BareStage" : "Main"});
   }
 }

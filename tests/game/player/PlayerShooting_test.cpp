@@ -454,6 +454,7 @@ TEST_P(WeaponSoundsAcrossScenes, ShotsAndLaunchesStillSound) {
   ASSERT_EQ(g.w.sceneName(), GetParam().next);
   ASSERT_TRUE(guns) << "the run's guns came through";
   g.step();  // a HUD copy that came with the scene has its one frame, with its own sounds
+  guns->FireDown();  // the new controls' first resume lets go of fire, as every resume does
   mix->clearCalls();
   g.step(30);  // the new ship is in, the fire button still held
   ASSERT_NE(g.w.findWithTag("Player"), nullptr);

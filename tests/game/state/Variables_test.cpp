@@ -134,7 +134,8 @@ TEST(PersistentEntities, KeepEveryReferenceThroughAStageChange) {
     ASSERT_EQ(g.w.sceneName(), next);
     const auto after = refs();
     for (const auto& [key, target] : before) {
-      if (target.is_null()) continue;
+      // The music is each stage's own; the pause screen looks it up again in every scene.
+      if (target.is_null() || key.ends_with(" PauseScript.BGM")) continue;
       auto it = after.find(key);
       ASSERT_NE(it, after.end()) << key << " went with " << next;
       EXPECT_EQ(it->second, target) << key << " after loading " << next;

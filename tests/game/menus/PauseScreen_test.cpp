@@ -1,0 +1,265 @@
+// The pause screen of the shipped stage: opening at time scale 0, Resume exactly once per
+// pause, the back key's cases, the exit dialogue and leaving the run, the header, the
+// switches across pauses, and a focus loss.
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_source.h"
+#include "engine/settings/settings_store.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_test_support.h"
+#include "game/menus/PauseScript.h"
+#include "game/player/DpadHandler.h"
+#include "game/player/PlayerShooting.h"
+#include "game/state/Variables.h"
+
+namespace nh::game {
+namespace {
+
+using testing::GameWorld;
+
+struct PauseWorld : GameWorld {
+  SettingsStore store;
+  PauseWorld() {
+    w.setSettings(&store);
+    SetMasterVolume(w, 1);
+    EXPECT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(errors());
+    step(20);  // the controls' first resume has run, and the stage's let-go of held input (0.3 s)
+  }
+  ~PauseWorld() {
+    SetMasterVolume(w, 1);
+  }
+  Entity* at(const std::string& path) { return w.find("ControlCam")->findPath(path); }
+  PauseScript* pause() { return at("PauseButton")->get<PauseScript>(); }
+  void back() {
+    w.system<UiSystem>().keyDown("Escape");
+    w.system<UiSystem>().keyUp("Escape");
+    step();
+  }
+  void click(const std::string& path) {
+    w.system<UiSystem>().clickButton(*at(path)->get<Button>());
+    step();
+  }
+  // Frames until the game runs again, at most n.
+  int untilRunning(int n = 100) {
+    for (int f = 1; f <= n; ++f) {
+      step();
+      if (w.timeScale() == 1) return f;
+    }
+    return -1;
+  }
+};
+
+TEST(PauseScreen, OpensFrozenWithTheMusicPausedAndSlidesIn) {
+  PauseWorld g;
+  ASSERT_FALSE(g.at("PauseScreen")->activeSelf());
+  ASSERT_TRUE(PauseScript::keysOn);
+  g.click("PauseButton");
+  EXPECT_EQ(g.w.timeScale(), 0);
+  EXPECT_TRUE(g.pause()->PauseOn);
+  EXPECT_TRUE(g.at("PauseScreen")->activeSelf());
+  EXPECT_TRUE(g.w.find("BGM")->get<AudioSource>()->isPaused());
+  EXPECT_FALSE(PauseScript::keysOn);
+  EXPECT_FALSE(g.at("PauseButton")->get<Button>()->enabled()) << "the pause button hides";
+  g.step(30);
+  EXPECT_GE(g.at("PauseScreen/PauseFrame")->anchoredPosition().x, 30);
+  EXPECT_GE(g.at("PauseScreen/ResumeButton")->anchoredPosition().x, 69);
+  EXPECT_EQ(g.at("PauseScreen/PauseHeader")->get<Text>()->text, "Stage - 1");
+}
+
+TEST(PauseScreen, ResumeRunsExactlyOncePerPause) {
+  PauseWorld g;
+  for (int pause = 0; pause < 2; ++pause) {
+    SCOPED_TRACE(pause);
+    g.pause()->OnPause();
+    g.step(20);
+    PlayerShooting::firee = true;
+    g.click("PauseScreen/ResumeButton");
+    EXPECT_EQ(g.w.timeScale(), 0) << "frozen until the frame has slid out";
+    const int frames = g.untilRunning();
+    ASSERT_GT(frames, 1);
+    EXPECT_LT(g.at("PauseScreen/PauseFrame")->anchoredPosition().x, -35);
+    EXPECT_FALSE(PlayerShooting::firee);
+    EXPECT_TRUE(PauseScript::keysOn);
+    EXPECT_FALSE(g.at("PauseScreen")->activeSelf());
+    EXPECT_FALSE(g.w.find("BGM")->get<AudioSource>()->isPaused());
+    // A second Resume would switch the controls on again and let go of fire.
+    PauseScript::DisbableKeys(g.w);
+    PlayerShooting::firee = true;
+    g.step(30);
+    EXPECT_FALSE(PauseScript::keysOn);
+    EXPECT_TRUE(PlayerShooting::firee);
+    PauseScript::EnableKeys(g.w);
+  }
+}
+
+struct BackCase {
+  const char* name;
+  bool paused, dialogue, closing, keysOn;
+  bool pausedAfter, dialogueAfter;
+};
+void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
+class PauseBackKey : public ::testing::TestWithParam<BackCase> {};
+
+TEST_P(PauseBackKey, Cases) {
+  const BackCase& c = GetParam();
+  PauseWorld g;
+  if (c.paused || c.closing) {
+    g.pause()->OnPause();
+    g.step(20);
+  }
+  if (c.dialogue) {
+    g.pause()->ExitButton();
+    g.step(10);
+  }
+  if (c.closing) {
+    g.pause()->OnResume();
+    g.step();
+  }
+  if (!c.keysOn) PauseScript::DisbableKeys(g.w);
+  g.back();
+  EXPECT_EQ(g.pause()->PauseOn, c.pausedAfter);
+  EXPECT_EQ(g.pause()->openexit, c.dialogueAfter);
+  if (c.closing) {
+    EXPECT_EQ(g.w.timeScale(), 0) << "the back key never resumes";
+    EXPECT_GT(g.untilRunning(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PauseBackKey,
+    ::testing::Values(BackCase{"RunningOpens", false, false, false, true, true, false},
+                      BackCase{"LockedBetweenStagesDoesNothing", false, false, false, false, false, false},
+                      BackCase{"PausedNeverResumes", true, false, false, false, true, false},
+                      BackCase{"DialogueOpenClosesIt", true, true, false, false, true, false},
+                      BackCase{"DuringTheClosingSlideDoesNothing", false, false, true, false, false, false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(PauseScreen, Header) {
+  struct Case { const char* scene; bool set; const char* text; };
+  for (Case c : {Case{"Stage4", true, "Stage - 4"}, Case{"Stage1cont", true, "Stage - 1cont"},
+                 Case{"Stage", true, "Stage - "}, Case{"Main", false, ""}}) {
+    std::string out;
+    EXPECT_EQ(PauseScript::HeaderFor(c.scene, out), c.set) << c.scene;
+    EXPECT_EQ(out, c.text) << c.scene;
+  }
+}
+
+TEST(PauseScreen, ExitDialogueLocksTheScreenAndNoGivesItBack) {
+  PauseWorld g;
+  g.pause()->OnPause();
+  g.step(20);
+  g.click("PauseScreen/ExitBtn");
+  EXPECT_TRUE(g.pause()->openexit);
+  EXPECT_TRUE(g.at("PauseScreen/ExitDialogue")->activeSelf());
+  for (const char* b : {"ExitBtn", "SoundButton", "ControlSwitch", "SwitchButton", "ResumeButton"})
+    EXPECT_FALSE(g.at(std::string("PauseScreen/") + b)->get<Button>()->interactable) << b;
+  g.step(20);
+  const float open = g.at("PauseScreen/ExitDialogue/ExitBG")->localScale().y;
+  EXPECT_GE(open, 0.85f);
+  EXPECT_LT(open, 0.92f);
+  g.click("PauseScreen/ExitDialogue/ExitNo");
+  for (const char* b : {"ExitBtn", "SoundButton", "ControlSwitch", "SwitchButton", "ResumeButton"})
+    EXPECT_TRUE(g.at(std::string("PauseScreen/") + b)->get<Button>()->interactable) << b;
+  g.step(20);
+  EXPECT_FALSE(g.at("PauseScreen/ExitDialogue")->activeSelf());
+  EXPECT_EQ(g.w.timeScale(), 0) << "still paused";
+}
+
+TEST(PauseScreen, ExitYesRecordsTheScoreAndLeavesForTheMenu) {
+  PauseWorld g;
+  Variables::Score = 1234;
+  g.pause()->OnPause();
+  g.step(20);
+  g.pause()->ExitButton();
+  g.click("PauseScreen/ExitDialogue/ExitYes");
+  EXPECT_EQ(g.store.GetInt("Highscore"), 1234);
+  EXPECT_EQ(g.w.timeScale(), 1);
+  g.step();
+  for (const char* n : {"ControlCam", "VarHandler", "ClickSFX"}) EXPECT_EQ(g.w.find(n), nullptr) << n;
+  g.step(120);
+  EXPECT_EQ(g.w.sceneName(), "Main");
+}
+
+TEST(PauseScreen, SwitchingTheMovementControlAcrossPauses) {
+  PauseWorld g;
+  ASSERT_TRUE(g.pause()->joymode);
+  g.pause()->OnPause();
+  g.click("PauseScreen/ControlSwitch");
+  EXPECT_EQ(g.store.GetInt("controlmode"), 1);
+  EXPECT_TRUE(g.at("Dpad")->activeSelf());
+  EXPECT_FALSE(g.at("Joystick")->activeSelf());
+  EXPECT_EQ(g.at("PauseScreen/ControlSwitch")->get<Image>()->sprite.name, "icon_dpad");
+  g.pause()->OnResume();
+  ASSERT_GT(g.untilRunning(), 0);
+  EXPECT_FALSE(DpadHandler::disabled) << "the D-pad acts";
+  EXPECT_FALSE(g.at("Joystick")->activeSelf());
+
+  g.pause()->OnPause();
+  g.step();
+  EXPECT_TRUE(DpadHandler::disabled);
+  g.click("PauseScreen/ControlSwitch");
+  EXPECT_EQ(g.store.GetInt("controlmode"), 0);
+  EXPECT_TRUE(g.at("Joystick")->activeSelf());
+  g.pause()->OnResume();
+  ASSERT_GT(g.untilRunning(), 0);
+  EXPECT_TRUE(g.at("Joystick/Stick")->activeSelf()) << "its stick is switched on at resume";
+  EXPECT_FALSE(g.at("Dpad")->activeSelf());
+}
+
+TEST(PauseScreen, SideSwitchMovesBothMovementControlsAndIsStored) {
+  PauseWorld g;
+  auto placed = [&](const char* control, const char* ref) {
+    return g.at(control)->anchoredPosition() == g.at(ref)->anchoredPosition() &&
+           g.at(control)->rect().anchorMin == g.at(ref)->rect().anchorMin;
+  };
+  g.pause()->OnPause();
+  g.click("PauseScreen/SwitchButton");
+  EXPECT_EQ(g.store.GetInt("controlside"), 1);
+  EXPECT_TRUE(placed("FireButton", "FireLeftSide"));
+  EXPECT_TRUE(placed("SpecialButton", "BombLeftSide"));
+  EXPECT_TRUE(placed("Joystick", "JoyRightSide"));
+  EXPECT_TRUE(placed("Dpad", "DpadRightSide"));
+  EXPECT_EQ(g.at("PauseScreen/SwitchButton")->get<Image>()->sprite.name, "icon_side_right");
+  g.store.SetInt("controlside", 0);  // the store decides, not a field
+  g.click("PauseScreen/SwitchButton");
+  EXPECT_EQ(g.store.GetInt("controlside"), 1);
+}
+
+TEST(PauseScreen, SoundSwitch) {
+  struct Case { float volume; float after; const char* shown; };
+  for (Case c : {Case{1, 0, "icon_sound_off"}, Case{0, 1, "icon_sound_on"}, Case{0.5f, 0.5f, nullptr}}) {
+    SCOPED_TRACE(c.volume);
+    PauseWorld g;
+    SetMasterVolume(g.w, c.volume);
+    g.pause()->OnPause();
+    const std::string before = g.at("PauseScreen/SoundButton")->get<Image>()->sprite.name;
+    EXPECT_EQ(before, c.volume == 1 ? "icon_sound_on" : "icon_sound_off") << "shown as the pause opens";
+    g.click("PauseScreen/SoundButton");
+    EXPECT_EQ(MasterVolume(), c.after);
+    EXPECT_EQ(g.at("PauseScreen/SoundButton")->get<Image>()->sprite.name, c.shown ? c.shown : before);
+  }
+}
+
+TEST(PauseScreen, LosingFocusMidStagePauses) {
+  PauseWorld g;
+  g.w.notifyAppPause(true);
+  EXPECT_TRUE(g.pause()->PauseOn);
+  EXPECT_EQ(g.w.timeScale(), 0);
+  g.w.notifyAppPause(false);
+  g.step(5);
+  EXPECT_TRUE(g.pause()->PauseOn) << "coming back keeps the pause screen up";
+  g.w.notifyAppPause(true);
+  EXPECT_TRUE(g.pause()->PauseOn);
+}
+
+TEST(PauseScreen, FocusLossBetweenStagesLeavesTheControlsLocked) {
+  PauseWorld g;
+  PauseScript::DisbableKeys(g.w);
+  g.w.notifyAppPause(true);
+  EXPECT_FALSE(g.pause()->PauseOn);
+  EXPECT_EQ(g.w.timeScale(), 1);
+}
+
+}  // namespace
+}  // namespace nh::game

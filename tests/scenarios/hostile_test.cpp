@@ -1,0 +1,283 @@
+// Hostile data and options, through the program itself: each is refused with one
+// line saying what and where, and a non-zero exit; none crashes, hangs or wraps.
+// Every case is a small data folder written here (searched before the game's own
+// assets), the options to run with, and the fragments its line must show in order.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace nh {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Files = std::map<std::string, std::string>;  // path in the data folder -> content
+
+struct HostileCase {
+  HostileCase(const char* n, Files f, std::string a, std::vector<std::string> m, int code = 1,
+              std::function<void(Files&)> extra = nullptr, size_t count = 1)
+      : name(n), files(std::move(f)), args(std::move(a)), mentions(std::move(m)), exitCode(code), more(std::move(extra)),
+        lines(count) {}
+  const char* name;
+  Files files;
+  std::string args;                   // "@DATA@" is the case's folder
+  std::vector<std::string> mentions;  // on the one line, in this order
+  int exitCode;
+  std::function<void(Files&)> more;   // files too big to write out here
+  size_t lines;                       // each shows the mentions
+};
+
+// A scene with one root entity carrying the given JSON members.
+std::string Scene(const std::string& members) { return "[{\"name\": \"Root\", " + members + "}]"; }
+
+const char* const kCheck = "--check-data --data @DATA@";
+const char* const kRun = "--headless --data @DATA@ --scene Hostile --frames 3";
+
+std::vector<HostileCase> Cases() {
+  std::vector<HostileCase> c;
+  // ---- values of the wrong kind, and numbers no type can hold ----
+  c.push_back({"EventTargetNotAPath",
+               {{"scenes/Hostile.json", Scene(R"("rect": {}, "components": {"button": {"onClick": [{"target": 5, "method": "AudioSource.play"}]}})")}},
+               kCheck, {"scenes/Hostile.json", "Root", "Button.onClick[0].target", "expected a string, got int"}});
+  c.push_back({"EventEntryUnknownKey",
+               {{"scenes/Hostile.json", Scene(R"("rect": {}, "components": {"button": {"onClick": [{"method": "AudioSource.play", "traget": "."}]}})")}},
+               kCheck, {"scenes/Hostile.json", "Root", "onClick[0].traget", "unknown key"}});
+  c.push_back({"NumberBeyondADoubleInAScene",
+               {{"scenes/Hostile.json", "[{\"name\": \"Root\",\n  \"position\": [1e400, 0]}]"}},
+               kCheck, {"scenes/Hostile.json", "line 2, column 16", "1e400", "too large"}});
+  c.push_back({"NumberBeyondADoubleInATemplate",
+               {{"templates/hostile.json", R"({"name": "T", "behaviours": [{"type": "DamageHandler", "fields": {"health": -1e400}}]})"}},
+               kCheck, {"templates/hostile.json", "line 1", "-1e400", "too large"}});
+  c.push_back({"NumberBeyondADoubleInPhysics", {{"physics.json", R"({"ignore": [[1e400, 2]]})"}}, kCheck,
+               {"physics.json", "line 1, column 14", "1e400", "too large"}});
+  c.push_back({"IntFieldBeyondInt",
+               {{"scenes/Hostile.json", Scene(R"("behaviours": [{"type": "DamageHandler", "fields": {"health": 1e308}}])")}},
+               kCheck, {"scenes/Hostile.json", "Root", "DamageHandler.health", "1e+308 is outside -2147483648..2147483647"}});
+  c.push_back({"IntFieldWholeNumberBeyondInt",
+               {{"scenes/Hostile.json", Scene(R"("behaviours": [{"type": "DamageHandler", "fields": {"score": 4294967297}}])")}},
+               kCheck, {"scenes/Hostile.json", "Root", "DamageHandler.score", "4294967297 is outside"}});
+  c.push_back({"FloatFieldBeyondAFloat",
+               {{"scenes/Hostile.json", Scene(R"("behaviours": [{"type": "MoveBack", "fields": {"maxSpeed": 1e39}}])")}},
+               kCheck, {"scenes/Hostile.json", "Root", "MoveBack.maxSpeed", "1e+39 is outside"}});
+  c.push_back({"RepeatCountThatWouldWrap",
+               {{"scenes/Hostile.json", R"([{"name": "Row", "repeat": {"count": 4294967297, "step": [1, 0]}}])"}},
+               kCheck, {"scenes/Hostile.json", "Row", "repeat", "count: 4294967297 is outside 1..10000"}});
+  c.push_back({"LayerThatWouldWrap", {{"scenes/Hostile.json", Scene(R"("layer": 4294967296)")}}, kCheck,
+               {"scenes/Hostile.json", "Root", "layer", "4294967296 is outside 0..31"}});
+  // ---- positions, scales and sizes that physics and drawing cannot use ----
+  c.push_back({"PositionNearTheFloatLimit", {{"scenes/Hostile.json", Scene(R"("position": [3e38, 0])")}}, kCheck,
+               {"scenes/Hostile.json", "Root", "position", "3e+38 is outside -1000000..1000000"}});
+  c.push_back({"RowReachingBeyondTheWorld",
+               {{"scenes/Hostile.json", R"([{"name": "Row", "repeat": {"count": 10000, "step": [900000, 0]}}])"}},
+               kCheck, {"scenes/Hostile.json", "Row", "repeat.step", "beyond"}});
+  c.push_back({"ScaleZero", {{"scenes/Hostile.json", Scene(R"("scale": [0, 1])")}}, kCheck,
+               {"scenes/Hostile.json", "Root", "scale", "must not be 0"}});
+  c.push_back({"NegativeRectSize", {{"scenes/Hostile.json", Scene(R"("rect": {"size": [-5, 2]})")}}, kCheck,
+               {"scenes/Hostile.json", "Root", "rect.size", "width -5 is below 0"}});
+  c.push_back({"NegativeSpriteSize",
+               {{"scenes/Hostile.json", Scene(R"("components": {"sprite": {"sprite": "ship", "size": [1, -1]}})")}},
+               kCheck, {"scenes/Hostile.json", "Root", "sprite", "size must be above 0"}});
+  c.push_back({"ColliderUnknownShape", {{"scenes/Hostile.json", Scene(R"("components": {"collider": {"shape": "blob"}})")}},
+               kCheck, {"scenes/Hostile.json", "Root", "collider", "unknown shape \"blob\""}});
+  c.push_back({"ColliderRadiusZero",
+               {{"scenes/Hostile.json", Scene(R"("components": {"collider": {"shape": "circle", "radius": 0}})")}},
+               kCheck, {"scenes/Hostile.json", "Root", "collider", "radius must be above 0"}});
+  c.push_back({"ColliderEmptyBox",
+               {{"scenes/Hostile.json", Scene(R"("components": {"collider": {"shape": "box", "size": [0, 2]}})")}},
+               kCheck, {"scenes/Hostile.json", "Root", "collider", "box size must be above 0"}});
+  c.push_back({"ColliderNegativeBox",
+               {{"scenes/Hostile.json", Scene(R"("components": {"collider": {"shape": "box", "size": [-1, 2]}})")}},
+               kCheck, {"scenes/Hostile.json", "Root", "collider", "box size must be above 0"}});
+  c.push_back({"ColliderFlatPolygon",
+               {{"scenes/Hostile.json",
+                 Scene(R"("components": {"collider": {"shape": "polygon", "points": [[0, 0], [1, 1], [2, 2]]}})")}},
+               kCheck, {"scenes/Hostile.json", "Root", "collider", "no area"}});
+  // An instance that breaks its template's collider is named as the instance.
+  c.push_back({"ColliderBrokenByAnOverride",
+               {{"templates/hostile.json", R"({"name": "T", "components": {"collider": {"shape": "circle"}}})"},
+                {"scenes/Hostile.json", R"([{"template": "hostile", "name": "Broken", "fields": {"Collider.radius": -2}}])"}},
+               kCheck, {"scenes/Hostile.json", "Broken", "collider", "radius must be above 0"}});
+  // ---- physics.json ----
+  c.push_back({"PhysicsLayerOutOfRange", {{"physics.json", R"({"ignore": [[0, 40]]})"}}, kCheck,
+               {"physics.json", "ignore[0][1]", "40 is outside 0..31"}});
+  c.push_back({"PhysicsNotAnObject", {{"physics.json", R"([[0, 1]])"}}, kCheck, {"physics.json", "expected an object"}});
+  c.push_back({"PhysicsBrokenStopsTheStart",
+               {{"physics.json", R"({"ignore": [[0, 1, 2]]})"}, {"scenes/Hostile.json", "[]"}}, kRun,
+               {"physics.json", "ignore[0]", "3 entries"}});
+  // ---- sounds that would synthesise for ever ----
+  c.push_back({"SoundReleaseOfADay",
+               {{"sounds/hostile.json",
+                 R"({"type": "music", "bpm": 120, "bars": 1, "tracks": [{"wave": "sine", "notes": "A4", "envelope": [0, 0, 1, 100000]}]})"}},
+               kCheck, {"sounds/hostile.json", "tracks[0]", "envelope", "100000 is outside 0..30"}});
+  c.push_back({"SoundTooMuchWork",
+               {{"sounds/hostile.json",
+                 R"({"type": "music", "bpm": 30, "bars": 64, "tracks": [{"wave": "sine", "notes": "A4", "envelope": [0, 0, 1, 30]}]})"}},
+               kCheck, {"sounds/hostile.json", "takes", "s of voices to synthesise, at most 300"}});
+  c.push_back({"SpriteGlowReachingFar",
+               {{"sprites/hostile.json", R"({"size": [0.01, 0.01], "glow": 100, "shapes": [{"circle": [0, 0, 0.005], "fill": "#ffffff", "glow": 1}]})"}},
+               kCheck, {"sprites/hostile.json", "glow", "reaches 100, more than a third of the sprite's size 0.01"}});
+  c.push_back({"SpriteOfManyCorners", {}, kCheck,
+               {"sprites/hostile.json", "shapes", "pixel steps to draw at the largest size, at most 350000000"}, 1,
+               [](Files& f) {
+                 std::string poly;
+                 for (int i = 0; i < 1000; ++i) {
+                   const double a = i * 6.283185307 / 1000;
+                   poly += (i ? ", " : "") + std::to_string(0.5 * std::cos(a)) + ", " + std::to_string(0.5 * std::sin(a));
+                 }
+                 f["sprites/hostile.json"] = R"({"shapes": [{"poly": [)" + poly + R"(], "fill": "#ffffff"}]})";
+               }});
+  c.push_back({"TextureOfEndlessStars",
+               {{"materials/hostile.json",
+                 R"({"texture": {"size": [4096, 4096], "layers": [{"type": "stars", "count": 20000, "size": [16, 16], "flares": 1, "colors": ["#ffffff"]}]}})"}},
+               kCheck, {"materials/hostile.json", "texture", "pixel steps to generate, at most 150000000"}});
+  // ---- templates that would build for ever ----
+  c.push_back({"TemplateInstancingItselfTwice",
+               {{"templates/hostile.json",
+                 R"({"name": "T", "children": [{"template": "hostile"}, {"template": "hostile"}]})"}},
+               kCheck, {"templates/hostile.json", "T", "template", "\"hostile\" includes itself (hostile -> hostile)"}});
+  c.push_back({"TemplateInstancingItselfByRepeat",
+               {{"templates/hostile.json",
+                 R"({"name": "T", "children": [{"template": "hostile", "repeat": {"count": 2}}]})"}},
+               kCheck, {"templates/hostile.json", "T", "template", "includes itself"}});
+  c.push_back({"TemplatesInstancingEachOther",
+               {{"templates/ping.json", R"({"name": "Ping", "children": [{"template": "pong"}]})"},
+                {"templates/pong.json", R"({"name": "Pong", "children": [{"template": "ping"}]})"},
+                {"scenes/Hostile.json", R"([{"template": "ping"}])"}},
+               kRun, {"templates/pong.json", "Pong", "template", "includes itself (ping -> pong -> ping)"}});
+  c.push_back({"TemplatesMultiplyingPastTheLimit",
+               {{"templates/a.json", R"({"name": "A", "children": [{"template": "b", "repeat": {"count": 100}}]})"},
+                {"templates/b.json", R"({"name": "B", "children": [{"template": "c", "repeat": {"count": 100}}]})"},
+                {"templates/c.json", R"({"name": "C", "children": [{"name": "Leaf", "repeat": {"count": 100}}]})"}},
+               kCheck, {"templates/", ".json", "builds more than 100000 entities (templates a ... c)"}});
+  // ---- depth ----
+  c.push_back({"HierarchyTwoThousandDeep", {}, kCheck, {"scenes/Hostile.json", "line 1", "nested deeper than 128 levels"}, 1,
+               [](Files& f) {
+                 std::string s = "[";
+                 for (int i = 0; i < 2000; ++i) s += "{\"name\": \"E\", \"children\": [";
+                 for (int i = 0; i < 2000; ++i) s += "]}";
+                 f["scenes/Hostile.json"] = s + "]";
+               }});
+  // Each template's top is an instance of the next: no entity level is added.
+  c.push_back({"TemplateChainPastTheLimit", {{"scenes/Hostile.json", R"([{"template": "t0"}])"}}, kRun,
+               {"templates/t63.json", "template", "templates nest deeper than 64 levels"}, 1,
+               [](Files& f) {
+                 for (int i = 0; i < 70; ++i)
+                   f["templates/t" + std::to_string(i) + ".json"] =
+                       i < 69 ? R"({"template": "t)" + std::to_string(i + 1) + "\"}" : std::string(R"({"name": "Last"})");
+               }});
+  // Each template holds the next as a child: one entity level each.
+  c.push_back({"EntitiesTooDeepThroughTemplates", {{"scenes/Hostile.json", R"([{"template": "t0"}])"}}, kRun,
+               {"templates/t63.json", "T63", "entities nest deeper than 64 levels"}, 1,
+               [](Files& f) {
+                 for (int i = 0; i < 70; ++i)
+                   f["templates/t" + std::to_string(i) + ".json"] =
+                       R"({"name": "T)" + std::to_string(i) + "\"" +
+                       (i < 69 ? R"(, "children": [{"template": "t)" + std::to_string(i + 1) + "\"}]" : std::string()) + "}";
+               }});
+  // ---- a broken template says so once, however many instances: once for the
+  // scene that uses it and once for itself ----
+  c.push_back({"BrokenTemplateInstancedOften",
+               {{"templates/hostile.json", R"({"name": "T", "behaviours": [{"type": "DamageHandler", "fields": {"helth": 1}}]})"},
+                {"scenes/Hostile.json", R"([{"name": "Row", "children": [{"template": "hostile", "repeat": {"count": 50}}]}])"}},
+               kCheck, {"templates/hostile.json", "T", "DamageHandler.helth", "unknown field"}, 1, nullptr, 2});
+  // ---- input scripts: the line names the script and the action ----
+  const std::string kScript = std::string(kRun) + " --input @DATA@/script.json";
+  auto script = [](const std::string& action) {
+    return Files{{"scenes/Hostile.json", "[]"}, {"script.json", "{\"actions\": [" + action + "]}"}};
+  };
+  c.push_back({"ScriptFrameThatWouldWrap", script(R"({"frame": 4294967297, "back": true})"), kScript,
+               {"script.json", "actions[0]", "frame", "4294967297 is outside 0..100000000"}});
+  c.push_back({"ScriptNumberBeyondADouble", script(R"({"frame": 1, "axes": [1e400, 0]})"), kScript,
+               {"script.json", "line 1, column 36", "1e400", "too large"}});
+  c.push_back({"ScriptTimeScaleBeyondAFloat", script(R"({"frame": 1, "timeScale": 1e308})"), kScript,
+               {"script.json", "actions[0]", "timeScale", "1e+308 is outside 0..100"}});
+  c.push_back({"ScriptTimeScaleNegative", script(R"({"frame": 1, "timeScale": -1})"), kScript,
+               {"script.json", "actions[0]", "timeScale", "-1 is outside 0..100"}});
+  c.push_back({"ScriptPointerIdAString", script(R"({"frame": 1, "pointer": "down", "id": "2", "at": [0, 0]})"), kScript,
+               {"script.json", "actions[0]", "id", "expected a whole number, got string"}});
+  c.push_back({"ScriptPointerIdBeyondAnInt", script(R"({"frame": 1, "pointer": "down", "id": 1099511627776, "at": [0, 0]})"),
+               kScript, {"script.json", "actions[0]", "id", "1099511627776 is outside 0..1023"}});
+  c.push_back({"ScriptPointerFarOutside", script(R"({"frame": 1, "pointer": "move", "at": [3e38, 0]})"), kScript,
+               {"script.json", "actions[0]", "at", "3e+38 is outside -1000000..1000000"}});
+  c.push_back({"ScriptAxesBeyondOne", script(R"({"frame": 1, "axes": [2, 0]})"), kScript,
+               {"script.json", "actions[0]", "axes", "2 is outside -1..1"}});
+  // ---- replays: the line names the file and the line ----
+  auto replay = [](const std::string& frames) {
+    return Files{{"x.replay", "ninth-horizon replay 1\nversion 0.1.0\ndata 0123456789abcdef\nseed 1\nscene Main\n"
+                              "ads sim\nstep fixed 0.016666668\nview 1280 720 1.7777778\nframes\n" + frames}};
+  };
+  const std::string kReplay = "--headless --replay @DATA@/x.replay";
+  c.push_back({"ReplayStepBeyondADouble", replay("f 1e400\nend 1\n"), kReplay, {"x.replay", "line 10", "\"f\" needs the frame's seconds"}});
+  c.push_back({"ReplayFingerBeyondAnInt", replay("f 0.016666668\ndown 1099511627776 0 0\nend 1\n"), kReplay,
+               {"x.replay", "line 11", "finger (0 to 1023)"}});
+  c.push_back({"ReplayFramesThatWouldWrap", replay("f 0.016666668\nend 4294967297\n"), kReplay,
+               {"x.replay", "line 11", "\"end\" needs the number of frames"}});
+  // ---- options ----
+  c.push_back({"TimeStepNotANumber", {{"scenes/Hostile.json", "[]"}}, "--headless --data @DATA@ --scene Hostile --frames 3 --dt nan",
+               {"--dt", "expected seconds within 0.0001..1, got nan"}, 105});
+  c.push_back({"FramesNegative", {{"scenes/Hostile.json", "[]"}}, "--headless --data @DATA@ --scene Hostile --frames -1",
+               {"--frames", "expected a whole number of frames, 0..100000000, got -1"}, 105});
+  c.push_back({"FramesThatWouldWrap", {{"scenes/Hostile.json", "[]"}},
+               "--headless --data @DATA@ --scene Hostile --frames 4294967297", {"--frames", "got 4294967297"}, 105});
+  c.push_back({"SettingsAFolder", {{"scenes/Hostile.json", "[]"}}, "--headless --data @DATA@ --scene Hostile --frames 1 --settings @DATA@",
+               {"--settings", "is a folder"}, 2});
+  return c;
+}
+
+class Hostile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(Hostile, RefusedWithOneLine) {
+  HostileCase c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("nh_hostile_" + std::string(c.name) + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  if (c.more) c.more(c.files);
+  fs::create_directories(dir);
+  for (auto& [rel, text] : c.files) {
+    fs::create_directories((dir / rel).parent_path());
+    std::ofstream(dir / rel, std::ios::binary) << text;
+  }
+  std::string args = c.args;
+  for (size_t p; (p = args.find("@DATA@")) != std::string::npos;) args.replace(p, 6, dir.string());
+  // A hang is a failure too: the run is stopped and its status is not the expected one.
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 '" + std::string(NH_BINARY) + "' " + args + " 2>&1";
+  std::string out;
+  int status = -1;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    status = ::pclose(p);
+  }
+  fs::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed or stopped:\n" << out;
+  EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << out;
+  // The lines that are not --check-data's closing count or CLI11's pointer to --help.
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("check-data: ", 0) != 0 && l.rfind("Run with --help", 0) != 0) lines.push_back(l);
+  ASSERT_EQ(lines.size(), c.lines) << out;
+  for (auto& line : lines) {
+    size_t at = 0;
+    for (auto& m : c.mentions) {
+      size_t p = line.find(m, at);
+      ASSERT_NE(p, std::string::npos) << "wanted \"" << m << "\" after column " << at << " of:\n" << line;
+      at = p + m.size();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Hostile, ::testing::ValuesIn(Cases()), [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace nh
