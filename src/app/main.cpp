@@ -61,12 +61,12 @@ int Run(int argc, char** argv) {
     return app.exit(e);
   }
   if (*seedOpt) o.seed = seed;
+  if (o.ads.empty() && !o.headless && o.replayFile.empty()) o.ads = "sim";
   std::error_code ec;
   if (!o.settingsFile.empty() && std::filesystem::is_directory(o.settingsFile, ec)) {
     std::fprintf(stderr, "error: --settings: %s is a folder; expected a settings file\n", o.settingsFile.c_str());
     return 2;
   }
-  if (o.ads.empty() && !o.headless && o.replayFile.empty()) o.ads = "sim";
   if (!size.empty()) {
     std::string why;
     if (!nh::ParseWindowSize(size, o.windowW, o.windowH, &why)) {

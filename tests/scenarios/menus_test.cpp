@@ -65,7 +65,7 @@ TEST(MenuScenario, MenuIntoARunSwitchesResumeAndLeaveIntoTheTable) {
   a.push_back(At("Stage1", 1, {{"set", {{"PlayerSpawner.invulnPeriod", 1e6}}}, {"on", "Canvas/Spawner"}}));
   a.push_back(At("Stage1", 5, {{"press", "ControlCam/FireButton"}}));
   // Again once the stage's Continue has let go of held input (0.3 s in).
-  a.push_back(At("Stage1", 25, {{"call", "PlayerShooting.FireDown"}, {"on", "VarHandler"}}));
+  a.push_back(At("Stage1", 20, {{"call", "PlayerShooting.FireDown"}, {"on", "VarHandler"}}));
   a.push_back(At("Stage1", 1500, {{"back", true}}));
   a.push_back(At("Stage1", 1520, {{"click", "ControlCam/PauseScreen/ControlSwitch"}}));
   a.push_back(At("Stage1", 1525, {{"click", "ControlCam/PauseScreen/SwitchButton"}}));

@@ -25,11 +25,17 @@ void AltAdsVideo::onDestroy() {
 
 void AltAdsVideo::ShowRewardedAd() {
   AltAdsSdk& sdk = AltAds(world());
-  if (sdk.isReady(PlacementId)) sdk.show(PlacementId);
-  else CallContinueScreen(world(), "ShowNotice");
+  if (sdk.isReady(PlacementId)) {
+    sdk.show(PlacementId);
+    showing_ = true;
+  } else {
+    CallContinueScreen(world(), "ShowNotice");
+  }
 }
 
 void AltAdsVideo::onAltAdsFinish(const std::string&, ShowResult result) {
+  if (!showing_) return;  // another ClickSFX's show
+  showing_ = false;
   // Whatever placement it names.
   CallContinueScreen(world(), result == ShowResult::Finished ? "GetReward" : "ContinueNo");
 }

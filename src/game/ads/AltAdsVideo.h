@@ -27,6 +27,9 @@ class AltAdsVideo : public Behaviour, private AltAdsListener {
   void onAltAdsStart(const std::string& placementId) override;
   void onAltAdsFinish(const std::string& placementId, ShowResult result) override;
   bool listening_ = false;
+  // This one asked for the show on screen: every ClickSFX of a run listens to the
+  // network, and only the one that showed the video may pay for it.
+  bool showing_ = false;
 };
 
 }  // namespace nh::game

@@ -27,10 +27,11 @@ bool Usable(World& w, const char* path) {
 // its ads, the run's persistent entities are there, the stage lost was "BareStage".
 struct ContinueRig : AdWorld {
   size_t mark = 0;
-  explicit ContinueRig(const std::string& script, int continues = 3, float beforeScreen = 2.5f) : AdWorld(script) {
+  explicit ContinueRig(const std::string& script, int continues = 3, float beforeScreen = 2.5f, int clickSounds = 1)
+      : AdWorld(script) {
     Variables::continues = continues;
     Variables::Score = 4321;
-    clickSfx();
+    for (int i = 0; i < clickSounds; ++i) clickSfx();
     for (const char* name : {"ControlCam", "VarHandler"}) w.create(name)->markPersistent();
     seconds(beforeScreen);
     Variables::Lives = 0;
@@ -161,11 +162,8 @@ TEST(ContinueWithAds, WithoutAdsTheOfferIsFreeAndARefusalGoesStraightHome) {
     ContinueScript::NO_ADS = true;
     c.seconds(2);
     c.press(press);
-    // Up to the scene change: the menu's own click sound starts the ads anew once it is there.
-    for (int f = 0; f < 120 && c.scenes.empty(); ++f) {
-      EXPECT_TRUE(c.callsSince(c.mark).empty()) << "no ad is asked for";
-      c.frames(1);
-    }
+    c.seconds(2);
+    EXPECT_TRUE(c.showsSincePress().empty()) << "no ad is shown";
     EXPECT_EQ(c.scenes, Log{std::string(press) == "yes" ? "BareStage" : "Main"});
   }
 }
@@ -187,6 +185,20 @@ TEST(ContinueWithAds, OneRewardPaysForOneContinue) {
   EXPECT_EQ(Variables::continues, 2) << "the second video was closed before its reward";
   EXPECT_TRUE(c.scenes.empty());
   EXPECT_TRUE(Usable(c.w, "ContinueCanvas/YesButton"));
+}
+
+TEST(ContinueWithAds, EveryClickSoundListensToTheSecondNetworkButOneVideoPaysOnce) {
+  // A run that has been through two stages carries two ClickSFX, each listening.
+  ContinueRig c(R"({"load": 0.2, "show": 1, "rewarded": {"loads": ["nofill", "nofill", "nofill", "nofill", "nofill", "nofill"]},
+                    "alt": {"ready": [true, true], "shows": ["finished"]}})",
+                3, 2.5f, 2);
+  c.seconds(2);
+  ASSERT_EQ(c.w.findAllWithTag("click").size(), 2u);
+  c.press("yes");
+  c.seconds(3);
+  EXPECT_EQ(c.showsSincePress(), Log{"alt show rewardedVideo"});
+  EXPECT_EQ(Variables::continues, 2) << "one video, one continue";
+  EXPECT_EQ(c.scenes, Log{"BareStage"});
 }
 
 }  // namespace

@@ -24,8 +24,7 @@ struct PauseWorld : GameWorld {
     w.setSettings(&store);
     SetMasterVolume(w, 1);
     EXPECT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(errors());
-    step(2);  // the controls' first resume has run
-    step(20);  // and the stage's Continue has let go of held input (0.3 s in)
+    step(20);  // the controls' first resume has run, and the stage's let-go of held input (0.3 s)
   }
   ~PauseWorld() {
     SetMasterVolume(w, 1);
