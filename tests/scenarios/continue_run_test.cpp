@@ -93,6 +93,22 @@ TEST(ContinueRun, TheContinueFromTheFirstStageGoesToItsOwnScene) {
   EXPECT_EQ(Int(end, "Variables.Lives"), 3);
 }
 
+TEST(ContinueRun, FromTheMenuTheMenusClickSoundPaysForTheContinue) {
+  // The oldest ClickSFX of the run, the main menu's, is the one the continue screen asks.
+  AdScript ads("menu");
+  json a = json::array();
+  a.push_back(Act({{"click", "MenuCanvas/Play"}}, "Main", 200));
+  a.push_back(Act({{"click", "CardCanvas/Proceed"}}, "PreStage1", 100));
+  LoseEveryShip(a, "Stage1", 60);
+  a.push_back(Act({{"click", "YesButton"}}, "Continue", 130));
+  ScenarioRun run("continue_menu", "Main", 1500, ads.option(), json{{"actions", a}}.dump());
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText();
+  const json end = run.dump("final.json");
+  EXPECT_EQ(end["scene"], "Stage1cont");
+  EXPECT_EQ(Int(end, "Variables.continues"), 2);
+  EXPECT_EQ(Int(end, "Variables.Lives"), 3);
+}
+
 TEST(ContinueRun, AfterTheThirdContinueTheNextLossEndsTheRunWithItsScoreInTheTable) {
   AdScript ads("three");
   json a = json::array();
