@@ -85,7 +85,11 @@ bool AdOutcome::Parse(std::string_view line, AdOutcome& out, std::string& why) {
       out.text = std::string(rest);
       return true;
     }
-    if (!rest.empty()) { why = "\"" + std::string(what) + "\" takes nothing after it"; return false; }
+    if (!rest.empty()) {
+      why = std::string(what);
+      why.append(" takes nothing after it");
+      return false;
+    }
     if (what == "loaded") out.what = W::Loaded;
     else if (what == "closed") out.what = W::Closed;
     else if (what == "earned" && out.kind == AdKind::Rewarded) out.what = W::Earned;

@@ -16,7 +16,10 @@ bool SimAdSettings::Parse(std::string_view text, SimAdSettings& out, std::string
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     const size_t eq = part.find('=');
     if (eq == std::string_view::npos) {
-      why = "\"" + std::string(part) + "\": expected KEY=VALUE (fill, load, video, inter, close, placement)";
+      why = "expected KEY=VALUE (fill, load, video, inter, close, placement), got ";
+      why.push_back('"');
+      why.append(part);
+      why.push_back('"');
       return false;
     }
     const std::string key(part.substr(0, eq));

@@ -33,7 +33,10 @@ Log Advance(AdNetwork& n, float seconds, int* frame) {
     std::vector<AdOutcome> o;
     n.advance(1.0f / 60, o);
     ++*frame;
-    for (auto& x : o) out.push_back("f" + std::to_string(*frame) + " " + x.toText());
+    for (auto& x : o) {
+      std::string line = std::to_string(*frame);
+      out.push_back(line.insert(0, 1, 'f').append(" ").append(x.toText()));
+    }
   }
   return out;
 }
