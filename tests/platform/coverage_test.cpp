@@ -16,6 +16,7 @@
 #include "platform/sdl/render_backend.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/sdl/video.h"
+#include "platform/offscreen_video_fixture.h"
 
 namespace nh {
 namespace {
@@ -79,23 +80,9 @@ TEST(Coverage, RunsAreCutToTheRectangleAsked) {
   EXPECT_TRUE(Runs(cov, 0.5f, 0.9f, 0.45f, 1).empty());
 }
 
-class FillShortcuts : public ::testing::Test {
+class FillShortcuts : public OffscreenVideoTest {
  protected:
-  static void SetUpTestSuite() {
-    PreferOffscreenVideo();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    std::string err;
-    video_ = SdlVideo::Create("test", 1280, 720, SDL_WINDOW_HIDDEN, false, &err).release();
-    ASSERT_NE(video_, nullptr) << err;
-  }
-  static void TearDownTestSuite() {
-    delete video_;
-    video_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  static SdlVideo* video_;
 };
-SdlVideo* FillShortcuts::video_ = nullptr;
 
 // Pixels that differ by more than `tol` in any channel.
 int Differing(const Bitmap& a, const Bitmap& b, int tol) {

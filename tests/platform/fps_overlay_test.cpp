@@ -10,6 +10,7 @@
 #include "platform/sdl/render_backend.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/sdl/video.h"
+#include "platform/offscreen_video_fixture.h"
 
 namespace nh {
 namespace {
@@ -51,20 +52,8 @@ TEST(FpsOverlay, TheLogLineHoldsTheSameFiguresOnOneLine) {
   EXPECT_EQ(o.logLine(), "fps: 64.0 fps  15.6 ms (worst 15.6),  update 0.25 ms  render 0.75 ms,  7 entities");
 }
 
-class OverlayDrawing : public ::testing::Test {
+class OverlayDrawing : public OffscreenVideoTest {
  protected:
-  static void SetUpTestSuite() {
-    PreferOffscreenVideo();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    std::string err;
-    video_ = SdlVideo::Create("test", 1280, 720, SDL_WINDOW_HIDDEN, false, &err).release();
-    ASSERT_NE(video_, nullptr) << err;
-  }
-  static void TearDownTestSuite() {
-    delete video_;
-    video_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
   // The overlay over a mid-grey view in a w x h picture.
   static Bitmap Draw(int w, int h, const std::string& text) {
     Assets assets({NH_DEFAULT_ASSETS});
@@ -77,9 +66,7 @@ class OverlayDrawing : public ::testing::Test {
     backend.drawOverlayText(text, 18);
     return target.read();
   }
-  static SdlVideo* video_;
 };
-SdlVideo* OverlayDrawing::video_ = nullptr;
 
 struct Tally {
   int white = 0, dark = 0, grey = 0;

@@ -12,6 +12,7 @@
 #include "platform/sdl/render_backend.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/sdl/video.h"
+#include "platform/offscreen_video_fixture.h"
 
 namespace nh {
 namespace {
@@ -20,20 +21,8 @@ struct Rgb {
   int r, g, b;
 };
 
-class SceneRender : public ::testing::Test {
+class SceneRender : public OffscreenVideoTest {
  protected:
-  static void SetUpTestSuite() {
-    PreferOffscreenVideo();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    std::string err;
-    video_ = SdlVideo::Create("test", 1280, 720, SDL_WINDOW_HIDDEN, false, &err).release();
-    ASSERT_NE(video_, nullptr) << err;
-  }
-  static void TearDownTestSuite() {
-    delete video_;
-    video_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
   void SetUp() override {
     AppOptions o;
     o.scene = "test";
@@ -85,12 +74,10 @@ class SceneRender : public ::testing::Test {
     return std::sqrt(std::max(0.0, sq / n - m * m));
   }
 
-  static SdlVideo* video_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<RenderBackend> backend_;
   std::vector<std::string> errors_;
 };
-SdlVideo* SceneRender::video_ = nullptr;
 
 // Where a world point lands in a 1280 x 720 picture (72 pixels to the unit).
 int Px(float x) { return int(std::lround(640 + x * 72)); }
