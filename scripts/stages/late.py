@@ -322,8 +322,8 @@ def stage6():
     w = st.wave()
     w.add(125, "enemies/diver", 40, n=4, gap=0.5, fields=dive(-8)).add(126, "enemies/seeker", 10, n=3, gap=0.7, dy=-10)
     w.add(127, "enemies/dart", 0, n=4, gap=0.3)
-    st.set_boss("enemies/boss_drake", 130, 6.6)
-    st.fight_pickup(25, "canon", 0)
+    st.set_boss("enemies/boss_drake", 123, 6.6)
+    st.fight_pickup(15, "canon", 0)
     return st
 
 
@@ -333,7 +333,7 @@ def stage6():
 
 def stage7():
     cold = {"SpriteRenderer.color": [0.75, 0.82, 0.95, 1]}
-    st = Stage(7, "music_stage7", 6, pace=0.93, variants={
+    st = Stage(7, "music_stage7", 6, pace=0.89, variants={
         "enemies/tank": dict(cold, **{"DamageHandler2.health": 7}),
         "enemies/turret": cold, "enemies/rock": cold,
         "enemies/bobber": {"DamageHandler.health": 4},
@@ -430,8 +430,8 @@ def stage7():
     w = st.wave()
     w.add(129, "enemies/dart", 0, n=5, gap=0.3).add(130, "enemies/tank", -38, n=2, gap=1.4)
     st.pickup(130, "bombs", 20)
-    st.set_boss("enemies/boss_queen", 132, 6.4)
-    st.fight_pickup(20, "shurli", 10)
+    st.set_boss("enemies/boss_queen", 120, 6.4)
+    st.fight_pickup(14, "shurli", 10)
     return st
 
 
@@ -456,7 +456,7 @@ def late_fleet(**extra):
 
 
 def stage8():
-    st = Stage(8, "music_stage8", 8, pace=0.92, variants=late_fleet(), backgrounds=[
+    st = Stage(8, "music_stage8", 8, pace=0.9, variants=late_fleet(), backgrounds=[
         layer("backgrounds/deep_space", material="stage8_sky", divider=60),
         layer("backgrounds/stars_far", color=[1, 1, 1, 0.9], divider=22),
         setpiece("GateTop", "bg_gate_half", [9, 4.4], [31, 2.1, 0], 0.22, 2.2, order=-22, color=[0.9, 0.9, 0.9, 1],
@@ -556,9 +556,9 @@ def stage8():
     gust(w, 126, [40, -40, 25, -25], gap=0.7, tpl="enemies/debris")
     lock(w, 126, True)
     st.pickup(127, "life", 0)
-    st.set_boss("enemies/boss_gatekeeper", 130, 6.6)
-    st.fight_pickup(15, "canon", 0)
-    st.fight_pickup(55, "shurli", -10)
+    st.set_boss("enemies/boss_gatekeeper", 122, 6.6)
+    st.fight_pickup(6, "canon", 0)
+    st.fight_pickup(20, "shurli", -10)
     return st
 
 
@@ -567,7 +567,7 @@ def stage8():
 # hardest mixes down tight lanes of rock, the signal's echoes bobbing in them.
 
 def stage9():
-    st = Stage(9, "music_stage9", 8, pace=0.9, variants=late_fleet(**{
+    st = Stage(9, "music_stage9", 8, pace=0.87, variants=late_fleet(**{
         "enemies/dart": {"DamageHandler.health": 2},
         "enemies/ambusher": {"Turret:topShoot.bulletPrefab": FAST, "Turret:topShoot.fireDelay": 2.4},
         "enemies/rock": {"SpriteRenderer.color": [0.55, 0.5, 0.65, 1]}}), backgrounds=[
@@ -665,23 +665,23 @@ def stage9():
     w.add(123, "enemies/diver", 40, n=4, gap=0.4, fields=dive(-5)).add(124, "enemies/tank", -38, n=2, gap=1.0)
     gust(w, 125, [10, -10, 35, -35], gap=0.6)
     st.pickup(124, "life", 0)
-    arrive = 125
+    arrive = 117
     st.set_boss("enemies/boss_source", arrive, 6.6, fields=phase_guns(arrive))
-    st.fight_pickup(15, "canon", 0)
-    st.fight_pickup(50, "shurli", 10)
-    st.fight_pickup(85, "canon", -10)
-    st.fight_pickup(120, "bombs", 0)
+    st.fight_pickup(8, "canon", 0)
+    st.fight_pickup(19, "shurli", 10)
+    st.fight_pickup(30, "bombs", -10)
     return st
 
 
 def phase_guns(arrive):
-    """The source's guns come on in turn: its second phase 36 s and its third 58 s after it arrives."""
+    """The source's guns come on in turn: its second phase 14 s and its third 28 s after it arrives
+    (the rings' own charges, in its template, keep to the same times)."""
     f = {}
     for gun in ("Phase2Halo", "Phase2FlareUp", "Phase2FlareDown"):
-        f["BossCore/Boss/%s:topShoot.cooldownTimer" % gun] = arrive + 36
-    f["BossCore/Boss/Phase3Halo:topShoot.cooldownTimer"] = arrive + 58
-    f["BossCore/Boss/Phase3Top:EnemyShooting.cooldownTimer"] = arrive + 58
-    f["BossCore/Boss/Phase3Bottom:EnemyShooting.cooldownTimer"] = arrive + 58.5
+        f["BossCore/Boss/%s:topShoot.cooldownTimer" % gun] = arrive + 20
+    f["BossCore/Boss/Phase3Halo:topShoot.cooldownTimer"] = arrive + 36
+    f["BossCore/Boss/Phase3Top:EnemyShooting.cooldownTimer"] = arrive + 36
+    f["BossCore/Boss/Phase3Bottom:EnemyShooting.cooldownTimer"] = arrive + 36.5
     return f
 
 

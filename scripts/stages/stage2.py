@@ -17,6 +17,7 @@ def build():
         {"template": "backgrounds/ice_mist"},
         {"template": "backgrounds/ice_glints"},
     ])
+    s.tempo = 0.96  # two and a half minutes and the frigate
 
     def slab(t, y, rotation=0, scale=None, pod=False, turret=False):
         out = [s.place(t, "enemies/ice_slab", y, rotation=rotation, scale=scale)]

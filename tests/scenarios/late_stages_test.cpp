@@ -53,7 +53,7 @@ struct StageCase {
   const char* scene;
   const char* before;  // a scene played first, whose run entities the stage then meets
   int waves;           // at least this many wave containers
-  int seconds;         // the boss is down by then
+  int seconds;         // the run goes on at most this long
 };
 
 void PrintTo(const StageCase& c, std::ostream* os) { *os << c.scene; }
@@ -129,6 +129,10 @@ TEST_P(WholeStage, ShieldedShipClearsItAndDownsTheBoss) {
   EXPECT_GE(patternAt, 0) << "the boss arrived and switched its charge pattern on";
   ASSERT_GE(downAt, 0) << "the boss (" << bossHealth << " hit points) is down within " << c.seconds << " s";
   EXPECT_GT(downAt, patternAt);
+  // Two and a half to three minutes for this ship, so that a player who misses now and then is
+  // still inside three.
+  EXPECT_GE(downAt, 150 * 60) << "the stage lasts two and a half minutes";
+  EXPECT_LE(downAt, 175 * 60) << "the boss is down well inside three minutes";
   EXPECT_EQ(Variables::Lives, 3) << "the shielded ship was never lost";
   EXPECT_GE(ObjectiveHelper::Objectivescore, 1) << "marked targets were shot down";
 
@@ -152,7 +156,7 @@ TEST_P(WholeStage, ShieldedShipClearsItAndDownsTheBoss) {
 INSTANTIATE_TEST_SUITE_P(Stages, WholeStage,
                          ::testing::Values(StageCase{"Stage6", nullptr, 15, 320}, StageCase{"Stage7", nullptr, 15, 330},
                                            StageCase{"Stage8", nullptr, 15, 340}, StageCase{"Stage9", nullptr, 15, 360},
-                                           StageCase{"Stage1cont", "Stage1", 15, 300}),
+                                           StageCase{"Stage1", nullptr, 15, 300}, StageCase{"Stage1cont", "Stage1", 15, 300}),
                          [](const auto& i) { return std::string(i.param.scene); });
 
 // A continue from the first stage loads Stage1cont while the run's entities live on: each is

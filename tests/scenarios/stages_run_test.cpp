@@ -91,7 +91,10 @@ TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
   ASSERT_GT(bossIn, 0) << "the boss arrived and switched its charge pattern on";
   EXPECT_GT(bossIn, 120 * 60) << "the stage runs two minutes before its boss";
   ASSERT_GT(bossDead, 0) << "the boss died to sustained fire";
-  EXPECT_LT(bossDead, 200 * 60) << "the stage is over within its three minutes or so";
+  // Two and a half to three minutes for this ship, so that a player who misses now and then is
+  // still inside three.
+  EXPECT_GE(bossDead, 150 * 60) << "the stage lasts two and a half minutes";
+  EXPECT_LE(bossDead, 175 * 60) << "the boss is down well inside three minutes";
   EXPECT_EQ(Variables::Lives, 3) << "the shielded ship was never lost";
   EXPECT_GT(scoreBeforeBoss, 5000) << "the guns destroyed enemies on the way";
 
