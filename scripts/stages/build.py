@@ -1,22 +1,27 @@
 #!/usr/bin/env python3
-"""Writes assets/scenes/StageN.json for the stages described here.
+"""Writes the generated stage scenes: Stage2 to Stage5 from scripts/stages/stageN.py, Stage6 to
+Stage9 and Stage1cont from scripts/stages/late.py.
 
-    scripts/stages/build.py            # every stage described in this folder
-    scripts/stages/build.py 2 4        # only these
+    python3 scripts/stages/build.py                # every generated scene
+    python3 scripts/stages/build.py Stage2 Stage9  # only these
+    python3 scripts/stages/build.py --check        # exit 1 when a scene is out of date
 """
 import importlib
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-STAGES = [2, 3, 4, 5]
+import late  # noqa: E402
+import scenekit  # noqa: E402
+
+EARLY = [2, 3, 4, 5]
 
 
-def main(argv):
-    for n in [int(a) for a in argv] or STAGES:
-        stage = importlib.import_module("stage%d" % n).build()
-        print(stage.write())
+def builders():
+    out = {"Stage%d" % n: (lambda n=n: importlib.import_module("stage%d" % n).build().scene()) for n in EARLY}
+    out.update(late.builders())
+    return out
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    scenekit.main(builders(), sys.argv[1:], "build.py")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the late stages, Stage6 to Stage9, from the wave lists below, and Stage1cont from Stage1.
 
-    python3 scripts/stages/late.py                 # every scene this script owns
+    python3 scripts/stages/late.py                 # every scene this script owns (build.py writes them all)
     python3 scripts/stages/late.py Stage1cont      # only the ones named
     python3 scripts/stages/late.py --check         # exit 1 when a written scene is out of date
 
@@ -21,37 +21,11 @@ import json
 import os
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
-WAKE_X = 100.0        # ObjectDisabler's threshold (canvas units)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenekit  # noqa: E402
+
 BOSS_MOVE = 2.0       # the bosses' MoveBackStop speed (world units per second)
 PICKUP_SPEED = 1.5
-RUN_ROOTS = ("VarHandler", "ControlCam", "ClickSFX")  # what a continued run already carries
-
-_templates = {}
-
-
-def template(path):
-    if path not in _templates:
-        with open(os.path.join(ASSETS, "templates", path + ".json")) as f:
-            _templates[path] = json.load(f)
-    return _templates[path]
-
-
-def mover_speed(path, fields):
-    """Signed world speed along x of a template instance: negative to the left."""
-    for cls, sign in (("MoveBack", -1), ("MoveForward", 1)):
-        key = cls + ".maxSpeed"
-        if key in fields:
-            return sign * fields[key]
-        for b in template(path).get("behaviours", []):
-            if b["type"] == cls:
-                return sign * b.get("fields", {}).get("maxSpeed", 1.5 if cls == "MoveBack" else 5)
-    raise ValueError(path + " has no horizontal mover")
-
-
-def r1(v):
-    return round(v, 1)
 
 
 class Wave:
@@ -63,36 +37,19 @@ class Wave:
 
     def add(self, t, tpl, y, n=1, gap=0.0, dy=0.0, fields=None, rot=None, dx=0.0):
         """n entities of template tpl waking at t, t + gap, ... at height y (+ dy each), dx canvas
-        units behind the first."""
+        units behind the first. The wrecks count from the common threshold like the rest, so what
+        is lodged in them keeps to them."""
         fields = dict(self.variants.get(tpl, {}), **(fields or {}))
-        t *= self.pace
-        gap *= self.pace
-        v = mover_speed(tpl, fields)
-        if v < 0:  # from the right: wakes at x = 100
-            x = WAKE_X + 10 * -v * t + dx
-        else:  # from behind: enters at the left edge (x = -95) at t
-            x = -95 - 10 * v * t + dx
-        e = {"template": tpl, "position": [r1(x), r1(y)]}
-        if rot is not None:
-            e["rotation"] = rot
-        if n > 1:
-            e["repeat"] = {"count": n, "step": [r1(10 * abs(v) * gap * (1 if v < 0 else -1)), r1(dy)]}
-        if fields:
-            e["fields"] = fields
-        self.children.append(e)
+        self.children.append(scenekit.place(tpl, t * self.pace, y, fields=fields, dx=dx, count=n, every=gap * self.pace,
+                                            dy=dy, digits=1, extended_wake=False, rotation=rot))
         return self
 
     def entity(self):
-        return {"name": self.name, "behaviours": [{"type": "DestroyifNoChild"}], "children": self.children}
+        return scenekit.container(self.name, self.children)
 
 
 def bob(y, amp, speed=None, start=12):
-    """UpDown fields for a bob of amp world units about canvas height y."""
-    f = {"UpDown.maxMovementu": round(y / 10 + amp, 2), "UpDown.maxMovementd": round(y / 10 - amp, 2),
-         "UpDown.distance_movementStart": start}
-    if speed is not None:
-        f["UpDown.maxSpeed"] = speed
-    return f
+    return scenekit.bob(y, amp, speed=speed, start=start)
 
 
 def dive(to_y, start=7, speed=None):
@@ -102,17 +59,14 @@ def dive(to_y, start=7, speed=None):
     return f
 
 
-class Stage:
+class Stage(scenekit.Stage):
     def __init__(self, number, music, objective, backgrounds, pace=1.0, variants=None):
+        super().__init__(number, music, objective, backgrounds)
         self.pace = pace
         self.variants = variants or {}
-        self.number = number
-        self.music = music
-        self.objective = objective
-        self.backgrounds = backgrounds
-        self.waves = []
-        self.pickups = []
-        self.boss = None
+
+    def containers(self):
+        return [w.entity() for w in self.waves]
 
     def wave(self):
         w = Wave("Wave%02d" % (len(self.waves) + 1), self.pace, self.variants)
@@ -120,9 +74,8 @@ class Stage:
         return w
 
     def pickup(self, t, kind, y):
-        self.pickups.append({"template": "pickups/" + kind, "position": [r1(WAKE_X + 10 * PICKUP_SPEED * t * self.pace), r1(y)],
-                             "behaviours": [{"type": "MoveBack", "fields": {"maxSpeed": PICKUP_SPEED}},
-                                            {"type": "SelfDestruct"}]})
+        x = round(scenekit.WAKE_X + 10 * PICKUP_SPEED * t * self.pace, 1)
+        self.pickups.append(scenekit.pickup(kind, x, round(y, 1), PICKUP_SPEED))
 
     def fight_pickup(self, after, kind, y):
         """A pickup that drifts in after seconds of the boss fight."""
@@ -132,44 +85,10 @@ class Stage:
         """The boss arrives (its MoveBackStop within stop world units of the MovePoint) at arrive s
         (not scaled by the pace)."""
         self.boss_arrive = arrive
-        e = {"template": tpl, "position": [r1(stop * 10 + 10 * BOSS_MOVE * arrive), 0]}
+        e = {"template": tpl, "position": [round(stop * 10 + 10 * BOSS_MOVE * arrive, 1), 0]}
         if fields:
             e["fields"] = fields
-        self.boss = [e]
-
-    def scene(self):
-        canvas = [{"name": "MovePoint", "tag": "MovePoint", "position": [0, 0]},
-                  {"name": "Spawner", "position": [-100, 0], "behaviours": [{"type": "PlayerSpawner", "fields": {
-                      "playerPrefab": "@templates/player/ship", "invulnPeriod": 3, "maxMovementonstart": -6,
-                      "maxSpeed": 4}}]}]
-        canvas += [w.entity() for w in self.waves]
-        canvas.append({"name": "Pickups", "behaviours": [{"type": "DestroyifNoChild"}], "children": self.pickups})
-        canvas.append({"name": "BossWave", "comment": "Spans the view, so the boss measures its charge from the view's edges.",
-                       "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
-                       "behaviours": [{"type": "DestroyifNoChild"}], "children": self.boss})
-        roots = list(self.backgrounds)
-        roots.append({"name": "Canvas", "tag": "Canvas",
-                      "comment": "Stage space: everything spawned goes under here, in canvas units.",
-                      "components": {"canvas": {"sortOrder": 0, "overlay": False}}, "children": canvas})
-        roots += [
-            {"name": "Objective", "behaviours": [{"type": "ObjectiveHelper",
-                                                   "fields": {"TotalStageObj": self.objective, "Stage": self.number}}]},
-            {"name": "StageEnd",
-             "comment": "Once the boss is gone the ship flies out to the right and the results follow.",
-             "behaviours": [{"type": "SceneChanger", "fields": {
-                 "BossName": "Boss", "SceneName": "Results%d" % self.number, "maxMoveOnendX": 11, "maxMoveOnendY": 0}}]},
-            {"template": "stage/game_over"},
-            {"template": "stage/sounds"},
-            {"name": "BGM", "components": {"audio": {"clip": self.music, "loop": True, "playOnCreate": True, "volume": 0.8}}},
-            {"template": "stage/click_sfx"},
-            {"template": "stage/run_state", "fields": {"Variables.controls": "/ControlCam"}},
-            {"template": "stage/boss_hud"},
-            {"template": "stage/controls", "fields": {
-                "FireButton:Button.onPress": [{"target": "/VarHandler", "method": "PlayerShooting.FireDown"}],
-                "FireButton:Button.onRelease": [{"target": "/VarHandler", "method": "PlayerShooting.FireUp"}],
-                "SpecialButton:Button.onClick": [{"target": "/VarHandler", "method": "PlayerShooting.BombButton"}]}},
-        ]
-        return roots
+        self.boss = e
 
 
 def layer(tpl, material=None, color=None, divider=None, position=None, size=None, order=None):
@@ -689,37 +608,16 @@ SCENES = {"Stage6": stage6, "Stage7": stage7, "Stage8": stage8, "Stage9": stage9
 
 
 def stage1cont():
-    with open(os.path.join(ASSETS, "scenes", "Stage1.json")) as f:
+    with open(os.path.join(scenekit.ASSETS, "scenes", "Stage1.json")) as f:
         roots = json.load(f)
-    return [e for e in roots if e.get("name") not in RUN_ROOTS]
+    return [e for e in roots if e.get("name") not in scenekit.RUN_ROOTS]
 
 
-def render(roots):
-    return json.dumps(roots, indent=1) + "\n"
-
-
-def main(argv):
-    check = "--check" in argv
-    names = [a for a in argv if not a.startswith("--")]
-    builders = dict((k, (lambda f=f: f().scene())) for k, f in SCENES.items())
-    builders["Stage1cont"] = stage1cont
-    stale = []
-    for name in names or sorted(builders):
-        if name not in builders:
-            sys.exit("late.py: no scene %s (these: %s)" % (name, ", ".join(sorted(builders))))
-        text = render(builders[name]())
-        path = os.path.join(ASSETS, "scenes", name + ".json")
-        old = open(path).read() if os.path.exists(path) else None
-        if check:
-            if old != text:
-                stale.append(name)
-        elif old != text:
-            with open(path, "w") as f:
-                f.write(text)
-            print("wrote", os.path.relpath(path, ROOT))
-    if stale:
-        sys.exit("late.py: out of date: " + ", ".join(stale) + " (run python3 scripts/stages/late.py)")
+def builders():
+    out = {k: (lambda f=f: f().scene()) for k, f in SCENES.items()}
+    out["Stage1cont"] = stage1cont
+    return out
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    scenekit.main(builders(), sys.argv[1:], "late.py")

@@ -1,13 +1,9 @@
 """Stage 2, the ice fields: drifting ice slabs break the lanes, carriers split into
 darts when shot down, fuel pods ride the slabs. Times are seconds into the stage."""
+from scenekit import bob
 from waves import Stage
 
 SLAB_SPEED = 1.2  # slabs, the pods and turrets riding them
-
-
-def bob(y, amp):
-    """UpDown turning heights (world units) around a canvas height."""
-    return {"UpDown.maxMovementu": round(y / 10 + amp, 2), "UpDown.maxMovementd": round(y / 10 - amp, 2)}
 
 
 def build():

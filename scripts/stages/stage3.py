@@ -2,14 +2,11 @@
 turrets, tanks and towers on it, girders hang from the top, mines drift up and down
 between them; the reactor vents on the towers are the objective. Times are seconds into
 the stage."""
+from scenekit import bob
 from waves import Stage
 
 HULL = -39      # canvas y of the hull's top surface
 TOP = 50        # the top edge, where the girders hang from
-
-
-def bob(y, amp):
-    return {"UpDown.maxMovementu": round(y / 10 + amp, 2), "UpDown.maxMovementd": round(y / 10 - amp, 2)}
 
 
 def build():

@@ -1,11 +1,8 @@
 """Stage 4, the storm nebula: lightning in the far clouds, strikers diving in threes,
 gunboats that stop to fire spreads, relay buoys to destroy. Times are seconds into the
 stage."""
+from scenekit import bob
 from waves import Stage
-
-
-def bob(y, amp):
-    return {"UpDown.maxMovementu": round(y / 10 + amp, 2), "UpDown.maxMovementd": round(y / 10 - amp, 2)}
 
 
 def build():

@@ -2,11 +2,8 @@
 that flee upwards (the objective), a dense rock field at mid-stage, and the mining rig
 behind the rocks it drops. A step up from the stages before. Times are seconds into the
 stage."""
+from scenekit import bob
 from waves import Stage
-
-
-def bob(y, amp):
-    return {"UpDown.maxMovementu": round(y / 10 + amp, 2), "UpDown.maxMovementd": round(y / 10 - amp, 2)}
 
 
 BIG = {"ObjectDisabler.extended": True, "SelfDestruct.extended": True}
