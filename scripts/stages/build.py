@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the generated stage scenes: Stage2 to Stage5 from scripts/stages/stageN.py, Stage6 to
-Stage9 and Stage1cont from scripts/stages/late.py.
+"""Writes the generated stage scenes: Stage1 and Stage1cont around the first stage's hand-made
+canvas (templates/stage1/canvas), Stage2 to Stage5 from scripts/stages/stageN.py, Stage6 to
+Stage9 from scripts/stages/late.py.
 
     python3 scripts/stages/build.py                # every generated scene
     python3 scripts/stages/build.py Stage2 Stage9  # only these
@@ -15,11 +16,21 @@ import late  # noqa: E402
 import scenekit  # noqa: E402
 
 EARLY = [2, 3, 4, 5]
+STAGE1_SKY = [{"template": "backgrounds/deep_space"}, {"template": "backgrounds/stars_far"},
+              {"template": "backgrounds/stars_near"}, {"template": "backgrounds/planet", "position": [14, 1.5, 15]}]
+
+
+def stage1(run=True):
+    """The first stage; without run, as a continued run meets it (Stage1cont), without the run
+    state, the controls and the click sound that the run already carries."""
+    return scenekit.stage_roots(1, "music_stage1", 6, STAGE1_SKY, {"template": "stage1/canvas"}, run=run)
 
 
 def builders():
     out = {"Stage%d" % n: (lambda n=n: importlib.import_module("stage%d" % n).build().scene()) for n in EARLY}
     out.update(late.builders())
+    out["Stage1"] = stage1
+    out["Stage1cont"] = lambda: stage1(run=False)
     return out
 
 

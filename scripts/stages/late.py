@@ -1,13 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the late stages, Stage6 to Stage9, from the wave lists below, and Stage1cont from Stage1.
+"""The late stages, Stage6 to Stage9, from the wave lists below.
 
-    python3 scripts/stages/late.py                 # every scene this script owns (build.py writes them all)
-    python3 scripts/stages/late.py Stage1cont      # only the ones named
+    python3 scripts/stages/late.py                 # these four (build.py writes every generated scene)
+    python3 scripts/stages/late.py Stage7          # only the ones named
     python3 scripts/stages/late.py --check         # exit 1 when a written scene is out of date
-
-Stage1cont is Stage1 without the entities that a run already carries when it continues from
-the first stage (the run state "VarHandler", the controls "ControlCam" and the click sound
-"ClickSFX"): rerun this after every change to Stage1.json.
 
 A wave entry gives the time in seconds (from the stage's start) at which the entity wakes, that
 is reaches x = 100 on the stage canvas and comes into play; its x is worked out from the speed
@@ -607,16 +603,8 @@ def phase_guns(arrive):
 SCENES = {"Stage6": stage6, "Stage7": stage7, "Stage8": stage8, "Stage9": stage9}
 
 
-def stage1cont():
-    with open(os.path.join(scenekit.ASSETS, "scenes", "Stage1.json")) as f:
-        roots = json.load(f)
-    return [e for e in roots if e.get("name") not in scenekit.RUN_ROOTS]
-
-
 def builders():
-    out = {k: (lambda f=f: f().scene()) for k, f in SCENES.items()}
-    out["Stage1cont"] = stage1cont
-    return out
+    return {k: (lambda f=f: f().scene()) for k, f in SCENES.items()}
 
 
 if __name__ == "__main__":

@@ -24,6 +24,7 @@ ENTER_LEFT_X = -95.0  # where a mover from behind comes into view
 # Constructor defaults of the movers, for templates that leave them unset.
 MOVER_DEFAULTS = {"MoveBack": 1.5, "MoveBackStop": 5.0, "MoveForward": 5.0}
 RUN_ROOTS = ("VarHandler", "ControlCam", "ClickSFX")  # what a run carries from stage to stage
+RUN_TEMPLATES = ("stage/run_state", "stage/controls", "stage/click_sfx")  # the templates they come from
 
 _templates = {}
 
@@ -129,9 +130,10 @@ def bgm(clip):
     return {"name": "BGM", "components": {"audio": {"clip": clip, "loop": True, "playOnCreate": True, "volume": 0.8}}}
 
 
-def run_instances():
-    """The run state, the click sound and the controls, with the references between them."""
-    return [
+def run_instances(run=True):
+    """The click sound, the run state, the boss bar and the controls, with the references
+    between them; without run, only what the run does not carry (the boss bar)."""
+    out = [
         {"template": "stage/click_sfx"},
         {"template": "stage/run_state", "fields": {"Variables.controls": "/ControlCam"}},
         {"template": "stage/boss_hud"},
@@ -140,12 +142,13 @@ def run_instances():
             "FireButton:Button.onRelease": [{"target": "/VarHandler", "method": "PlayerShooting.FireUp"}],
             "SpecialButton:Button.onClick": [{"target": "/VarHandler", "method": "PlayerShooting.BombButton"}]}},
     ]
+    return out if run else [e for e in out if e["template"] not in RUN_TEMPLATES]
 
 
-def stage_roots(number, music, targets, backgrounds, play_space):
+def stage_roots(number, music, targets, backgrounds, play_space, run=True):
     """A whole stage scene: its backgrounds and canvas, then what every stage holds."""
     return list(backgrounds) + [play_space, objective(number, targets), stage_end(number), {"template": "stage/game_over"},
-                                {"template": "stage/sounds"}, bgm(music)] + run_instances()
+                                {"template": "stage/sounds"}, bgm(music)] + run_instances(run)
 
 
 def bob(y, amp, speed=None, start=None):

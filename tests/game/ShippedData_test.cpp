@@ -5,7 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <unordered_map>
 #include <map>
 #include <memory>
 #include <set>
@@ -113,6 +117,7 @@ std::string TemplateField(Entity& e, const std::string& classDotField) {
   std::string s = v.get<std::string>();
   return s.rfind("@templates/", 0) == 0 ? s.substr(11) : s;
 }
+bool InTemplate(const std::string& file) { return file.rfind("templates/", 0) == 0; }
 bool Visible(Color c) { return c.a >= 0.5f && std::max({c.r, c.g, c.b}) >= 0.25f; }
 bool HasAncestorOrSelf(Entity& e, const std::function<bool(Entity&)>& pred) {
   for (Entity* p = &e; p; p = p->parent())
@@ -450,6 +455,7 @@ const Row kRows[] = {
      [](Entity& e) { return Beh(e, "PlayerSpawner") != nullptr; },
      [](Entity& e, Shipped& s) {
        const std::string& f = s.File(e);
+       if (InTemplate(f)) return std::string();  // a stage's play space: checked in the stage holding it
        auto has = [&](const std::function<bool(Entity&)>& p) { return FindIn(s, f, p) != nullptr; };
        const bool metWithinARun = !has([](Entity& x) {
          return x.get<Variables>() || x.tag() == "controlcam" || x.tag() == "click";
@@ -470,6 +476,7 @@ const Row kRows[] = {
      [](Entity& e) { return Beh(e, "PlayerSpawner") != nullptr; },
      [](Entity& e, Shipped& s) {
        const std::string& f = s.File(e);
+       if (InTemplate(f)) return std::string();  // a stage's play space: checked in the stage holding it
        Entity* end = FindIn(s, f, [](Entity& x) { return x.get<SceneChanger>() != nullptr; });
        if (!end) return std::string("a SceneChanger");
        auto* sc = end->get<SceneChanger>();
@@ -628,6 +635,48 @@ TEST(ShippedFiles, EveryFileLoadsWithoutErrors) {
   Shipped s;
   EXPECT_GE(s.templates.size(), 1u);
   EXPECT_TRUE(s.loadErrors.empty()) << ::testing::PrintToString(s.loadErrors);
+}
+
+// What every stage needs is a template instance, and a stage's own content is written once: no
+// two stage scenes share a stretch of text as long as a copied entity of any size.
+TEST(ShippedFiles, NoTwoStagesShareALongStretch) {
+  constexpr size_t kLong = 2000;  // characters; the shared instances of every stage take under 1000
+  namespace fs = std::filesystem;
+  std::vector<std::pair<std::string, std::string>> stages;
+  for (const auto& f : fs::directory_iterator(fs::path(NH_DEFAULT_ASSETS) / "scenes"))
+    if (f.path().filename().string().rfind("Stage", 0) == 0) {
+      std::ifstream in(f.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      stages.emplace_back(f.path().stem().string(), text.str());
+    }
+  ASSERT_GE(stages.size(), 10u);
+  // Rolling hashes of every kLong-character window, checked character by character on a match.
+  auto windows = [&](const std::string& t, const std::function<bool(uint64_t, size_t)>& at) {
+    if (t.size() < kLong) return;
+    const uint64_t b = 1000003;
+    uint64_t h = 0, top = 1;
+    for (size_t i = 0; i < kLong; ++i) h = h * b + uint8_t(t[i]), top = i ? top * b : 1;
+    for (size_t i = 0;; ++i) {
+      if (at(h, i) || i + kLong >= t.size()) return;
+      h = (h - uint8_t(t[i]) * top) * b + uint8_t(t[i + kLong]);
+    }
+  };
+  for (size_t i = 0; i < stages.size(); ++i) {
+    std::unordered_multimap<uint64_t, size_t> seen;
+    windows(stages[i].second, [&](uint64_t h, size_t at) { return seen.emplace(h, at), false; });
+    for (size_t j = i + 1; j < stages.size(); ++j)
+      windows(stages[j].second, [&](uint64_t h, size_t at) {
+        auto [from, to] = seen.equal_range(h);
+        for (auto it = from; it != to; ++it)
+          if (stages[i].second.compare(it->second, kLong, stages[j].second, at, kLong) == 0) {
+            ADD_FAILURE() << stages[i].first << " and " << stages[j].first << " share " << kLong
+                          << " characters from: " << stages[j].second.substr(at, 120);
+            return true;
+          }
+        return false;
+      });
+  }
 }
 
 // A ram must count as the shot-down death does: ramming every marked target of a

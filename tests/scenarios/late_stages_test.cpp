@@ -208,7 +208,7 @@ TEST(Stage1cont, HoldsStage1WithoutTheRunsEntities) {
                            [&](const char* n) { return r.rfind(std::string(n) + "/", 0) == 0; });
     if (!run) expected.push_back(r);
   }
-  EXPECT_EQ(cont, expected) << "Stage1cont is out of date: python3 scripts/stages/late.py Stage1cont";
+  EXPECT_EQ(cont, expected) << "Stage1cont is out of date: python3 scripts/stages/build.py";
 }
 
 // The objective targets of the late stages stay clear of the controls in the bottom corners
