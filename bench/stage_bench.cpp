@@ -3,6 +3,8 @@
 // whole flight of the stage frame by frame (the dormant layout makes entity counts a
 // poor guide to where the work is); each iteration then rebuilds the stage, flies to
 // the window untimed and times its 120 frames. "Time" is the mean time of one frame.
+//   NH_BENCH_FLIGHTS=N    timed flights that find the window (5)
+//   NH_BENCH_PROFILE=DIR  writes DIR/<stage>.tsv: frame, milliseconds, entities of the first
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
