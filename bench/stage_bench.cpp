@@ -110,6 +110,7 @@ struct Window {
   int spread = 0;   // how far apart the single flights put it, in frames
   double slack = 0; // and how much less time their windows take, over the fastest frames
   int frames = 0;   // the flight's length
+  int bossIn = -1, bossDown = -1;  // frames at which the boss's pattern came on and it died
   bool deterministic = true;
   std::string error;
 };
@@ -158,7 +159,7 @@ Window FindWindow(const StageCase& c) {
         for (size_t i = 0; i < t.size(); ++i) std::fprintf(out, "%zu\t%.6f\t%zu\n", i + 1, t[i] * 1e3, n[i]);
         std::fclose(out);
       }
-    if (p == 0) fastest = t, counts = n;
+    if (p == 0) fastest = t, counts = n, win.bossIn = r.patternAt, win.bossDown = r.downAt;
     else if (n != counts) win.deterministic = false;
     for (size_t i = 0; i < std::min(t.size(), fastest.size()); ++i) fastest[i] = std::min(fastest[i], t[i]);
     own.push_back(Slowest(t));
@@ -203,6 +204,8 @@ void BM_Stage(benchmark::State& state, StageCase c) {
   state.counters["windowSpread"] = win.spread;
   state.counters["windowSlack_pct"] = win.slack * 100;
   state.counters["flightFrames"] = win.frames;
+  state.counters["bossIn_s"] = win.bossIn / 60.0;
+  state.counters["bossDown_s"] = win.bossDown / 60.0;  // -1/60: the flight never downed it
   state.counters["entities"] = entities / double(kWindow * std::max<int64_t>(1, state.iterations()));
   state.counters["worstFrame_ms"] = worst * 1e3;
   if (!win.deterministic) state.SetLabel("flights differ");
