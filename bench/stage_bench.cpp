@@ -204,8 +204,9 @@ void BM_Stage(benchmark::State& state, StageCase c) {
   state.counters["windowSpread"] = win.spread;
   state.counters["windowSlack_pct"] = win.slack * 100;
   state.counters["flightFrames"] = win.frames;
-  state.counters["bossIn_s"] = win.bossIn / 60.0;
-  state.counters["bossDown_s"] = win.bossDown / 60.0;  // -1/60: the flight never downed it
+  // -1: the flight never got there
+  state.counters["bossIn_s"] = win.bossIn < 0 ? -1 : win.bossIn / 60.0;
+  state.counters["bossDown_s"] = win.bossDown < 0 ? -1 : win.bossDown / 60.0;
   state.counters["entities"] = entities / double(kWindow * std::max<int64_t>(1, state.iterations()));
   state.counters["worstFrame_ms"] = worst * 1e3;
   if (!win.deterministic) state.SetLabel("flights differ");
