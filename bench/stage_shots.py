@@ -20,16 +20,15 @@ import sys
 import tempfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-sys.path.insert(0, os.path.join(ROOT, "scripts", "stages"))
-from figures import shielded  # noqa: E402
-
 ADS = {"load": 0.5, "show": 1, "interstitial": {"loads": ["fill"] * 8},
        "rewarded": {"loads": ["fill"] * 12, "shows": ["earned"] * 3}}
 
 
 def flight(scene, frames):
-    """Fire at once and again when the stage's Continue lets go of held input; weave."""
-    acts = [{"frame": 2, "scene": scene, "call": "PlayerShooting.FireDown", "on": "VarHandler"},
+    """Shielded throughout; fire at once and again when the stage's Continue lets go of held
+    input; weave."""
+    acts = [{"frame": 0, "scene": scene, "set": {"PlayerSpawner.invulnPeriod": 1e6}, "on": "Canvas/Spawner"},
+            {"frame": 2, "scene": scene, "call": "PlayerShooting.FireDown", "on": "VarHandler"},
             {"frame": 20, "scene": scene, "call": "PlayerShooting.FireDown", "on": "VarHandler"},
             {"frame": 1, "scene": scene, "dump": "@OUT@/start.json"}]
     for f in range(10, frames, 10):
@@ -85,12 +84,7 @@ def main():
     for scene in a.scenes:
         work = tempfile.mkdtemp(prefix="shots-")
         try:
-            data = os.path.join(work, "data")
-            os.makedirs(os.path.join(data, "scenes"))
-            with open(os.path.join(ROOT, "assets", "scenes", scene + ".json")) as f:
-                doc = shielded(json.load(f))
-            with open(os.path.join(data, "scenes", scene + ".json"), "w") as f:
-                json.dump(doc, f)
+            data = os.path.join(ROOT, "assets")
             before = []
             if scene == "Stage1cont":
                 with open(os.path.join(work, "ads.json"), "w") as f:

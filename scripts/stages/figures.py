@@ -13,8 +13,8 @@ minute (bullets seen in dumps every 5 frames, by id; before the boss is in, and 
 boss's arrival, the peak entity count, and the frames per second of the same flight run
 again without dumps up to the boss's death. Enemies a wreck releases count with their releaser;
 kinds are the distinct enemy names; obstacles are the entities that no shot damages.
---assets measures another asset folder (say, another branch's, unpacked with git archive). The ship is shielded for the whole run (its spawner's
-invulnerability is stretched), so it flies the stage through; it fires all the time and weaves
+--assets measures another asset folder (say, another branch's, unpacked with git archive). The ship
+is shielded for the whole run (its spawner's invulnerability is stretched), so it flies the stage through; it fires all the time and weaves
 up and down over the whole height. The length is when the boss goes down in the whole-stage
 tests, whose ship holds the boss's height once it is in.
 """
@@ -32,26 +32,11 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 STEP = 5  # frames between dumps
 
 
-def shielded(scene):
-    """The scene with its ship's invulnerability stretched over the whole run."""
-    def walk(o):
-        if isinstance(o, dict):
-            for b in o.get("behaviours", []) if isinstance(o.get("behaviours"), list) else []:
-                if b.get("type") == "PlayerSpawner":
-                    b.setdefault("fields", {})["invulnPeriod"] = 1e6
-            for v in o.values():
-                walk(v)
-        elif isinstance(o, list):
-            for v in o:
-                walk(v)
-    walk(scene)
-    return scene
-
-
 def script(frames, out=None):
     """Fire held, a weave over the whole height, and (given out) a dump every STEP frames."""
     # Fire again after the stage lets go of held input (its GameOver does at 0.3 s).
-    acts = [{"frame": f, "call": "PlayerShooting.FireDown", "on": "VarHandler"} for f in (2, 30)]
+    acts = [{"frame": 0, "set": {"PlayerSpawner.invulnPeriod": 1e6}, "on": "Canvas/Spawner"}]  # shielded throughout
+    acts += [{"frame": f, "call": "PlayerShooting.FireDown", "on": "VarHandler"} for f in (2, 30)]
     if out:
         acts.insert(0, {"frame": 0, "dump": os.path.join(out, "d00000.json")})
     for f in range(10, frames, 10):
@@ -129,19 +114,10 @@ def static_figures(d, assets):
 def run(binary, scene, frames, shots, assets):
     work = tempfile.mkdtemp(prefix="figures-")
     try:
-        data = os.path.join(work, "data", "scenes")
-        if assets:
-            shutil.copytree(assets, os.path.join(work, "data"))
-        else:
-            os.makedirs(data)
-        with open(os.path.join(assets or os.path.join(ROOT, "assets"), "scenes", scene + ".json")) as f:
-            doc = shielded(json.load(f))
-        with open(os.path.join(data, scene + ".json"), "w") as f:
-            json.dump(doc, f)
+        data = ["--data", assets] if assets else []
         with open(os.path.join(work, "input.json"), "w") as f:
             json.dump(script(frames, work), f)
-        cmd = [binary, "--headless", "--scene", scene, "--frames", str(frames), "--data", os.path.join(work, "data"),
-               "--input", os.path.join(work, "input.json")]
+        cmd = [binary, "--headless", "--scene", scene, "--frames", str(frames), "--input", os.path.join(work, "input.json")] + data
         for k, frame in enumerate(shots or []):
             cmd += ["--screenshot", "%d:%s" % (frame, os.path.join(shots_dir, "%s_%d.png" % (scene, k + 1)))]
         env = dict(os.environ, SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"),
@@ -174,8 +150,8 @@ def run(binary, scene, frames, shots, assets):
         with open(os.path.join(work, "plain.json"), "w") as f:
             json.dump(script(timed), f)
         t0 = time.time()
-        subprocess.run([binary, "--headless", "--scene", scene, "--frames", str(timed), "--data", os.path.join(work, "data"),
-                        "--input", os.path.join(work, "plain.json")], check=True, env=env, stdout=subprocess.DEVNULL)
+        subprocess.run([binary, "--headless", "--scene", scene, "--frames", str(timed), "--input",
+                        os.path.join(work, "plain.json")] + data, check=True, env=env, stdout=subprocess.DEVNULL)
         wall = time.time() - t0
         fig.update({"bullets_per_min": round(len(bullets) / waves), "boss_bullets_per_min": round(len(boss_bullets) / fight),
                     "peak": peak, "boss_in": boss_in, "boss_dead": boss_dead, "fps": round(timed / wall)})
