@@ -599,12 +599,7 @@ std::vector<std::string> Assets::list(const std::string& folder, bool recursive)
   return {names.begin(), names.end()};
 }
 
-bool Assets::IsPlainWord(const std::string& s) {
-  if (s.empty() || s.size() > 64) return false;
-  for (char c : s)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
-  return true;
-}
+bool Assets::IsPlainWord(const std::string& s) { return IsSceneName(s); }
 
 bool Assets::IsAssetPath(const std::string& s) {
   if (s.empty() || s.size() > 200) return false;
@@ -640,9 +635,10 @@ bool Assets::assetExists(FieldKind kind, const std::string& name) const {
     case FieldKind::Sprite: folder = "sprites"; break;
     case FieldKind::Sound: folder = "sounds"; break;
     case FieldKind::Material: folder = "materials"; break;
+    case FieldKind::Scene: folder = "scenes"; break;
     default: return true;
   }
-  if (!IsAssetPath(name)) return false;
+  if (kind == FieldKind::Scene ? !IsPlainWord(name) : !IsAssetPath(name)) return false;
   std::string rel = folder + "/" + name + ".json";
   auto it = exists_.find(rel);
   if (it != exists_.end()) return it->second;

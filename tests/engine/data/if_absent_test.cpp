@@ -2,13 +2,12 @@
 // name, so a run keeps one of each; built as usual when a scene is loaded on its own.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "engine/core/dump.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/data/asset_dir.h"
 
 namespace nh {
 
@@ -24,21 +23,7 @@ NH_BEHAVIOUR(KeptProbe);
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A throw-away asset folder holding the given files.
-struct AssetDir {
-  fs::path dir;
-  AssetDir(const std::string& name, const std::map<std::string, std::string>& files)
-      : dir(fs::temp_directory_path() / ("nh_ifabsent_" + name)) {
-    fs::remove_all(dir);
-    for (auto& [rel, text] : files) {
-      fs::create_directories((dir / rel).parent_path());
-      std::ofstream(dir / rel) << text;
-    }
-  }
-  ~AssetDir() { fs::remove_all(dir); }
-};
+using test::AssetDir;
 
 struct Rig {
   AssetDir files;
