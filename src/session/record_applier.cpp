@@ -79,7 +79,7 @@ std::string RecordApplier::apply(const InputEvent& e) {
   return "unknown input event";
 }
 
-// A plain field (number, flag, text, vector, colour) of a behaviour, through its
+// A plain field (number, flag, text, vector, colour, scene name) of a behaviour, through its
 // declared loader; references need the loader's resolution and are refused.
 std::string RecordApplier::setField(const InputEvent& e) {
   Entity* target = FindByNameOrPath(w_, e.name);
@@ -89,7 +89,7 @@ std::string RecordApplier::setField(const InputEvent& e) {
   const FieldInfo* f = t ? t->field(e.method.substr(dot + 1)) : nullptr;
   if (!f) return "set: no field " + e.method;
   static constexpr FieldKind kPlain[] = {FieldKind::Int, FieldKind::Float, FieldKind::Bool, FieldKind::String,
-                                         FieldKind::Vec2, FieldKind::Vec3, FieldKind::Color};
+                                         FieldKind::Vec2, FieldKind::Vec3, FieldKind::Color, FieldKind::Scene};
   if (std::find(std::begin(kPlain), std::end(kPlain), f->kind) == std::end(kPlain))
     return "set: " + e.method + " is a reference or a list; only plain fields can be set";
   Component* c = FindComponentOf(target, t->isInstance);

@@ -50,6 +50,13 @@ std::vector<HostileCase> Cases() {
   c.push_back({"EventTargetNotAPath",
                {{"scenes/Hostile.json", Scene(R"("rect": {}, "components": {"button": {"onClick": [{"target": 5, "method": "AudioSource.play"}]}})")}},
                kCheck, {"scenes/Hostile.json", "Root", "Button.onClick[0].target", "expected a string, got int"}});
+  // ---- scene names in the game's own fields ----
+  c.push_back({"FadeToAMissingScene",
+               {{"scenes/Hostile.json", Scene(R"("behaviours": [{"type": "SceneChanger", "fields": {"BossName": "Boss", "SceneName": "Nowhere"}}])")}},
+               kCheck, {"scenes/Hostile.json", "Root", "SceneChanger.SceneName", "no scene named \"Nowhere\""}});
+  c.push_back({"CardLeadsOutOfTheSceneFolder",
+               {{"scenes/Hostile.json", Scene(R"("behaviours": [{"type": "PreStageScript", "fields": {"scene": "../Main"}}])")}},
+               kCheck, {"scenes/Hostile.json", "Root", "PreStageScript.scene", "\"../Main\" is not a scene name"}});
   c.push_back({"EventEntryUnknownKey",
                {{"scenes/Hostile.json", Scene(R"("rect": {}, "components": {"button": {"onClick": [{"method": "AudioSource.play", "traget": "."}]}})")}},
                kCheck, {"scenes/Hostile.json", "Root", "onClick[0].traget", "unknown key"}});

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <ostream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/entity.h"
@@ -25,6 +26,7 @@ const char* FieldKindName(FieldKind k) {
     case FieldKind::Sprite: return "sprite";
     case FieldKind::Sound: return "sound";
     case FieldKind::Material: return "material";
+    case FieldKind::Scene: return "scene";
     case FieldKind::Events: return "events";
     case FieldKind::Array: return "array";
   }
@@ -197,6 +199,32 @@ void FieldTraits<TemplateRef>::write(const TemplateRef& v, json& out) { out = v.
 void FieldTraits<SpriteRef>::write(const SpriteRef& v, json& out) { out = v.empty() ? json() : json(v.name); }
 void FieldTraits<SoundRef>::write(const SoundRef& v, json& out) { out = v.empty() ? json() : json(v.name); }
 void FieldTraits<MaterialRef>::write(const MaterialRef& v, json& out) { out = v.empty() ? json() : json(v.name); }
+
+bool IsSceneName(const std::string& s) {
+  if (s.empty() || s.size() > 64) return false;
+  for (char ch : s)
+    if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_')) return false;
+  return true;
+}
+
+std::ostream& operator<<(std::ostream& o, const SceneRef& r) { return o << r.name; }
+
+bool FieldTraits<SceneRef>::read(SceneRef& v, const json& j, LoadCtx& c, const std::string& f) {
+  if (!j.is_string()) { c.error(f, "expected a scene name, got " + JsonTypeName(j)); return false; }
+  std::string s = j.get<std::string>();
+  if (!IsSceneName(s)) {
+    c.error(f, "\"" + s + "\" is not a scene name (a plain word: letters, digits, _)");
+    return false;
+  }
+  if (c.assetExists && !c.assetExists(FieldKind::Scene, s)) {
+    c.error(f, "no scene named \"" + s + "\" (no scenes/" + s + ".json)");
+    return false;
+  }
+  v.name = std::move(s);
+  return true;
+}
+
+void FieldTraits<SceneRef>::write(const SceneRef& v, json& out) { out = v.name; }
 
 bool FieldTraits<std::vector<EventBinding>>::read(std::vector<EventBinding>& v, const json& j, LoadCtx& c, const std::string& f) {
   if (!j.is_array()) { c.error(f, "expected a list of {\"target\", \"method\"}, got " + JsonTypeName(j)); return false; }

@@ -18,7 +18,7 @@ namespace nh {
 
 template <class T> class Ref;
 
-enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Entity, Component, Template, Sprite, Sound, Material, Events, Array };
+enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Entity, Component, Template, Sprite, Sound, Material, Scene, Events, Array };
 const char* FieldKindName(FieldKind k);
 
 // One entry of a button's event list: a registered method on a target entity.
@@ -160,6 +160,11 @@ template <> struct FieldTraits<MaterialRef> {
   static constexpr FieldKind kind = FieldKind::Material;
   static bool read(MaterialRef& v, const json& j, LoadCtx& c, const std::string& f);
   static void write(const MaterialRef& v, json& out);
+};
+template <> struct FieldTraits<SceneRef> {
+  static constexpr FieldKind kind = FieldKind::Scene;
+  static bool read(SceneRef& v, const json& j, LoadCtx& c, const std::string& f);
+  static void write(const SceneRef& v, json& out);
 };
 template <> struct FieldTraits<std::vector<EventBinding>> {
   static constexpr FieldKind kind = FieldKind::Events;

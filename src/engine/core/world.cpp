@@ -366,7 +366,8 @@ void World::destroyNow(Entity* top) {
 // ---- scenes ----
 
 void World::loadScene(const std::string& name) {
-  if (pendingScene_ == name) return;
+  // The files do not change while the game runs: asking again would only repeat the error.
+  if (pendingScene_ == name || failedLoads_.count(name)) return;
   pendingScene_ = name;
 }
 
@@ -378,9 +379,13 @@ bool World::loadSceneNow(const std::string& name) {
 }
 
 void World::doSceneLoad(const std::string& name) {
-  if (!loader_) { reportError("scene " + name + ": no assets loaded"); return; }
+  if (!loader_) { reportError("scene " + name + ": no assets loaded"); failedLoads_.insert(name); return; }
   std::string why;
-  if (!loader_->sceneExists(name, &why)) { reportError(why); return; }  // the current scene stays
+  if (!loader_->sceneExists(name, &why)) {  // the current scene stays
+    reportError(why);
+    failedLoads_.insert(name);
+    return;
+  }
   // Build the new scene first, hooks held back and the old scene out of sight of
   // its references: a broken scene is dropped whole and the current one stays.
   auto roots = roots_;
@@ -393,6 +398,7 @@ void World::doSceneLoad(const std::string& name) {
     for (auto& e : errors) reportError(e);
     for (Entity* r : made)
       if (r->alive_) destroyNow(r);
+    failedLoads_.insert(name);
     return;
   }
   for (auto* s : sortedSystems()) s->beforeSceneLoad(*this);
@@ -405,6 +411,7 @@ void World::doSceneLoad(const std::string& name) {
                                      [](Entity* e) { return !e->alive_; }),
                       destroyQueue_.end());
   sceneName_ = name;
+  failedLoads_.erase(name);
   ++sceneLoads_;
   for (Entity* r : made)
     if (r->alive_) activateBuilt(r);

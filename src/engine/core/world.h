@@ -5,6 +5,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/entity.h"
@@ -74,9 +75,12 @@ class World {
 
   // ---- scenes ----
   // Loads at the end of this frame; repeated requests for the pending scene count once.
+  // A scene that failed to load has said why once: later requests for it are dropped.
   void loadScene(const std::string& name);
   // Loads now (start-up and tests); false with errors when the scene is missing or broken.
   bool loadSceneNow(const std::string& name);
+  // Whether a load of this scene was tried and failed (the current scene stayed).
+  bool sceneLoadFailed(const std::string& name) const { return failedLoads_.count(name) > 0; }
   const std::string& sceneName() const { return sceneName_; }
   const std::string& pendingScene() const { return pendingScene_; }
   int sceneLoadCount() const { return sceneLoads_; }
@@ -190,6 +194,7 @@ class World {
   uint64_t invokeSeq_ = 0;
 
   std::string sceneName_, pendingScene_;
+  std::unordered_set<std::string> failedLoads_;
   int sceneLoads_ = 0;
   std::vector<SceneSub> sceneSubs_;
   uint64_t sceneSubSeq_ = 0;

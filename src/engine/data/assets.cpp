@@ -47,6 +47,9 @@ class Builder {
   void buildChildren(const json& list, Entity* parent, const LoadCtx& ctx, int depth);
   // One entry of a list of children (or of a scene's roots), with its repeat.
   void buildEntry(const json& c, size_t index, Entity* parent, const LoadCtx& ctx, int depth);
+  // The roots already in the world (a scene load's persistent survivors): a root entry
+  // marked "ifAbsent" whose name one of them has is not built.
+  void keepSurvivors();
   // Resolves the parked references and checks every loaded component's values.
   void resolve();
   // The error lines, each once: a broken template instanced many times says it once.
@@ -73,12 +76,19 @@ class Builder {
   void noteLoaded(Component& c, const TypeInfo& t, const LoadCtx& ctx);
   void applyOverride(Entity& root, const std::string& key, const json& value, LoadCtx& ctx);
   Entity* findAbsolute(const std::string& path);
+  // The survivor that stands in for a root entry marked "ifAbsent", or nullptr to build it.
+  Entity* keptFor(const json& c, size_t index, const LoadCtx& ctx);
+  // The name a root entry's entity will have (an instance's own, else its template's).
+  std::string entryName(const json& c);
 
   World& w_;
   Assets& a_;
   std::vector<LoadCtx::Deferred> deferred_;
   std::unordered_set<const void*> deferredSlots_;
   std::vector<EntityRef> madeRoots_;  // a scene's references name its own entities first
+  std::vector<EntityRef> survivors_;  // roots there before this build
+  std::map<std::string, EntityRef> kept_;  // root entries left out, by name: the survivor in their place
+  const json* rootEntry_ = nullptr;   // the scene root entry being built; the only place "ifAbsent" may stand
   bool templateTop_ = false;          // the next entity built is a template's top entity
   std::vector<std::string> chain_;    // the templates being built, outermost first
   size_t made_ = 0;                   // entities built so far
@@ -90,7 +100,7 @@ class Builder {
   std::unordered_map<const Component*, size_t> loadedAt_;
 };
 
-const std::set<std::string> kEntityKeys = {"name", "tag", "layer", "active", "persistent", "position", "rotation",
+const std::set<std::string> kEntityKeys = {"name", "tag", "layer", "active", "persistent", "ifAbsent", "position", "rotation",
                                            "scale", "rect", "components", "behaviours", "children", "comment", "//"};
 const std::set<std::string> kInstanceKeys = {"template", "fields", "repeat"};
 
@@ -190,6 +200,13 @@ void Builder::buildChildren(const json& list, Entity* parent, const LoadCtx& ctx
 }
 
 void Builder::buildEntry(const json& c, size_t i, Entity* parent, const LoadCtx& ctx, int depth) {
+  if (!parent) {
+    rootEntry_ = &c;
+    if (Entity* s = keptFor(c, i, ctx)) {
+      kept_.try_emplace(s->name(), EntityRef(s));
+      return;  // never built, so none of its hooks run
+    }
+  }
   long long count = 1;
   Vec3 step{};
   if (c.is_object() && c.contains("repeat")) {
@@ -229,6 +246,10 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
     if (!kEntityKeys.count(k) && !(instance && kInstanceKeys.count(k)) && !(!instance && k == "repeat"))
       ctx.error(k, instance ? "unknown key in a template instance" : "unknown entity key");
   }
+  // Whether an entity exists is a question about the world's roots, asked once per scene entry.
+  if (spec.contains("ifAbsent") && &spec != rootEntry_)
+    ctx.error("ifAbsent", chain_.empty() ? "only a scene's root entry can be left out when its name exists"
+                                         : "not in a template: put it on the scene's entry that uses the template");
   if (instance && spec.contains("name") && spec["name"].is_string()) e.setName(spec["name"].get<std::string>());
   if (spec.contains("tag")) {
     std::string t;
@@ -418,6 +439,49 @@ void Builder::applyOverride(Entity& root, const std::string& key, const json& va
   loadField(*c, *t, field, value, cctx);
 }
 
+void Builder::keepSurvivors() {
+  survivors_.clear();
+  for (Entity* r : w_.roots()) survivors_.push_back(EntityRef(r));
+}
+
+std::string Builder::entryName(const json& c) {
+  const json* spec = &c;
+  for (int d = 0; d <= Assets::kMaxDepth; ++d) {
+    if (auto n = spec->find("name"); n != spec->end() && n->is_string()) return n->get<std::string>();
+    auto t = spec->find("template");
+    if (t == spec->end()) return "Entity";
+    if (!t->is_string()) return {};
+    std::string path = t->get<std::string>();
+    if (path.rfind("@templates/", 0) == 0) path = path.substr(11);
+    if (!Assets::IsAssetPath(path)) return {};
+    const Assets::Document* doc = a_.entry("templates/" + path + ".json", nullptr);
+    if (!doc || !doc->doc.is_object()) return {};
+    spec = &doc->doc;
+  }
+  return {};
+}
+
+Entity* Builder::keptFor(const json& c, size_t i, const LoadCtx& ctx) {
+  if (!c.is_object()) return nullptr;
+  auto it = c.find("ifAbsent");
+  if (it == c.end()) return nullptr;
+  LoadCtx rctx = ctx;
+  std::string label = c.contains("name") && c["name"].is_string() ? c["name"].get<std::string>() : entryName(c);
+  rctx.where = label.empty() ? "entities[" + std::to_string(i) + "]" : label;
+  bool on = false;
+  if (!FieldTraits<bool>::read(on, *it, rctx, "ifAbsent")) return nullptr;
+  if (c.contains("repeat")) {
+    rctx.error("ifAbsent", "not with a repeat: a row has no one name to look for");
+    return nullptr;
+  }
+  if (!on) return nullptr;
+  const std::string name = entryName(c);
+  if (name.empty()) return nullptr;  // its template is broken: building it says how
+  for (const EntityRef& r : survivors_)
+    if (Entity* s = w_.resolve(r); s && s->name() == name) return s;
+  return nullptr;
+}
+
 Entity* Builder::findAbsolute(const std::string& path) {
   std::string p = path[0] == '/' ? path.substr(1) : path;
   size_t slash = p.find('/');
@@ -426,6 +490,11 @@ Entity* Builder::findAbsolute(const std::string& path) {
   for (const EntityRef& ref : madeRoots_)
     if (Entity* r = w_.resolve(ref); r && r->name() == head)
       if (Entity* f = r->findPath(rest)) return f;
+  // An entry left out is the survivor of its name: its paths lead into that one only.
+  if (auto k = kept_.find(head); k != kept_.end()) {
+    Entity* r = w_.resolve(k->second);
+    return r ? r->findPath(rest) : nullptr;
+  }
   for (Entity* r : w_.roots())
     if (r->name() == head)
       if (Entity* f = r->findPath(rest)) return f;
@@ -439,7 +508,14 @@ void Builder::resolve() {
       if (Entity* root = w_.resolve(d.root)) e = root->findPath(d.path);
     if (!e && !d.path.empty()) e = findAbsolute(d.path);
     std::string line = (d.file.empty() ? "" : d.file + ": ") + (d.where.empty() ? "" : d.where + ": ");
-    if (!e) { errors.push_back(line + d.field + ": no entity at \"" + d.path + "\""); continue; }
+    if (!e) {
+      std::string head = d.path.substr(d.path[0] == '/' ? 1 : 0);
+      head = head.substr(0, head.find('/'));
+      const bool kept = (d.path[0] == '/' || !w_.resolve(d.root)) && kept_.count(head);
+      errors.push_back(line + d.field + ": no entity at \"" + d.path + "\"" +
+                       (kept ? " (the " + head + " kept from before this scene has none there)" : ""));
+      continue;
+    }
     std::string why = d.set(e);
     if (!why.empty()) errors.push_back(line + d.field + ": \"" + d.path + "\" " + why);
   }
@@ -523,12 +599,7 @@ std::vector<std::string> Assets::list(const std::string& folder, bool recursive)
   return {names.begin(), names.end()};
 }
 
-bool Assets::IsPlainWord(const std::string& s) {
-  if (s.empty() || s.size() > 64) return false;
-  for (char c : s)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
-  return true;
-}
+bool Assets::IsPlainWord(const std::string& s) { return IsSceneName(s); }
 
 bool Assets::IsAssetPath(const std::string& s) {
   if (s.empty() || s.size() > 200) return false;
@@ -564,9 +635,10 @@ bool Assets::assetExists(FieldKind kind, const std::string& name) const {
     case FieldKind::Sprite: folder = "sprites"; break;
     case FieldKind::Sound: folder = "sounds"; break;
     case FieldKind::Material: folder = "materials"; break;
+    case FieldKind::Scene: folder = "scenes"; break;
     default: return true;
   }
-  if (!IsAssetPath(name)) return false;
+  if (kind == FieldKind::Scene ? !IsPlainWord(name) : !IsAssetPath(name)) return false;
   std::string rel = folder + "/" + name + ".json";
   auto it = exists_.find(rel);
   if (it != exists_.end()) return it->second;
@@ -586,6 +658,7 @@ std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const
     b.errors.push_back(file + ": expected a list of entities (or {\"entities\": [...]})");
   } else {
     size_t before = w.roots().size();
+    b.keepSurvivors();
     // Roots are built as children are, so repeats work on them as well.
     b.buildChildren(*list, nullptr, ctx, 0);
     for (size_t i = before; i < w.roots().size(); ++i) made.push_back(w.roots()[i]);

@@ -30,8 +30,12 @@ void Fader::onGui(Gui& gui) {
   alpha = alpha + (target - alpha) * t;
 
   if (alpha >= 1 && !isFadeIn) {
-    w.loadScene(fadeScene);  // repeated every pass until the load; the engine merges them
-    entity().markPersistent();
+    if (w.sceneLoadFailed(fadeScene)) {
+      isFadeIn = true;  // nothing to uncover into: lift the cover off the scene that stays
+    } else {
+      w.loadScene(fadeScene);  // repeated every pass until the load; the engine merges them
+      entity().markPersistent();
+    }
   } else if (alpha <= 0 && isFadeIn) {
     w.destroy(&entity());
   }

@@ -18,7 +18,7 @@ class PostStage : public Behaviour {
   EntityRef Objscore;
   EntityRef Totoscore;
   float scenetime = 5;
-  std::string SceneName;
+  SceneRef SceneName;
   bool stage1 = false, stage2 = false, stage3 = false, stage4 = false, stage5 = false, stage6 = false,
        stage7 = false, stage8 = false, stage9 = false;
 

@@ -10,7 +10,7 @@ namespace nh::game {
 class PreStageScript : public Behaviour {
  public:
   EntityRef ProceedButton;
-  std::string scene;
+  SceneRef scene;
   bool proceeded = false;  // a card proceeds once: a second tap buys no life
 
   void ProceedButtonn();

@@ -10,7 +10,7 @@ namespace nh::game {
 class SceneChanger : public Behaviour {
  public:
   std::string BossName;
-  std::string SceneName;
+  SceneRef SceneName;
   float maxMoveOnendX = 0;
   float maxMoveOnendY = 0;
   float maxSpeed = 4;

@@ -76,6 +76,7 @@ json Sample(FieldKind kind, const json& current) {
     case FieldKind::Sprite:
     case FieldKind::Sound:
     case FieldKind::Material: return "sample";
+    case FieldKind::Scene: return "Sample";
     case FieldKind::Events: return json::array({{{"target", kHub}, {"method", AnyMethod()}}});
     case FieldKind::Array: return json::array();  // filled by the caller from the element kind
   }
@@ -150,7 +151,7 @@ TEST(Registry, EveryFieldOfEveryTypeLoadsASampleAndDumpsIt) {
   }
   for (FieldKind k : {FieldKind::Int, FieldKind::Float, FieldKind::Bool, FieldKind::String, FieldKind::Vec2,
                       FieldKind::Vec3, FieldKind::Color, FieldKind::Entity, FieldKind::Component, FieldKind::Template,
-                      FieldKind::Sprite, FieldKind::Sound, FieldKind::Material, FieldKind::Events, FieldKind::Array})
+                      FieldKind::Sprite, FieldKind::Sound, FieldKind::Material, FieldKind::Scene, FieldKind::Events, FieldKind::Array})
     EXPECT_TRUE(kinds.count(k)) << "no field of kind " << FieldKindName(k);
 }
 

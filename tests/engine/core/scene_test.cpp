@@ -157,6 +157,14 @@ TEST_P(BrokenSceneLoad, ReportsAndKeepsTheCurrentScene) {
     HookLog().clear();
     s.t.step();
     EXPECT_NE(IndexOf("A:update"), -1) << "the current scene keeps running";
+    // Asked again, as a fade asks on every pass: nothing new is tried or said.
+    EXPECT_TRUE(s.t.w.sceneLoadFailed(c.scene));
+    const size_t said = s.t.errors.size();
+    s.t.w.loadScene(c.scene);
+    EXPECT_EQ(s.t.w.pendingScene(), "");
+    s.t.step();
+    EXPECT_EQ(s.t.errors.size(), said) << Joined(s.t.errors);
+    EXPECT_FALSE(s.t.w.sceneLoadFailed("Alpha"));
   }
 }
 

@@ -167,5 +167,40 @@ TEST(Fader, AnyLoadTurnsItRound) {
   EXPECT_LT(f->alpha, a) << "uncovering";
 }
 
+// A fade to a scene that cannot load (none by that name, or a broken file), asked for
+// on every frame as the stage end and the results do: the failure is said once, no
+// Fader is left behind, the cover lifts, and the scene stays and can still fade away.
+class FadeNowhere : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FadeNowhere, SaysSoOnceLiftsTheCoverAndStaysUsable) {
+  FadeWorld g;
+  const int loads = g.loads();
+  const size_t entities = g.w.entityCount();
+  size_t most = 0;
+  for (int frame = 0; frame < 300; ++frame) {
+    Initiate::Fade(g.w, GetParam(), Color::Black(), 5);
+    g.step();
+    most = std::max(most, g.faders().size());
+  }
+  std::vector<std::string> errors = g.errors();
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find(GetParam()), std::string::npos) << errors[0];
+  EXPECT_EQ(g.w.sceneName(), "FadeFrom");
+  EXPECT_EQ(g.loads(), loads);
+  EXPECT_NE(g.w.find("FromThing"), nullptr) << "the scene stays";
+  EXPECT_LE(most, 30u) << "the Faders of the first second, no more";
+  EXPECT_TRUE(g.faders().empty()) << "none is left covering the screen";
+  EXPECT_TRUE(g.w.gui().commands().empty());
+  EXPECT_EQ(g.w.entityCount(), entities);
+
+  Initiate::Fade(g.w, "FadeTo", Color::Black(), 5);
+  g.step(28);
+  EXPECT_EQ(g.w.sceneName(), "FadeTo") << "a fade to a scene that exists still works";
+  EXPECT_TRUE(g.errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FadeNowhere, ::testing::Values("Nowhere", "FadeBroken"),
+                         [](const auto& i) { return std::string(i.param); });
+
 }  // namespace
 }  // namespace nh::game
