@@ -20,17 +20,17 @@ STAGE1_SKY = [{"template": "backgrounds/deep_space"}, {"template": "backgrounds/
               {"template": "backgrounds/stars_near"}, {"template": "backgrounds/planet", "position": [14, 1.5, 15]}]
 
 
-def stage1(run=True):
-    """The first stage; without run, as a continued run meets it (Stage1cont), without the run
-    state, the controls and the click sound that the run already carries."""
-    return scenekit.stage_roots(1, "music_stage1", 6, STAGE1_SKY, {"template": "stage1/canvas"}, run=run)
+def stage1():
+    return scenekit.stage_roots(1, "music_stage1", 6, STAGE1_SKY, {"template": "stage1/canvas"})
 
 
 def builders():
     out = {"Stage%d" % n: (lambda n=n: importlib.import_module("stage%d" % n).build().scene()) for n in EARLY}
     out.update(late.builders())
     out["Stage1"] = stage1
-    out["Stage1cont"] = lambda: stage1(run=False)
+    # The first stage as a continued run meets it: the same stage, whose run entities the run
+    # already has (its ifAbsent instances are left out for them).
+    out["Stage1cont"] = stage1
     return out
 
 

@@ -10,7 +10,7 @@ instance's overrides) gives it. Canvas units: the view spans x -88.9..88.9 and y
 What every stage holds besides its waves is a set of template instances from templates/stage/
 (the game over, the shared sounds, the click sound, the run state with its HUD, the boss bar and
 the controls); the stage fills in their references to each other as instance fields, since a
-template reaches nothing outside itself.
+template reaches nothing outside itself. The three a run carries are marked ifAbsent.
 """
 import json
 import os
@@ -23,8 +23,6 @@ WAKE_X_EXTENDED = 120.0
 ENTER_LEFT_X = -95.0  # where a mover from behind comes into view
 # Constructor defaults of the movers, for templates that leave them unset.
 MOVER_DEFAULTS = {"MoveBack": 1.5, "MoveBackStop": 5.0, "MoveForward": 5.0}
-RUN_ROOTS = ("VarHandler", "ControlCam", "ClickSFX")  # what a run carries from stage to stage
-RUN_TEMPLATES = ("stage/run_state", "stage/controls", "stage/click_sfx")  # the templates they come from
 
 _templates = {}
 
@@ -130,25 +128,26 @@ def bgm(clip):
     return {"name": "BGM", "components": {"audio": {"clip": clip, "loop": True, "playOnCreate": True, "volume": 0.8}}}
 
 
-def run_instances(run=True):
+def run_instances():
     """The click sound, the run state, the boss bar and the controls, with the references
-    between them; without run, only what the run does not carry (the boss bar)."""
-    out = [
-        {"template": "stage/click_sfx"},
-        {"template": "stage/run_state", "fields": {"Variables.controls": "/ControlCam"}},
+    between them. The run carries the click sound, the run state and the controls from scene to
+    scene: each is built only when the run has none yet (a stage started on its own), and
+    otherwise the stage's references lead into the one the run has."""
+    return [
+        {"template": "stage/click_sfx", "ifAbsent": True},
+        {"template": "stage/run_state", "ifAbsent": True, "fields": {"Variables.controls": "/ControlCam"}},
         {"template": "stage/boss_hud"},
-        {"template": "stage/controls", "fields": {
+        {"template": "stage/controls", "ifAbsent": True, "fields": {
             "FireButton:Button.onPress": [{"target": "/VarHandler", "method": "PlayerShooting.FireDown"}],
             "FireButton:Button.onRelease": [{"target": "/VarHandler", "method": "PlayerShooting.FireUp"}],
             "SpecialButton:Button.onClick": [{"target": "/VarHandler", "method": "PlayerShooting.BombButton"}]}},
     ]
-    return out if run else [e for e in out if e["template"] not in RUN_TEMPLATES]
 
 
-def stage_roots(number, music, targets, backgrounds, play_space, run=True):
+def stage_roots(number, music, targets, backgrounds, play_space):
     """A whole stage scene: its backgrounds and canvas, then what every stage holds."""
     return list(backgrounds) + [play_space, objective(number, targets), stage_end(number), {"template": "stage/game_over"},
-                                {"template": "stage/sounds"}, bgm(music)] + run_instances(run)
+                                {"template": "stage/sounds"}, bgm(music)] + run_instances()
 
 
 def bob(y, amp, speed=None, start=None):

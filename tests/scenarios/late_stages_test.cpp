@@ -183,14 +183,14 @@ TEST(Stage1cont, MeetsTheRunsEntitiesOnce) {
   Registry::instance().restoreStatics();
 }
 
-TEST(Stage1cont, HoldsStage1WithoutTheRunsEntities) {
+TEST(Stage1cont, HoldsWhatStage1Holds) {
   Assets assets({NH_DEFAULT_ASSETS});
   World w;
   assets.attach(w);
-  auto names = [&](const std::string& scene) {
+  auto names = [&](const std::string& scene, World& in) {
     std::vector<std::string> errors;
     std::vector<std::string> out;
-    for (Entity* r : assets.buildSceneRoots(w, scene, errors)) {
+    for (Entity* r : assets.buildSceneRoots(in, scene, errors)) {
       size_t n = 0;
       std::function<void(Entity&)> count = [&](Entity& e) {
         ++n;
@@ -202,13 +202,12 @@ TEST(Stage1cont, HoldsStage1WithoutTheRunsEntities) {
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
     return out;
   };
-  std::vector<std::string> first = names("Stage1"), cont = names("Stage1cont"), expected;
-  for (const std::string& r : first) {
-    bool run = std::any_of(std::begin(kRunRoots), std::end(kRunRoots),
-                           [&](const char* n) { return r.rfind(std::string(n) + "/", 0) == 0; });
-    if (!run) expected.push_back(r);
-  }
-  EXPECT_EQ(cont, expected) << "Stage1cont is out of date: python3 scripts/stages/build.py";
+  // Started on its own it is the whole first stage, its own run entities included; within a run
+  // those give way to the run's (MeetsTheRunsEntitiesOnce).
+  const std::vector<std::string> first = names("Stage1", w);
+  World fresh;  // with none of the first's roots left over
+  assets.attach(fresh);
+  EXPECT_EQ(names("Stage1cont", fresh), first) << "Stage1cont is out of date: python3 scripts/stages/build.py";
 }
 
 // The objective targets of the late stages stay clear of the controls in the bottom corners

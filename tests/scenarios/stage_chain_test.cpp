@@ -14,8 +14,10 @@
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
+#include "game/flow/PreStage9.h"
 #include "game/flow/PreStageScript.h"
 #include "game/flow/SceneChanger.h"
+#include "game/menus/MainMenuScript.h"
 #include "game/menus/PauseScript.h"
 #include "game/player/PlayerShooting.h"
 #include "game/state/Variables.h"
@@ -112,6 +114,105 @@ TEST(StageChain, CardStageResultsCardAndTheStageAgain) {
     c.expectRunEntitiesWhole("Stage2");
   }
 }
+
+// The run's own entities as a run meets them: each once, and the very ones it started with.
+struct RunEntities {
+  Entity* vars = nullptr;
+  Entity* controls = nullptr;
+  Entity* click = nullptr;
+  void expectOnceAndKept(Chain& c, const std::string& where) {
+    SCOPED_TRACE(where);
+    ASSERT_EQ(c.named("VarHandler"), 1u);
+    ASSERT_EQ(c.named("ControlCam"), 1u);
+    ASSERT_EQ(c.w.findAllWithTag("click").size(), 1u) << "one click sound, the menu's, with its ad behaviours";
+    ASSERT_EQ(c.named("ClickSFX"), 1u);
+    for (auto [kept, now] : {std::pair{&vars, c.w.find("VarHandler")}, std::pair{&controls, c.w.find("ControlCam")},
+                             std::pair{&click, c.w.findWithTag("click")}}) {
+      if (*kept) {
+        EXPECT_EQ(now, *kept) << now->name() << " is the one the run carries";
+      }
+      *kept = now;
+    }
+  }
+};
+
+// From the menu through every card, stage and results screen, with a continue of the first
+// stage on the way: no scene adds a second run state, controls or click sound.
+TEST(StageChain, ARunFromTheMenuNeverDoublesItsRunEntities) {
+  Chain c;
+  ASSERT_TRUE(c.w.loadSceneNow("Main")) << ::testing::PrintToString(c.w.takeErrors());
+  for (int f = 0; f < 5; ++f) c.w.step(1.f / 60);
+  Entity* menuClick = c.w.findWithTag("click");
+  ASSERT_NE(menuClick, nullptr);
+  c.w.findAllOfType<MainMenuScript>()[0]->PlayButton();
+  RunEntities run;
+  run.click = menuClick;
+  for (int n = 1; n <= 9; ++n) {
+    const std::string card = "PreStage" + std::to_string(n), stage = "Stage" + std::to_string(n);
+    ASSERT_TRUE(c.stepUntil(card, 600)) << "at " << c.w.sceneName();
+    c.w.step(1.f / 60);
+    ASSERT_EQ(c.w.findAllWithTag("click").size(), 1u) << card;
+    Entity* deck = c.w.find("Card");
+    ASSERT_NE(deck, nullptr) << card;
+    c.w.step(1.f / 60);
+    if (auto* p = deck->get<PreStageScript>()) p->ProceedButtonn();
+    else deck->get<PreStage9>()->ProceedButtonn();
+    ASSERT_TRUE(c.stepUntil(stage, 60)) << "at " << c.w.sceneName();
+    c.w.step(1.f / 60);
+    run.expectOnceAndKept(c, stage);
+    if (n == 1) {
+      // The first stage lost: the continue screen, then the stage again as a continued run meets it.
+      c.w.loadScene("Continue");
+      ASSERT_TRUE(c.stepUntil("Continue", 60));
+      c.w.step(1.f / 60);
+      run.expectOnceAndKept(c, "Continue");
+      c.w.loadScene("Stage1cont");
+      ASSERT_TRUE(c.stepUntil("Stage1cont", 60));
+      c.w.step(1.f / 60);
+      run.expectOnceAndKept(c, "Stage1cont");
+    }
+    c.w.find("StageEnd")->get<SceneChanger>()->BossName = "NoBossToday";  // ends at once: the ship flies out
+    ASSERT_TRUE(c.stepUntil("Results" + std::to_string(n), 900)) << "at " << c.w.sceneName();
+    c.w.step(1.f / 60);
+    if (n < 9) {
+      run.expectOnceAndKept(c, "Results" + std::to_string(n));
+    } else {  // the run is over: its state and controls go, the menu's click sound stays
+      EXPECT_LE(c.named("VarHandler"), 1u);
+      EXPECT_LE(c.named("ControlCam"), 1u);
+      EXPECT_EQ(c.w.findAllWithTag("click"), std::vector<Entity*>{menuClick});
+    }
+    if (n == 8) {
+      for (int i = 1; i <= 8; ++i) *Variables::ObjFlag(i) = true;  // the last card opens to a perfect run
+    }
+  }
+  EXPECT_TRUE(c.w.takeErrors().empty());
+}
+
+// A stage started on its own (as `--scene Stage5` does) builds the run's entities itself: the
+// HUD counts the score and the fire button fires.
+class StageAlone : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StageAlone, HasTheRunsEntitiesAndTheyWork) {
+  Chain c;
+  ASSERT_TRUE(c.w.loadSceneNow(GetParam())) << ::testing::PrintToString(c.w.takeErrors());
+  for (int f = 0; f < 30; ++f) c.w.step(1.f / 60);  // past the stage's letting go of held input
+  ASSERT_EQ(c.named("VarHandler"), 1u);
+  ASSERT_EQ(c.named("ControlCam"), 1u);
+  ASSERT_EQ(c.w.findAllWithTag("click").size(), 1u);
+  Variables::Score = 4321;
+  c.w.step(1.f / 60);
+  EXPECT_EQ(c.w.find("VarHandler")->findPath("Score")->get<Text>()->text, "Score : 4321");
+  PlayerShooting::firee = false;
+  c.w.system<UiSystem>().pressButton(*c.w.find("ControlCam")->findPath("FireButton")->get<Button>());
+  c.w.step(1.f / 60);
+  EXPECT_TRUE(PlayerShooting::firee) << "the fire button reaches the run state's guns";
+  EXPECT_TRUE(c.w.takeErrors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageAlone,
+                         ::testing::Values("Stage1", "Stage1cont", "Stage2", "Stage3", "Stage4", "Stage5", "Stage6", "Stage7",
+                                           "Stage8", "Stage9"),
+                         [](const auto& i) { return std::string(i.param); });
 
 }  // namespace
 }  // namespace nh::game
