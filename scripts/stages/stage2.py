@@ -54,13 +54,13 @@ def build():
            s.place(90, "enemies/dart", 19, count=4, every=0.4), s.place(91, "enemies/dart", -16, count=4, every=0.4))
     s.wave(s.place(97, "enemies/carrier", 20), s.place(98, "enemies/bobber", -20, fields=bob(-20, 1.0), count=2,
                                                            every=1.0))
-    s.wave(*slab(103, 0, pod=True, turret=True), *slab(105, 32, turret=True),
+    s.wave(*slab(103, 0, pod=True, turret=True), *slab(105, 28, turret=True),
            s.place(104, "enemies/dart", -24, count=4, every=0.35))
     # Breather with the ship's reward.
     s.wave(s.place(110, "enemies/debris", -5, fields={"SpriteRenderer.sprite": "ice_shard"}, count=4, every=0.8, dy=10))
 
     # The run-in to the frigate, the stage's hardest stretch.
-    s.wave(*slab(115, -32, rotation=4), *slab(117, 8, pod=True), *slab(117, 30, turret=True),
+    s.wave(*slab(115, -32, rotation=4), *slab(117, 6, pod=True), *slab(117, 28, turret=True),
            s.place(115, "enemies/carrier", 24), s.place(116.5, "enemies/bobber", -14, fields=bob(-14, 0.8)),
            s.place(118, "enemies/diver", 38, count=3, every=0.6))
     s.wave(*slab(122, -6, pod=True), s.place(123, "enemies/dart", 24, count=3, every=0.35),

@@ -66,11 +66,12 @@ def build():
     for i in range(10):
         t = 56 + 1.6 * i
         wander = ((0, 4, 6, 3, -2, -5, -6, -3, 1, 4)[i])
-        field += [rock(t, 40, size=12 + (i * 7) % 4, rotation=(i * 37) % 360),
-                  rock(t + 0.6, wander, size=11 + (i * 5) % 4, rotation=(i * 53) % 360),
-                  rock(t + 0.3, -40, size=12 + (i * 11) % 4, rotation=(i * 71) % 360)]
+        # The sixth top rock makes room for a turret hung from the ceiling.
+        top = [rock(t, 40, size=12 + (i * 7) % 4, rotation=(i * 37) % 360)] if i != 5 else []
+        field += top + [rock(t + 0.6, wander, size=11 + (i * 5) % 4, rotation=(i * 53) % 360),
+                        rock(t + 0.3, -40, size=12 + (i * 11) % 4, rotation=(i * 71) % 360)]
     s.wave(*field[:15], hauler(58, 20), s.place(60, "enemies/dart", -20, count=4, every=0.4))
-    s.wave(*field[15:], hauler(66, 20), hauler(72, 20), s.place(64, "enemies/turret", 40 + 14, rotation=180),
+    s.wave(*field[15:], hauler(66, 20), hauler(72, 20), s.place(64, "enemies/turret", 40, rotation=180),
            s.place(69, "enemies/dart", 19, count=3, every=0.4), s.place(74, "enemies/bobber", -19, fields=bob(-19, 0.3)))
     # Breather after it.
     s.wave(s.place(80, "enemies/debris", -20, fields=ORE, count=4, every=0.8, dy=13), climb(81, to=8))

@@ -22,6 +22,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
 #include "game/common.h"
 #include "game/enemies/DamageHandler.h"
 #include "game/enemies/DamageHandler2.h"
@@ -707,6 +708,34 @@ TEST_P(ShippedStage, RammingTheMarkedTargetsMeetsTheObjective) {
   EXPECT_GE(rammed, helpers[0]->TotalStageObj) << "every marked target has a ram handler";
   EXPECT_EQ(ObjectiveHelper::Objectivescore, rammed);
   EXPECT_TRUE(*Variables::ObjFlag(helpers[0]->Stage));
+  Registry::instance().restoreStatics();
+}
+
+// A marked target or a gun that rides at a steady height must come into play: wholly inside
+// the view's height and centred below the score, where the player can see and reach it.
+TEST_P(ShippedStage, TargetsAndSteadyGunsRideInsideTheViewBelowTheScore) {
+  Registry::instance().restoreStatics();
+  Assets assets{{NH_DEFAULT_ASSETS}};
+  World w;
+  assets.attach(w);
+  w.setFixedStep(true);
+  ASSERT_TRUE(w.loadSceneNow(GetParam())) << ::testing::PrintToString(w.takeErrors());
+  Entity* score = w.find("VarHandler") ? w.find("VarHandler")->findPath("Score") : nullptr;
+  ASSERT_NE(score, nullptr);
+  const float hudBottom = ElementBounds(*score).min.y;
+  const std::set<std::string> steadyGuns = {"Turret", "WallTurret", "Tank", "ArmouredTank", "Gunboat", "Carrier"};
+  int looked = 0;
+  for (Entity* e : w.findAllWithTag("Enemy")) {
+    const bool target = e->get<DamageHandler>() && e->get<DamageHandler>()->isObjective;
+    if (!target && !steadyGuns.count(e->name())) continue;
+    ++looked;
+    const LocalRect b = ElementBounds(*e);
+    const float y = (b.min.y + b.max.y) / 2;
+    EXPECT_TRUE(b.min.y >= -50 && b.max.y <= 50 && y < hudBottom)
+        << e->name() << " at x " << e->localPosition().x << " spans y " << b.min.y << ".." << b.max.y
+        << " (view -50..50, score from " << hudBottom << ")";
+  }
+  EXPECT_GE(looked, 5);
   Registry::instance().restoreStatics();
 }
 
