@@ -1,5 +1,7 @@
 #include "game/enemies/BossMove.h"
 
+#include <algorithm>
+
 #include "game/common.h"
 #include "game/enemies/UpDown.h"
 
@@ -10,6 +12,7 @@ NH_BEHAVIOUR(BossMove);
 void BossMove::describe(Describe<BossMove>& d) {
   d.field("maxSpeed", &BossMove::maxSpeed).field("timer", &BossMove::timer)
       .field("initialposx", &BossMove::initialposx).field("MaxMoveForward", &BossMove::MaxMoveForward)
+      .field("aimCeiling", &BossMove::aimCeiling)
       .field("playerpos", &BossMove::playerpos).field("goback", &BossMove::goback)
       .field("goforward", &BossMove::goforward).field("fh", &BossMove::fh).field("th", &BossMove::th);
 }
@@ -48,8 +51,9 @@ void BossMove::onUpdate() {
       goback = true;
       goforward = false;
     }
-    if (e.position().y > playerpos.y) e.translate({0, -dt * maxSpeed, 0});
-    if (e.position().y < playerpos.y) e.translate({0, dt * maxSpeed, 0});
+    const float aim = std::min(playerpos.y, aimCeiling);
+    if (e.position().y > aim) e.translate({0, -dt * maxSpeed, 0});
+    if (e.position().y < aim) e.translate({0, dt * maxSpeed, 0});
   }
   if (goback) {
     if (e.position().x < initialposx) {

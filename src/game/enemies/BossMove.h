@@ -12,6 +12,7 @@ class BossMove : public Behaviour {
   float timer = 12;  // negative: the attack window is open
   float initialposx = 0;
   float MaxMoveForward = -6.5f;  // anchored x, from the parent's left edge
+  float aimCeiling = 1e9f;  // the highest height a charge steers to: keeps the hull under the HUD
   Vec3 playerpos{};
   bool goback = false;
   bool goforward = false;

@@ -1,5 +1,6 @@
 #include "game/enemies/BossMove.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -108,6 +109,21 @@ TEST(BossMove, ChargeAimsAtTheHeightSampledWhenItBegan) {
   EXPECT_NEAR(b.bm->playerpos.y, 2.5f, 1e-5f);
   EXPECT_GE(b.boss->position().y, 2.5f - 1e-4f);
   EXPECT_LE(b.boss->position().y, 2.5f + step + 1e-4f) << "settles within one step above the aim";
+}
+
+TEST(BossMove, ChargeAtAShipAboveTheCeilingSteersOnlyToTheCeiling) {
+  BossRig b;
+  b.bm->aimCeiling = 1.5f;
+  ChargeStarts(b, 12 * 60 - 60);
+  b.ship->setPosition({-6, 4, 0});  // up under the HUD when the window opens
+  float top = -1e9f;
+  for (int i = 0; i < 62 + 150; ++i) {
+    b.r.step();
+    top = std::max(top, b.boss->position().y);
+  }
+  EXPECT_NEAR(b.bm->playerpos.y, 4, 1e-5f) << "the aim is still the ship's";
+  EXPECT_LE(top, 1.5f + 5 * kDt + 1e-4f);
+  EXPECT_GE(top, 1.5f - 1e-4f) << "it did climb to the ceiling";
 }
 
 TEST(BossMove, NoShipWhenTheWindowOpensKeepsTheLastAim) {
