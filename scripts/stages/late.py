@@ -374,10 +374,18 @@ def stage8():
     st = Stage(8, "music_stage8", 8, pace=0.9, variants=late_fleet(), backgrounds=[
         layer("backgrounds/deep_space", material="stage8_sky", divider=60),
         layer("backgrounds/stars_far", color=[1, 1, 1, 0.9], divider=22),
-        setpiece("GateTop", "bg_gate_half", [9, 4.4], [31, 2.1, 0], 0.22, 2.2, order=-22, color=[0.9, 0.9, 0.9, 1],
+        # The outer ring of the gate, passed on the approach: dim, far and slow.
+        setpiece("OuterRingTop", "bg_gate_half", [6.3, 3.08], [12, 1.47, 0], 0.15, -14, order=-24,
+                 color=[0.5, 0.52, 0.58, 1]),
+        {"name": "OuterRingBottom", "position": [12, -1.47, 0], "scale": [1, -1],
+         "components": {"sprite": {"sprite": "bg_gate_half", "size": [6.3, 3.08], "order": -24,
+                                   "color": [0.5, 0.52, 0.58, 1]}},
+         "behaviours": [{"type": "BgFlow", "fields": {"maxSpeed": 0.15, "stoppoint": [-14, 0, 0]}}]},
+        # The gate itself, sized so its top arc stays under the score and the boss bar.
+        setpiece("GateTop", "bg_gate_half", [7.2, 3.52], [31, 1.68, 0], 0.22, 2.2, order=-22, color=[0.9, 0.9, 0.9, 1],
                  extra=[{"type": "MoveUp", "fields": {"maxSpeed": 0.5, "maxMovement": 5.2, "distance_movementStart": 4.4}}]),
-        {"name": "GateBottom", "position": [31, -2.1, 0], "scale": [1, -1],
-         "components": {"sprite": {"sprite": "bg_gate_half", "size": [9, 4.4], "order": -22, "color": [0.9, 0.9, 0.9, 1]}},
+        {"name": "GateBottom", "position": [31, -1.68, 0], "scale": [1, -1],
+         "components": {"sprite": {"sprite": "bg_gate_half", "size": [7.2, 3.52], "order": -22, "color": [0.9, 0.9, 0.9, 1]}},
          "behaviours": [{"type": "BgFlow", "fields": {"maxSpeed": 0.22, "stoppoint": [2.2, 0, 0]}},
                         {"type": "MoveDown", "fields": {"maxSpeed": 0.5, "maxMovement": -5.2, "distance_movementStart": 4.4}}]},
         layer("backgrounds/stars_near", color=[1, 1, 1, 1], divider=8),
@@ -487,7 +495,8 @@ def stage9():
         "enemies/ambusher": {"Turret:topShoot.bulletPrefab": FAST, "Turret:topShoot.fireDelay": 2.4},
         "enemies/rock": {"SpriteRenderer.color": [0.55, 0.5, 0.65, 1]}}), backgrounds=[
         layer("backgrounds/deep_space", material="stage9_sky", divider=50),
-        setpiece("Signal", "bg_signal", [5, 5], [11, 2.6, 25], 0.08, 0.5, order=-25, additive=True),
+        setpiece("Signal", "bg_signal", [4.4, 4.4], [11, 0.9, 25], 0.08, 0.5, order=-25, additive=True,
+                 color=[0.75, 0.75, 0.75, 0.6]),
         layer("backgrounds/stars_far", material="stage9_stars", divider=20),
         layer("backgrounds/stars_near", material="stage9_stars", color=[1, 1, 1, 0.8], divider=7),
     ])
