@@ -381,13 +381,12 @@ def stage8():
          "components": {"sprite": {"sprite": "bg_gate_half", "size": [6.3, 3.08], "order": -24,
                                    "color": [0.5, 0.52, 0.58, 1]}},
          "behaviours": [{"type": "BgFlow", "fields": {"maxSpeed": 0.15, "stoppoint": [-14, 0, 0]}}]},
-        # The gate itself, sized so its top arc stays under the score and the boss bar.
-        setpiece("GateTop", "bg_gate_half", [7.2, 3.52], [31, 1.68, 0], 0.22, 2.2, order=-22, color=[0.9, 0.9, 0.9, 1],
-                 extra=[{"type": "MoveUp", "fields": {"maxSpeed": 0.5, "maxMovement": 5.2, "distance_movementStart": 4.4}}]),
+        # The gate itself, held shut by the gatekeeper and sized so its top arc stays under the
+        # score and the boss bar (opening, its top half would stall in the HUD).
+        setpiece("GateTop", "bg_gate_half", [7.2, 3.52], [31, 1.68, 0], 0.22, 2.2, order=-22, color=[0.9, 0.9, 0.9, 1]),
         {"name": "GateBottom", "position": [31, -1.68, 0], "scale": [1, -1],
          "components": {"sprite": {"sprite": "bg_gate_half", "size": [7.2, 3.52], "order": -22, "color": [0.9, 0.9, 0.9, 1]}},
-         "behaviours": [{"type": "BgFlow", "fields": {"maxSpeed": 0.22, "stoppoint": [2.2, 0, 0]}},
-                        {"type": "MoveDown", "fields": {"maxSpeed": 0.5, "maxMovement": -5.2, "distance_movementStart": 4.4}}]},
+         "behaviours": [{"type": "BgFlow", "fields": {"maxSpeed": 0.22, "stoppoint": [2.2, 0, 0]}}]},
         layer("backgrounds/stars_near", color=[1, 1, 1, 1], divider=8),
     ])
 
