@@ -25,7 +25,9 @@
 #include "engine/ui/ui_system.h"
 #include "game/common.h"
 #include "game/enemies/DamageHandler.h"
+#include "game/enemies/BossMove.h"
 #include "game/enemies/DamageHandler2.h"
+#include "game/enemies/UpDown.h"
 #include "engine/input/joystick.h"
 #include "game/enemies/SelfDestruct2.h"
 #include "game/flow/ContinueScript.h"
@@ -736,6 +738,49 @@ TEST_P(ShippedStage, TargetsAndSteadyGunsRideInsideTheViewBelowTheScore) {
         << " (view -50..50, score from " << hudBottom << ")";
   }
   EXPECT_GE(looked, 5);
+  Registry::instance().restoreStatics();
+}
+
+// The boss fights under its bar: neither its idle bobbing nor a charge at a ship flying
+// along the top edge carries its hull up behind the bar and the score.
+TEST_P(ShippedStage, TheBossStaysUnderItsBar) {
+  Registry::instance().restoreStatics();
+  Assets assets{{NH_DEFAULT_ASSETS}};
+  World w;
+  assets.attach(w);
+  w.setFixedStep(true);
+  ASSERT_TRUE(w.loadSceneNow(GetParam())) << ::testing::PrintToString(w.takeErrors());
+  w.step(1.0f / 60);  // lays out the rects
+  Entity* bar = w.find("BossBar");
+  ASSERT_NE(bar, nullptr);
+  const float barBottom = ElementBounds(*bar).min.y;
+  constexpr float kViewTop = 50;
+  int looked = 0;
+  for (BossMove* bm : w.findAllOfType<BossMove>(true)) {
+    Entity& e = bm->entity();
+    // How far its hull (any sprite of it) reaches above the point it steers; escorts riding
+    // with it are ships of their own, shot down apart from it.
+    float above = 0;
+    const float steered = WorldToCanvas(e.position()).y;
+    std::function<void(Entity&)> reach = [&](Entity& x) {
+      const auto* dh = x.get<DamageHandler>();
+      if (!x.activeSelf() || (dh && !dh->isBOSS)) return;
+      if (const auto* sr = x.get<SpriteRenderer>())
+        for (float sx : {-0.5f, 0.5f})
+          for (float sy : {-0.5f, 0.5f})
+            above = std::max(above, WorldToCanvas(x.worldMatrix().apply(Vec3(sr->size.x * sx, sr->size.y * sy, 0))).y - steered);
+      for (Entity* c : x.children()) reach(*c);
+    };
+    reach(e);
+    const float charge = std::min(WorldToCanvas(Vec3(0, bm->aimCeiling, 0)).y, kViewTop);
+    const UpDown* ud = e.get<UpDown>();
+    const float bob = ud ? WorldToCanvas(Vec3(0, ud->maxMovementu, 0)).y : -kViewTop;
+    EXPECT_LE(std::max(charge, bob) + above, barBottom + 0.5f)
+        << e.name() << ": a charge reaches " << charge << ", the bobbing " << bob << ", the hull " << above
+        << " above that; the bar from " << barBottom;
+    ++looked;
+  }
+  EXPECT_GE(looked, 1);
   Registry::instance().restoreStatics();
 }
 
