@@ -4,11 +4,9 @@
 // assets), the options to run with, and the fragments its line must show in order.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "program_run.h"
 
 namespace nh {
 namespace {
@@ -270,16 +270,11 @@ TEST_P(Hostile, RefusedWithOneLine) {
   for (size_t p; (p = args.find("@DATA@")) != std::string::npos;) args.replace(p, 6, dir.string());
   // A hang is a failure too: the run is stopped and its status is not the expected one.
   const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 '" + std::string(NH_BINARY) + "' " + args + " 2>&1";
-  std::string out;
-  int status = -1;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    status = ::pclose(p);
-  }
+  const ProgramRun run = RunCommand(cmd);
+  const std::string& out = run.out;
   fs::remove_all(dir);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed or stopped:\n" << out;
-  EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << out;
+  ASSERT_TRUE(run.exited) << "killed or stopped:\n" << out;
+  EXPECT_EQ(run.code, c.exitCode) << out;
   // The lines that are not --check-data's closing count or CLI11's pointer to --help.
   std::vector<std::string> lines;
   std::istringstream in(out);
