@@ -51,6 +51,11 @@ HostileCase RootCase(const char* name, const std::string& members, std::vector<s
   return {name, {{"scenes/Hostile.json", Scene(members)}}, kCheck, std::move(mentions)};
 }
 
+// A root entity whose collider has the given members.
+HostileCase ColliderCase(const char* name, const std::string& collider, const std::string& mention) {
+  return RootCase(name, R"("components": {"collider": {)" + collider + "}}", {"collider", mention});
+}
+
 std::vector<HostileCase> Cases() {
   std::vector<HostileCase> c;
   // ---- values of the wrong kind, and numbers no type can hold ----
@@ -96,32 +101,23 @@ std::vector<HostileCase> Cases() {
   c.push_back(RootCase("NegativeRectSize", R"("rect": {"size": [-5, 2]})", {"rect.size", "width -5 is below 0"}));
   c.push_back(RootCase("NegativeSpriteSize", R"("components": {"sprite": {"sprite": "ship", "size": [1, -1]}})",
                        {"sprite", "size must be above 0"}));
-  c.push_back(RootCase("ColliderUnknownShape", R"("components": {"collider": {"shape": "blob"}})",
-                       {"collider", "unknown shape \"blob\""}));
-  c.push_back(RootCase("ColliderRadiusZero", R"("components": {"collider": {"shape": "circle", "radius": 0}})",
-                       {"collider", "radius must be above 0"}));
-  c.push_back(RootCase("ColliderEmptyBox", R"("components": {"collider": {"shape": "box", "size": [0, 2]}})",
-                       {"collider", "box size must be above 0"}));
-  c.push_back(RootCase("ColliderNegativeBox", R"("components": {"collider": {"shape": "box", "size": [-1, 2]}})",
-                       {"collider", "box size must be above 0"}));
+  c.push_back(ColliderCase("ColliderUnknownShape", R"("shape": "blob")", "unknown shape \"blob\""));
+  c.push_back(ColliderCase("ColliderRadiusZero", R"("shape": "circle", "radius": 0)", "radius must be above 0"));
+  c.push_back(ColliderCase("ColliderEmptyBox", R"("shape": "box", "size": [0, 2])", "box size must be above 0"));
+  c.push_back(ColliderCase("ColliderNegativeBox", R"("shape": "box", "size": [-1, 2])", "box size must be above 0"));
   // A polygon past what the contact test takes (eight corners), or short of a triangle.
-  c.push_back(RootCase("ColliderPolygonOfNineCorners",
-                       R"("components": {"collider": {"shape": "polygon", "points": [[2, 0], [1.5, 1.3], [0.35, 2], [-1, 1.7],
-                          [-1.9, 0.7], [-1.9, -0.7], [-1, -1.7], [0.35, -2], [1.5, -1.3]]}})",
-                       {"collider", "polygon outline has 9 corners, at most 8"}));
-  c.push_back(RootCase("ColliderPolygonOfTwoPoints",
-                       R"("components": {"collider": {"shape": "polygon", "points": [[0, 0], [1, 1]]}})",
-                       {"collider", "polygon needs at least 3 points, has 2"}));
-  c.push_back(RootCase("ColliderPolygonOfNoPoints", R"("components": {"collider": {"shape": "polygon"}})",
-                       {"collider", "polygon needs at least 3 points, has 0"}));
-  c.push_back(RootCase("ColliderRadiusNegative", R"("components": {"collider": {"shape": "circle", "radius": -0.5}})",
-                       {"collider", "radius must be above 0, is -0.5"}));
+  c.push_back(ColliderCase("ColliderPolygonOfNineCorners",
+                           R"("shape": "polygon", "points": [[2, 0], [1.5, 1.3], [0.35, 2], [-1, 1.7], [-1.9, 0.7],
+                              [-1.9, -0.7], [-1, -1.7], [0.35, -2], [1.5, -1.3]])",
+                           "polygon outline has 9 corners, at most 8"));
+  c.push_back(ColliderCase("ColliderPolygonOfTwoPoints", R"("shape": "polygon", "points": [[0, 0], [1, 1]])",
+                           "polygon needs at least 3 points, has 2"));
+  c.push_back(ColliderCase("ColliderPolygonOfNoPoints", R"("shape": "polygon")", "polygon needs at least 3 points, has 0"));
+  c.push_back(ColliderCase("ColliderRadiusNegative", R"("shape": "circle", "radius": -0.5)", "radius must be above 0, is -0.5"));
   // Too small for the outline to keep its corners apart: named as the box it is.
-  c.push_back(RootCase("ColliderBoxTooSmall", R"("components": {"collider": {"shape": "box", "size": [1e-30, 1e-30]}})",
-                       {"collider", "box [1e-30, 1e-30] is too small to have an area"}));
-  c.push_back(RootCase("ColliderFlatPolygon",
-                       R"("components": {"collider": {"shape": "polygon", "points": [[0, 0], [1, 1], [2, 2]]}})",
-                       {"collider", "no area"}));
+  c.push_back(ColliderCase("ColliderBoxTooSmall", R"("shape": "box", "size": [1e-30, 1e-30])",
+                           "box [1e-30, 1e-30] is too small to have an area"));
+  c.push_back(ColliderCase("ColliderFlatPolygon", R"("shape": "polygon", "points": [[0, 0], [1, 1], [2, 2]])", "no area"));
   // An instance that breaks its template's collider is named as the instance.
   c.push_back({"ColliderBrokenByAnOverride",
                {{"templates/hostile.json", R"({"name": "T", "components": {"collider": {"shape": "circle"}}})"},
