@@ -1,6 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <utility>
+#include <vector>
+
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/physics/collider.h"
@@ -10,9 +14,11 @@ namespace nh::game::testing {
 // A world on the fixed step with the game fixtures and the game's own assets,
 // and every static back at its process-start value.
 struct GameWorld {
-  Assets assets{{NH_GAME_FIXTURES, NH_DEFAULT_ASSETS}};
+  Assets assets;
   World w;
-  GameWorld() {
+  GameWorld() : GameWorld({NH_GAME_FIXTURES, NH_DEFAULT_ASSETS}) {}
+  // Only these folders: {NH_DEFAULT_ASSETS} is the shipped game as it stands.
+  explicit GameWorld(std::vector<std::filesystem::path> roots) : assets(std::move(roots)) {
     Registry::instance().restoreStatics();
     assets.attach(w);
     w.setFixedStep(true);

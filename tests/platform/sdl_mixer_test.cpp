@@ -113,12 +113,11 @@ TEST_F(SdlMixing, NewMusicReplacesTheOldPiece) {
 }
 
 TEST_F(SdlMixing, SoundSourcesPlayThroughIt) {
-  SdlAudioDevice* dev = dev_.get();
-  AudioSystem::SetMixerFactory([dev] { return std::make_unique<SdlMixer>(*dev); });
   {
     World w;
     assets_.attach(w);
     w.setFixedStep(true);
+    w.system<AudioSystem>().setMixer(std::make_unique<SdlMixer>(*dev_));
     auto* src = w.create("Zap")->add<AudioSource>();
     src->clip.name = "zap";
     src->loop = true;
@@ -136,7 +135,6 @@ TEST_F(SdlMixing, SoundSourcesPlayThroughIt) {
     w.step(1.f / 60);
     EXPECT_EQ(Mix_Playing(-1), 0);  // destroying the entity stopped it
   }
-  AudioSystem::SetMixerFactory(nullptr);
 }
 
 TEST(SdlAudio, WithoutADeviceTheGameRunsSilent) {

@@ -1,34 +1,22 @@
 // The windowed game starting on the offscreen display: it names its renderer, takes
 // the overlay option, and refuses a broken log interval with the reason.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace nh {
 namespace {
 
-struct Proc {
-  int code;
-  std::string out;
-};
+using Proc = ProgramRun;
 
 // One frame in a window, then quit.
 Proc FirstFrame(const std::string& env, const std::string& args) {
-  std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NH_QUIT_AFTER_FIRST_FRAME=1 " + env + " '" + NH_BINARY + "' --assets '" +
-                    NH_DEFAULT_ASSETS + "' " + args + " 2>&1";
-  Proc p{-1, {}};
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return p;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) p.out.append(buf, n);
-  int status = pclose(f);
-  p.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return p;
+  return RunCommand("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NH_QUIT_AFTER_FIRST_FRAME=1 " + env + " '" +
+                    NH_BINARY + "' --assets '" + NH_DEFAULT_ASSETS + "' " + args + " 2>&1");
 }
 
 // Whether some line holds every part, in order.

@@ -4,11 +4,9 @@
 // assets), the options to run with, and the fragments its line must show in order.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "program_run.h"
 
 namespace nh {
 namespace {
@@ -44,22 +44,34 @@ std::string Scene(const std::string& members) { return "[{\"name\": \"Root\", " 
 const char* const kCheck = "--check-data --data @DATA@";
 const char* const kRun = "--headless --data @DATA@ --scene Hostile --frames 3";
 
+// The common case: a scene of one root entity checked by --check-data, its line naming
+// the scene and the entity before the rest.
+HostileCase RootCase(const char* name, const std::string& members, std::vector<std::string> mentions) {
+  mentions.insert(mentions.begin(), {"scenes/Hostile.json", "Root"});
+  return {name, {{"scenes/Hostile.json", Scene(members)}}, kCheck, std::move(mentions)};
+}
+
+// A root entity whose collider has the given members.
+HostileCase ColliderCase(const char* name, const std::string& collider, const std::string& mention) {
+  return RootCase(name, R"("components": {"collider": {)" + collider + "}}", {"collider", mention});
+}
+
 std::vector<HostileCase> Cases() {
   std::vector<HostileCase> c;
   // ---- values of the wrong kind, and numbers no type can hold ----
-  c.push_back({"EventTargetNotAPath",
-               {{"scenes/Hostile.json", Scene(R"("rect": {}, "components": {"button": {"onClick": [{"target": 5, "method": "AudioSource.play"}]}})")}},
-               kCheck, {"scenes/Hostile.json", "Root", "Button.onClick[0].target", "expected a string, got int"}});
+  c.push_back(RootCase("EventTargetNotAPath",
+                       R"("rect": {}, "components": {"button": {"onClick": [{"target": 5, "method": "AudioSource.play"}]}})",
+                       {"Button.onClick[0].target", "expected a string, got int"}));
   // ---- scene names in the game's own fields ----
-  c.push_back({"FadeToAMissingScene",
-               {{"scenes/Hostile.json", Scene(R"("behaviours": [{"type": "SceneChanger", "fields": {"BossName": "Boss", "SceneName": "Nowhere"}}])")}},
-               kCheck, {"scenes/Hostile.json", "Root", "SceneChanger.SceneName", "no scene named \"Nowhere\""}});
-  c.push_back({"CardLeadsOutOfTheSceneFolder",
-               {{"scenes/Hostile.json", Scene(R"("behaviours": [{"type": "PreStageScript", "fields": {"scene": "../Main"}}])")}},
-               kCheck, {"scenes/Hostile.json", "Root", "PreStageScript.scene", "\"../Main\" is not a scene name"}});
-  c.push_back({"EventEntryUnknownKey",
-               {{"scenes/Hostile.json", Scene(R"("rect": {}, "components": {"button": {"onClick": [{"method": "AudioSource.play", "traget": "."}]}})")}},
-               kCheck, {"scenes/Hostile.json", "Root", "onClick[0].traget", "unknown key"}});
+  c.push_back(RootCase("FadeToAMissingScene",
+                       R"("behaviours": [{"type": "SceneChanger", "fields": {"BossName": "Boss", "SceneName": "Nowhere"}}])",
+                       {"SceneChanger.SceneName", "no scene named \"Nowhere\""}));
+  c.push_back(RootCase("CardLeadsOutOfTheSceneFolder",
+                       R"("behaviours": [{"type": "PreStageScript", "fields": {"scene": "../Main"}}])",
+                       {"PreStageScript.scene", "\"../Main\" is not a scene name"}));
+  c.push_back(RootCase("EventEntryUnknownKey",
+                       R"("rect": {}, "components": {"button": {"onClick": [{"method": "AudioSource.play", "traget": "."}]}})",
+                       {"onClick[0].traget", "unknown key"}));
   c.push_back({"NumberBeyondADoubleInAScene",
                {{"scenes/Hostile.json", "[{\"name\": \"Root\",\n  \"position\": [1e400, 0]}]"}},
                kCheck, {"scenes/Hostile.json", "line 2, column 16", "1e400", "too large"}});
@@ -68,48 +80,44 @@ std::vector<HostileCase> Cases() {
                kCheck, {"templates/hostile.json", "line 1", "-1e400", "too large"}});
   c.push_back({"NumberBeyondADoubleInPhysics", {{"physics.json", R"({"ignore": [[1e400, 2]]})"}}, kCheck,
                {"physics.json", "line 1, column 14", "1e400", "too large"}});
-  c.push_back({"IntFieldBeyondInt",
-               {{"scenes/Hostile.json", Scene(R"("behaviours": [{"type": "DamageHandler", "fields": {"health": 1e308}}])")}},
-               kCheck, {"scenes/Hostile.json", "Root", "DamageHandler.health", "1e+308 is outside -2147483648..2147483647"}});
-  c.push_back({"IntFieldWholeNumberBeyondInt",
-               {{"scenes/Hostile.json", Scene(R"("behaviours": [{"type": "DamageHandler", "fields": {"score": 4294967297}}])")}},
-               kCheck, {"scenes/Hostile.json", "Root", "DamageHandler.score", "4294967297 is outside"}});
-  c.push_back({"FloatFieldBeyondAFloat",
-               {{"scenes/Hostile.json", Scene(R"("behaviours": [{"type": "MoveBack", "fields": {"maxSpeed": 1e39}}])")}},
-               kCheck, {"scenes/Hostile.json", "Root", "MoveBack.maxSpeed", "1e+39 is outside"}});
+  c.push_back(RootCase("IntFieldBeyondInt", R"("behaviours": [{"type": "DamageHandler", "fields": {"health": 1e308}}])",
+                       {"DamageHandler.health", "1e+308 is outside -2147483648..2147483647"}));
+  c.push_back(RootCase("IntFieldWholeNumberBeyondInt",
+                       R"("behaviours": [{"type": "DamageHandler", "fields": {"score": 4294967297}}])",
+                       {"DamageHandler.score", "4294967297 is outside"}));
+  c.push_back(RootCase("FloatFieldBeyondAFloat", R"("behaviours": [{"type": "MoveBack", "fields": {"maxSpeed": 1e39}}])",
+                       {"MoveBack.maxSpeed", "1e+39 is outside"}));
   c.push_back({"RepeatCountThatWouldWrap",
                {{"scenes/Hostile.json", R"([{"name": "Row", "repeat": {"count": 4294967297, "step": [1, 0]}}])"}},
                kCheck, {"scenes/Hostile.json", "Row", "repeat", "count: 4294967297 is outside 1..10000"}});
-  c.push_back({"LayerThatWouldWrap", {{"scenes/Hostile.json", Scene(R"("layer": 4294967296)")}}, kCheck,
-               {"scenes/Hostile.json", "Root", "layer", "4294967296 is outside 0..31"}});
+  c.push_back(RootCase("LayerThatWouldWrap", R"("layer": 4294967296)", {"layer", "4294967296 is outside 0..31"}));
   // ---- positions, scales and sizes that physics and drawing cannot use ----
-  c.push_back({"PositionNearTheFloatLimit", {{"scenes/Hostile.json", Scene(R"("position": [3e38, 0])")}}, kCheck,
-               {"scenes/Hostile.json", "Root", "position", "3e+38 is outside -1000000..1000000"}});
+  c.push_back(RootCase("PositionNearTheFloatLimit", R"("position": [3e38, 0])",
+                       {"position", "3e+38 is outside -1000000..1000000"}));
   c.push_back({"RowReachingBeyondTheWorld",
                {{"scenes/Hostile.json", R"([{"name": "Row", "repeat": {"count": 10000, "step": [900000, 0]}}])"}},
                kCheck, {"scenes/Hostile.json", "Row", "repeat.step", "beyond"}});
-  c.push_back({"ScaleZero", {{"scenes/Hostile.json", Scene(R"("scale": [0, 1])")}}, kCheck,
-               {"scenes/Hostile.json", "Root", "scale", "must not be 0"}});
-  c.push_back({"NegativeRectSize", {{"scenes/Hostile.json", Scene(R"("rect": {"size": [-5, 2]})")}}, kCheck,
-               {"scenes/Hostile.json", "Root", "rect.size", "width -5 is below 0"}});
-  c.push_back({"NegativeSpriteSize",
-               {{"scenes/Hostile.json", Scene(R"("components": {"sprite": {"sprite": "ship", "size": [1, -1]}})")}},
-               kCheck, {"scenes/Hostile.json", "Root", "sprite", "size must be above 0"}});
-  c.push_back({"ColliderUnknownShape", {{"scenes/Hostile.json", Scene(R"("components": {"collider": {"shape": "blob"}})")}},
-               kCheck, {"scenes/Hostile.json", "Root", "collider", "unknown shape \"blob\""}});
-  c.push_back({"ColliderRadiusZero",
-               {{"scenes/Hostile.json", Scene(R"("components": {"collider": {"shape": "circle", "radius": 0}})")}},
-               kCheck, {"scenes/Hostile.json", "Root", "collider", "radius must be above 0"}});
-  c.push_back({"ColliderEmptyBox",
-               {{"scenes/Hostile.json", Scene(R"("components": {"collider": {"shape": "box", "size": [0, 2]}})")}},
-               kCheck, {"scenes/Hostile.json", "Root", "collider", "box size must be above 0"}});
-  c.push_back({"ColliderNegativeBox",
-               {{"scenes/Hostile.json", Scene(R"("components": {"collider": {"shape": "box", "size": [-1, 2]}})")}},
-               kCheck, {"scenes/Hostile.json", "Root", "collider", "box size must be above 0"}});
-  c.push_back({"ColliderFlatPolygon",
-               {{"scenes/Hostile.json",
-                 Scene(R"("components": {"collider": {"shape": "polygon", "points": [[0, 0], [1, 1], [2, 2]]}})")}},
-               kCheck, {"scenes/Hostile.json", "Root", "collider", "no area"}});
+  c.push_back(RootCase("ScaleZero", R"("scale": [0, 1])", {"scale", "must not be 0"}));
+  c.push_back(RootCase("NegativeRectSize", R"("rect": {"size": [-5, 2]})", {"rect.size", "width -5 is below 0"}));
+  c.push_back(RootCase("NegativeSpriteSize", R"("components": {"sprite": {"sprite": "ship", "size": [1, -1]}})",
+                       {"sprite", "size must be above 0"}));
+  c.push_back(ColliderCase("ColliderUnknownShape", R"("shape": "blob")", "unknown shape \"blob\""));
+  c.push_back(ColliderCase("ColliderRadiusZero", R"("shape": "circle", "radius": 0)", "radius must be above 0"));
+  c.push_back(ColliderCase("ColliderEmptyBox", R"("shape": "box", "size": [0, 2])", "box size must be above 0"));
+  c.push_back(ColliderCase("ColliderNegativeBox", R"("shape": "box", "size": [-1, 2])", "box size must be above 0"));
+  // A polygon past what the contact test takes (eight corners), or short of a triangle.
+  c.push_back(ColliderCase("ColliderPolygonOfNineCorners",
+                           R"("shape": "polygon", "points": [[2, 0], [1.5, 1.3], [0.35, 2], [-1, 1.7], [-1.9, 0.7],
+                              [-1.9, -0.7], [-1, -1.7], [0.35, -2], [1.5, -1.3]])",
+                           "polygon outline has 9 corners, at most 8"));
+  c.push_back(ColliderCase("ColliderPolygonOfTwoPoints", R"("shape": "polygon", "points": [[0, 0], [1, 1]])",
+                           "polygon needs at least 3 points, has 2"));
+  c.push_back(ColliderCase("ColliderPolygonOfNoPoints", R"("shape": "polygon")", "polygon needs at least 3 points, has 0"));
+  c.push_back(ColliderCase("ColliderRadiusNegative", R"("shape": "circle", "radius": -0.5)", "radius must be above 0, is -0.5"));
+  // Too small for the outline to keep its corners apart: named as the box it is.
+  c.push_back(ColliderCase("ColliderBoxTooSmall", R"("shape": "box", "size": [1e-30, 1e-30])",
+                           "box [1e-30, 1e-30] is too small to have an area"));
+  c.push_back(ColliderCase("ColliderFlatPolygon", R"("shape": "polygon", "points": [[0, 0], [1, 1], [2, 2]])", "no area"));
   // An instance that breaks its template's collider is named as the instance.
   c.push_back({"ColliderBrokenByAnOverride",
                {{"templates/hostile.json", R"({"name": "T", "components": {"collider": {"shape": "circle"}}})"},
@@ -258,16 +266,11 @@ TEST_P(Hostile, RefusedWithOneLine) {
   for (size_t p; (p = args.find("@DATA@")) != std::string::npos;) args.replace(p, 6, dir.string());
   // A hang is a failure too: the run is stopped and its status is not the expected one.
   const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 '" + std::string(NH_BINARY) + "' " + args + " 2>&1";
-  std::string out;
-  int status = -1;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    status = ::pclose(p);
-  }
+  const ProgramRun run = RunCommand(cmd);
+  const std::string& out = run.out;
   fs::remove_all(dir);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed or stopped:\n" << out;
-  EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << out;
+  ASSERT_TRUE(run.exited) << "killed or stopped:\n" << out;
+  EXPECT_EQ(run.code, c.exitCode) << out;
   // The lines that are not --check-data's closing count or CLI11's pointer to --help.
   std::vector<std::string> lines;
   std::istringstream in(out);

@@ -14,6 +14,7 @@
 #include "game/enemies/DamageHandler.h"
 #include "game/enemies/DamageHandler2.h"
 #include "game/enemies/ObjectDisabler.h"
+#include "game/game_test_support.h"
 #include "game/player/PlayerShooting.h"
 #include "game/player/PlayerSpawner.h"
 #include "game/state/Variables.h"
@@ -29,6 +30,11 @@ void PrintTo(const StageCase& c, std::ostream* os) { *os << c.scene; }
 
 class StageRun : public ::testing::TestWithParam<StageCase> {};
 
+// The shipped assets alone, on the fixed step, every static reset before and after.
+struct ShippedStage : testing::GameWorld {
+  ShippedStage() : GameWorld({NH_DEFAULT_ASSETS}) {}
+};
+
 size_t WaveContainers(World& w) {
   size_t n = 0;
   if (Entity* canvas = w.findWithTag("Canvas"))
@@ -41,11 +47,8 @@ size_t WaveContainers(World& w) {
 // pattern and dies to the guns, and the stage leaves nothing behind.
 TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
   const StageCase& c = GetParam();
-  Registry::instance().restoreStatics();
-  Assets assets({NH_DEFAULT_ASSETS});
-  World w;
-  assets.attach(w);
-  w.setFixedStep(true);
+  ShippedStage g;
+  World& w = g.w;
   ASSERT_TRUE(w.loadSceneNow(c.scene)) << ::testing::PrintToString(w.takeErrors());
   w.find("Spawner")->get<PlayerSpawner>()->invulnPeriod = 1e6f;
 
@@ -109,7 +112,6 @@ TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
   RecordProperty("peakEntities", int(peak));
   std::printf("%s: boss in at %.1f s, dead at %.1f s, %zu entities laid out, peak %zu, score %d\n", c.scene,
               bossIn / 60.0, bossDead / 60.0, laidOut, peak, Variables::Score);
-  Registry::instance().restoreStatics();
 }
 
 // The curve as the scenes lay it out, over the whole campaign: from one stage to the
@@ -120,10 +122,8 @@ TEST(StageCurve, EachStageAsksMoreThanTheOneBefore) {
   };
   std::vector<Figures> stages;
   for (const char* scene : {"Stage1", "Stage2", "Stage3", "Stage4", "Stage5", "Stage6", "Stage7", "Stage8", "Stage9"}) {
-    Registry::instance().restoreStatics();
-    Assets assets({NH_DEFAULT_ASSETS});
-    World w;
-    assets.attach(w);
+    ShippedStage g;
+    World& w = g.w;
     ASSERT_TRUE(w.loadSceneNow(scene)) << scene;
     Figures f;
     // A death's blast may carry enemies of its own (a carrier's splinters): they count.
@@ -157,7 +157,6 @@ TEST(StageCurve, EachStageAsksMoreThanTheOneBefore) {
     }
     stages.push_back(f);
   }
-  Registry::instance().restoreStatics();
 }
 
 // What shoots from a steady height or must be shot down rides clear of the heights the
@@ -167,11 +166,8 @@ TEST(StageCurve, EachStageAsksMoreThanTheOneBefore) {
 // meets them between the two corners.
 TEST_P(StageRun, TargetsAndSteadyGunsRideClearOfTheControlsAndPickupsOffTheSpawnLane) {
   const StageCase& c = GetParam();
-  Registry::instance().restoreStatics();
-  Assets assets({NH_DEFAULT_ASSETS});
-  World w;
-  assets.attach(w);
-  w.setFixedStep(true);
+  ShippedStage g;
+  World& w = g.w;
   ASSERT_TRUE(w.loadSceneNow(c.scene));
   std::vector<LocalRect> bands;
   for (Entity* ctl : w.find("ControlCam")->children())
@@ -199,7 +195,6 @@ TEST_P(StageRun, TargetsAndSteadyGunsRideClearOfTheControlsAndPickupsOffTheSpawn
     EXPECT_GE(std::fabs(p->position().y - lane), 1.5f) << p->name();
   }
   EXPECT_GE(pickups, 5);
-  Registry::instance().restoreStatics();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageRun, ::testing::Values(StageCase{"Stage2"}, StageCase{"Stage3"}, StageCase{"Stage4"}, StageCase{"Stage5"}),

@@ -8,6 +8,7 @@
 #include "engine/core/core_test_support.h"
 #include "engine/settings/settings_store.h"
 #include "platform/headless/runner.h"
+#include "program_run.h"
 
 namespace nh::coretest {
 namespace {
@@ -404,22 +405,10 @@ TEST(HeadlessRunner, BrokenFirstSceneFailsWithLines) {
 
 // ---- the program itself ----
 
-struct Proc {
-  int code;
-  std::string out;
-};
+using Proc = ProgramRun;
 
 Proc RunBinary(const std::string& args) {
-  std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + NH_BINARY + "' " + args + " 2>&1";
-  Proc p{-1, {}};
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return p;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) p.out.append(buf, n);
-  int status = pclose(f);
-  p.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return p;
+  return RunCommand(std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + NH_BINARY + "' " + args + " 2>&1");
 }
 
 struct CommandCase {

@@ -9,37 +9,23 @@
 
 namespace nh {
 
-namespace {
-std::function<std::unique_ptr<Mixer>()>& Factory() {
-  static std::function<std::unique_ptr<Mixer>()> f;
-  return f;
-}
-}  // namespace
-
-void AudioSystem::SetMixerFactory(std::function<std::unique_ptr<Mixer>()> make) { Factory() = std::move(make); }
-
 AudioSystem::AudioSystem(World& w) : w_(w) {
-  std::unique_ptr<Mixer> m;
-  if (Factory()) m = Factory()();
-  if (!m) {
-    auto rec = std::make_unique<RecordingMixer>();
-    World* world = &w;
-    rec->lengthOf = [world, known = std::map<std::string, float>()](const std::string& sound) mutable -> float {
-      if (auto it = known.find(sound); it != known.end()) return it->second;
-      float len = 0;
-      Assets* a = world->assets();
-      std::string err;
-      const json* doc = a && Assets::IsAssetPath(sound) ? a->document("sounds/" + sound + ".json", &err) : nullptr;
-      SoundDesc desc;
-      std::vector<std::string> problems;
-      // Music declares its tempo and bars rather than a length; the parser works it out.
-      if (doc && ParseSound(*doc, desc, problems)) len = desc.length;
-      known[sound] = len;
-      return len;
-    };
-    m = std::move(rec);
-  }
-  setMixer(std::move(m));
+  auto rec = std::make_unique<RecordingMixer>();
+  World* world = &w;
+  rec->lengthOf = [world, known = std::map<std::string, float>()](const std::string& sound) mutable -> float {
+    if (auto it = known.find(sound); it != known.end()) return it->second;
+    float len = 0;
+    Assets* a = world->assets();
+    std::string err;
+    const json* doc = a && Assets::IsAssetPath(sound) ? a->document("sounds/" + sound + ".json", &err) : nullptr;
+    SoundDesc desc;
+    std::vector<std::string> problems;
+    // Music declares its tempo and bars rather than a length; the parser works it out.
+    if (doc && ParseSound(*doc, desc, problems)) len = desc.length;
+    known[sound] = len;
+    return len;
+  };
+  setMixer(std::move(rec));
 }
 
 AudioSystem::~AudioSystem() {

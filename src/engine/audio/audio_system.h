@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 
 #include "engine/audio/mixer.h"
@@ -9,7 +8,7 @@ namespace nh {
 
 class World;
 
-// Owns the world's mixer. Without one installed it is a RecordingMixer that knows each
+// Owns the world's mixer. Until one is installed it is a RecordingMixer that knows each
 // effect's length from its asset ("length" in sounds/NAME.json), so headless runs and
 // tests see sounds end as they would on a device.
 class AudioSystem : public EngineSystem {
@@ -20,11 +19,9 @@ class AudioSystem : public EngineSystem {
   Mixer& mixer() { return *mixer_; }
   // The recording mixer when that is what plays (tests); nullptr otherwise.
   RecordingMixer* recording() { return recording_; }
-  // Installs a mixer (the SDL front end's); sounds playing on the old one stop.
+  // Installs a mixer (the SDL front end's, into its session's world); sounds playing
+  // on the old one stop.
   void setMixer(std::unique_ptr<Mixer> m);
-
-  // What every new world's audio system starts with; empty: a RecordingMixer.
-  static void SetMixerFactory(std::function<std::unique_ptr<Mixer>()> make);
 
   void inputPhase(World& w) override;  // advances the mixer's clock
   int order() const override { return SystemOrder::kAudio; }

@@ -64,7 +64,9 @@ std::string BuildLocalShape(const Collider& c, LocalShape& out) {
     return "unknown shape \"" + c.shape + "\" (box, circle or polygon)";
   }
   std::vector<b2Vec2> h = Hull(std::move(pts));
-  if (h.size() < 3) return "polygon has no area (its points lie on one line)";
+  if (h.size() < 3)
+    return c.shape == "box" ? fmt::format("box [{}, {}] is too small to have an area", c.size.x, c.size.y)
+                            : "polygon has no area (its points lie on one line)";
   if (h.size() > size_t(b2_maxPolygonVertices))
     return fmt::format("polygon outline has {} corners, at most {} are supported", h.size(), b2_maxPolygonVertices);
   out.kind = LocalShape::Polygon;

@@ -20,6 +20,25 @@ nlohmann::json V2(Vec2 v) { return nlohmann::json::array({v.x, v.y}); }
 bool Reached(float elapsed, float duration) { return elapsed >= duration * (1 - 1e-5f); }
 }  // namespace
 
+template <class Self>
+void Effect<Self>::onEnable() {
+  Self& self = static_cast<Self&>(*this);
+  world().system<EffectSystem>().add(&self);
+  if (playOnStart && !autoPlayed_) {
+    autoPlayed_ = true;
+    self.firstPlay();
+  }
+}
+
+template <class Self>
+void Effect<Self>::onDisable() {
+  if (auto* s = world().systemIfAny<EffectSystem>()) s->remove(static_cast<Self*>(this));
+}
+
+template class Effect<Tween>;
+template class Effect<Particles>;
+template class Effect<CameraShake>;
+
 float Ease(const std::string& kind, float t) {
   t = Clamp01(t);
   if (kind == "in") return t * t;
@@ -47,18 +66,6 @@ void Tween::describe(Describe<Tween>& d) {
 
 void Tween::onCreate() {
   if (!IsEaseName(ease)) world().reportError(entity().path() + ": tween ease \"" + ease + "\" is not linear, in, out or inOut");
-}
-
-void Tween::onEnable() {
-  world().system<EffectSystem>().add(this);
-  if (playOnStart && !autoPlayed_) {
-    autoPlayed_ = true;
-    play();
-  }
-}
-
-void Tween::onDisable() {
-  if (auto* s = world().systemIfAny<EffectSystem>()) s->remove(this);
 }
 
 void Tween::play() {
@@ -138,17 +145,9 @@ void Particles::onCreate() {
   if (count < 0 || count > 512) world().reportError(entity().path() + ": particles count " + std::to_string(count) + " is outside 0..512");
 }
 
-void Particles::onEnable() {
-  world().system<EffectSystem>().add(this);
-  if (playOnStart && !autoPlayed_) {
-    autoPlayed_ = true;
-    if (delay > 0) waiting_ = delay;
-    else play();
-  }
-}
-
-void Particles::onDisable() {
-  if (auto* s = world().systemIfAny<EffectSystem>()) s->remove(this);
+void Particles::firstPlay() {
+  if (delay > 0) waiting_ = delay;
+  else play();
 }
 
 float Particles::random01() {
@@ -235,20 +234,6 @@ void CameraShake::describe(Describe<CameraShake>& d) {
   d.field("amplitude", &CameraShake::amplitude).field("duration", &CameraShake::duration)
       .field("frequency", &CameraShake::frequency).field("playOnStart", &CameraShake::playOnStart)
       .field("unscaledTime", &CameraShake::unscaledTime).method("Play", &CameraShake::play);
-}
-
-void CameraShake::onCreate() {}
-
-void CameraShake::onEnable() {
-  world().system<EffectSystem>().add(this);
-  if (playOnStart && !autoPlayed_) {
-    autoPlayed_ = true;
-    play();
-  }
-}
-
-void CameraShake::onDisable() {
-  if (auto* s = world().systemIfAny<EffectSystem>()) s->remove(this);
 }
 
 void CameraShake::play() {

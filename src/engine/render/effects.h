@@ -14,6 +14,23 @@ namespace nh {
 float Ease(const std::string& kind, float t);
 bool IsEaseName(const std::string& kind);
 
+class EffectSystem;
+
+// What the effect system runs: signed in with it while switched on and active, and
+// played by itself the first time it is switched on when playOnStart holds. Self
+// plays that first time through its firstPlay().
+template <class Self>
+class Effect : public Component {
+ public:
+  bool playOnStart = true;  // plays when first switched on; else waits for Play
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  bool autoPlayed_ = false;
+};
+
 // Animates how its entity and everything below it draws, over `duration` seconds
 // after `delay`: a size multiplier and a turn about the entity's origin, an offset, a colour
 // multiplier and a flash (an additive copy of every sprite below, in that colour,
@@ -21,11 +38,10 @@ bool IsEaseName(const std::string& kind);
 // components hold stay as the data and the behaviours set them. Before it is first
 // played it draws neutral; once played it holds its end values. The frame it starts
 // in draws its start values; it advances from the next frame, with the cross-fades.
-class Tween : public Component {
+class Tween : public Effect<Tween> {
  public:
   float duration = 0.5f;      // seconds
   float delay = 0;            // seconds at the start values before it moves
-  bool playOnStart = true;    // plays when first switched on; else waits for Play
   bool unscaledTime = false;  // on unscaled time (menus); else game time
   std::string ease = "out";
   float scaleFrom = 1, scaleTo = 1;
@@ -53,14 +69,14 @@ class Tween : public Component {
   bool advance(float dt);
 
   void onCreate() override;
-  void onEnable() override;
-  void onDisable() override;
   void dumpState(nlohmann::json& out) const override;
 
  private:
+  friend class Effect<Tween>;
+  void firstPlay() { play(); }
   float eased() const;
   float elapsed_ = 0;
-  bool playing_ = false, played_ = false, fresh_ = false, autoPlayed_ = false;
+  bool playing_ = false, played_ = false, fresh_ = false;
 };
 
 // A burst of short-lived sprites flying out from the entity: `count` at once when
@@ -70,7 +86,7 @@ class Tween : public Component {
 // units, so a burst moves with its entity. Random choices come from the burst's own
 // sequence (`seed`, or the entity's id when 0), never from the game's generator. Like
 // a tween it draws what it emitted in the frame of the play and moves from the next.
-class Particles : public Component {
+class Particles : public Effect<Particles> {
  public:
   SpriteRef sprite;
   int count = 8;
@@ -86,7 +102,6 @@ class Particles : public Component {
   Color colorFrom = Color::White(), colorTo{1, 1, 1, 0};
   bool additive = true;
   int order = 0;
-  bool playOnStart = true;
   float delay = 0;  // seconds from being switched on to the first burst
   bool unscaledTime = false;
   bool destroyWhenDone = false;  // the entity goes once every particle has died
@@ -111,18 +126,18 @@ class Particles : public Component {
   static constexpr size_t kNone = size_t(-1);
 
   void onCreate() override;
-  void onEnable() override;
-  void onDisable() override;
   void dumpState(nlohmann::json& out) const override;
 
  private:
+  friend class Effect<Particles>;
+  void firstPlay();
   float random01();
   std::vector<Particle> live_;
   uint64_t state_ = 0;
   int emitted_ = 0;
   size_t firstFresh_ = kNone;  // particles from here on were emitted this frame
   float waiting_ = -1;         // time left before a delayed first burst; < 0: none
-  bool autoPlayed_ = false, seeded_ = false;
+  bool seeded_ = false;
 };
 
 // Shakes the world view (never the overlay canvases, nor the far backgrounds, which
@@ -130,12 +145,11 @@ class Particles : public Component {
 // played: an offset of up to `amplitude` world units that dies away, `frequency`
 // times a second. Several shakes add up. Off while the settings store's "noshake"
 // is 1; the shake still runs its course then, offset zero.
-class CameraShake : public Component {
+class CameraShake : public Effect<CameraShake> {
  public:
   float amplitude = 0.2f;  // world units
   float duration = 0.35f;  // seconds
   float frequency = 24;    // swings per second
-  bool playOnStart = true;
   bool unscaledTime = false;
 
   static void describe(Describe<CameraShake>& d);
@@ -145,14 +159,13 @@ class CameraShake : public Component {
   Vec2 offset() const;  // this shake's part now, setting aside the switch
   bool advance(float dt);
 
-  void onCreate() override;
-  void onEnable() override;
-  void onDisable() override;
   void dumpState(nlohmann::json& out) const override;
 
  private:
+  friend class Effect<CameraShake>;
+  void firstPlay() { play(); }
   float elapsed_ = 0, phase_ = 0;
-  bool playing_ = false, fresh_ = false, autoPlayed_ = false;
+  bool playing_ = false, fresh_ = false;
 };
 
 // Runs the tweens, particle bursts and shakes that are switched on, in the frame's
@@ -184,5 +197,9 @@ class EffectSystem : public EngineSystem {
   std::vector<CameraShake*> shakes_;
   Vec2 offset_;
 };
+
+extern template class Effect<Tween>;
+extern template class Effect<Particles>;
+extern template class Effect<CameraShake>;
 
 }  // namespace nh

@@ -1,11 +1,11 @@
 #include "game/menus/PauseScript.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "game/ads/AdmobInterstital.h"
 #include "game/common.h"
+#include "game/flow/ContinueScript.h"
 #include "game/flow/Initiate.h"
 #include "game/flow/InsertHighscore.h"
 #include "game/player/DpadHandler.h"
@@ -160,16 +160,6 @@ AudioSource* Music(const EntityRef& r) {
   Entity* e = r.get();
   return e ? e->get<AudioSource>() : nullptr;
 }
-// The run's ad switch lives with the continue screen; the pause exit only reads it.
-bool NoAds() {
-  for (const StaticInfo& s : Registry::instance().statics())
-    if (s.name == "ContinueScript.NO_ADS") {
-      nlohmann::json v;
-      s.write(v);
-      return v.is_boolean() && v.get<bool>();
-    }
-  return false;
-}
 }  // namespace
 
 void PauseScript::onUpdate() {
@@ -279,9 +269,9 @@ void PauseScript::ExitYes() {
   InsertHighscore(world());
   // The interstitial belongs to the ad behaviours on the click-sound entity; without
   // them (or without that entity) the exit goes on without an advertisement.
-  if (!NoAds())
-    if (Entity* ad = AdObject.get(); ad && Registry::instance().hasMethod("AdmobInterstital.ShowInterstitialOnPause"))
-      Registry::instance().invoke(*ad, "AdmobInterstital.ShowInterstitialOnPause");
+  if (!ContinueScript::NO_ADS)
+    if (Entity* ad = AdObject.get())
+      if (auto* inter = ad->get<AdmobInterstital>()) inter->ShowInterstitialOnPause();
   world().setTimeScale(1);
   for (const char* name : {"ControlCam", "VarHandler", "ClickSFX"})
     if (Entity* e = world().find(name)) world().destroy(e);

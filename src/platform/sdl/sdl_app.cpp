@@ -182,9 +182,8 @@ int WindowedGame::run() {
   backend_->rasterBudgetMs = 4;  // a quarter of a frame at 60 Hz
   audio_ = std::make_unique<SdlAudioDevice>(session_->assets());
   if (audio_->open()) {
-    SdlAudioDevice* dev = audio_.get();
-    AudioSystem::SetMixerFactory([dev] { return std::make_unique<SdlMixer>(*dev); });
-    if (auto* a = w.systemIfAny<AudioSystem>()) a->setMixer(std::make_unique<SdlMixer>(*dev));
+    // The session has one world for the whole run: its mixer is the device's.
+    w.system<AudioSystem>().setMixer(std::make_unique<SdlMixer>(*audio_));
   }
   updateSizes();
   session_->setView(view_.w, view_.h, windowAspect_);
@@ -193,7 +192,6 @@ int WindowedGame::run() {
     if (session_) exitCode_ = session_->finish();
     backend_.reset();
     session_.reset();  // the world and its mixer go before the device
-    AudioSystem::SetMixerFactory(nullptr);
     audio_.reset();
     video_.reset();
     SDL_Quit();

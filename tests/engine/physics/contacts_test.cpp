@@ -607,6 +607,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadShapeCase{.name = "unknownShape", .shape = "hexagon", .error = "unknown shape \"hexagon\""},
         BadShapeCase{.name = "flatBox", .shape = "box", .size = {2, 0}, .error = "box size"},
+        BadShapeCase{.name = "tinyBox", .shape = "box", .size = {1e-30f, 1e-30f}, .error = "too small to have an area"},
         BadShapeCase{.name = "zeroCircle", .shape = "circle", .radius = 0, .error = "circle radius"},
         BadShapeCase{.name = "twoPointPolygon", .shape = "polygon", .points = {{0, 0, 0}, {1, 0, 0}}, .error = "at least 3 points"},
         BadShapeCase{.name = "polygonOnALine", .shape = "polygon", .points = {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}, .error = "no area"},

@@ -1,7 +1,9 @@
 // The ad behaviours on "ClickSFX" against the scripted network: what they ask of the
 // SDKs and when, which video a continue shows, and the interstitial's debug lines.
 #include "ad_rig.h"
+#include "game/flow/ContinueScript.h"
 #include "game/flow/Fader.h"
+#include "game/menus/PauseScript.h"
 #include "game/state/Variables.h"
 
 namespace nh::game::testing {
@@ -101,6 +103,27 @@ TEST(AdmobInterstital, ThePauseExitShowsOneOrFadesToTheMenu) {
       ASSERT_EQ(fades.size(), 1u);
       EXPECT_EQ(fades[0]->fadeScene, "Main");
     }
+  }
+}
+
+// The shipped stage's pause exit shows the loaded interstitial, unless the run's ad
+// switch is off; either way the exit still leaves for the menu.
+TEST(AdmobInterstital, TheStagePauseExitShowsOneUnlessAdsAreOff) {
+  for (const bool noAds : {false, true}) {
+    SCOPED_TRACE(noAds ? "ads off" : "ads on");
+    AdWorld a(R"({"load": 0, "interstitial": {"loads": ["fill"]}})");
+    ASSERT_TRUE(a.w.loadSceneNow("Stage1")) << ::testing::PrintToString(a.errors());
+    a.seconds(2.2f);
+    ContinueScript::NO_ADS = noAds;
+    auto* pause = a.w.find("ControlCam")->findPath("PauseButton")->get<PauseScript>();
+    ASSERT_NE(pause, nullptr);
+    const size_t before = a.net.calls().size();
+    pause->OnPause();
+    pause->ExitYes();
+    const Log calls = a.callsSince(before);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "show interstitial 1"), noAds ? 0 : 1) << ::testing::PrintToString(calls);
+    a.seconds(3);
+    EXPECT_EQ(a.w.sceneName(), "Main");
   }
 }
 
