@@ -682,17 +682,23 @@ TEST(ShippedFiles, NoTwoStagesShareALongStretch) {
   }
 }
 
-// A ram must count as the shot-down death does: ramming every marked target of a
-// shipped stage meets its objective.
-class ShippedStage : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(ShippedStage, RammingTheMarkedTargetsMeetsTheObjective) {
-  Registry::instance().restoreStatics();
+// The shipped stage, loaded alone; the run state starts and ends as at process start.
+class ShippedStage : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    Registry::instance().restoreStatics();
+    assets.attach(w);
+    w.setFixedStep(true);
+    ASSERT_TRUE(w.loadSceneNow(GetParam())) << ::testing::PrintToString(w.takeErrors());
+  }
+  void TearDown() override { Registry::instance().restoreStatics(); }
   Assets assets{{NH_DEFAULT_ASSETS}};
   World w;
-  assets.attach(w);
-  w.setFixedStep(true);
-  ASSERT_TRUE(w.loadSceneNow(GetParam())) << ::testing::PrintToString(w.takeErrors());
+};
+
+// A ram must count as the shot-down death does: ramming every marked target of a
+// shipped stage meets its objective.
+TEST_P(ShippedStage, RammingTheMarkedTargetsMeetsTheObjective) {
   w.step(1.0f / 60);  // the objective counter starts from 0 on its first frame
   auto helpers = w.findAllOfType<ObjectiveHelper>(true);
   ASSERT_EQ(helpers.size(), 1u);
@@ -710,18 +716,11 @@ TEST_P(ShippedStage, RammingTheMarkedTargetsMeetsTheObjective) {
   EXPECT_GE(rammed, helpers[0]->TotalStageObj) << "every marked target has a ram handler";
   EXPECT_EQ(ObjectiveHelper::Objectivescore, rammed);
   EXPECT_TRUE(*Variables::ObjFlag(helpers[0]->Stage));
-  Registry::instance().restoreStatics();
 }
 
 // A marked target or a gun that rides at a steady height must come into play: wholly inside
 // the view's height and centred below the score, where the player can see and reach it.
 TEST_P(ShippedStage, TargetsAndSteadyGunsRideInsideTheViewBelowTheScore) {
-  Registry::instance().restoreStatics();
-  Assets assets{{NH_DEFAULT_ASSETS}};
-  World w;
-  assets.attach(w);
-  w.setFixedStep(true);
-  ASSERT_TRUE(w.loadSceneNow(GetParam())) << ::testing::PrintToString(w.takeErrors());
   Entity* score = w.find("VarHandler") ? w.find("VarHandler")->findPath("Score") : nullptr;
   ASSERT_NE(score, nullptr);
   const float hudBottom = ElementBounds(*score).min.y;
@@ -738,18 +737,11 @@ TEST_P(ShippedStage, TargetsAndSteadyGunsRideInsideTheViewBelowTheScore) {
         << " (view -50..50, score from " << hudBottom << ")";
   }
   EXPECT_GE(looked, 5);
-  Registry::instance().restoreStatics();
 }
 
 // The boss fights under its bar: neither its idle bobbing nor a charge at a ship flying
 // along the top edge carries its hull up behind the bar and the score.
 TEST_P(ShippedStage, TheBossStaysUnderItsBar) {
-  Registry::instance().restoreStatics();
-  Assets assets{{NH_DEFAULT_ASSETS}};
-  World w;
-  assets.attach(w);
-  w.setFixedStep(true);
-  ASSERT_TRUE(w.loadSceneNow(GetParam())) << ::testing::PrintToString(w.takeErrors());
   w.step(1.0f / 60);  // lays out the rects
   Entity* bar = w.find("BossBar");
   ASSERT_NE(bar, nullptr);
@@ -781,7 +773,6 @@ TEST_P(ShippedStage, TheBossStaysUnderItsBar) {
     ++looked;
   }
   EXPECT_GE(looked, 1);
-  Registry::instance().restoreStatics();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage,
