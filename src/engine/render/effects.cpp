@@ -23,7 +23,8 @@ bool Reached(float elapsed, float duration) { return elapsed >= duration * (1 - 
 template <class Self>
 void Effect<Self>::onEnable() {
   Self& self = static_cast<Self&>(*this);
-  world().system<EffectSystem>().add(&self);
+  World& w = self.world();
+  w.system<EffectSystem>().add(&self);
   if (playOnStart && !autoPlayed_) {
     autoPlayed_ = true;
     self.firstPlay();
@@ -32,7 +33,8 @@ void Effect<Self>::onEnable() {
 
 template <class Self>
 void Effect<Self>::onDisable() {
-  if (auto* s = world().systemIfAny<EffectSystem>()) s->remove(static_cast<Self*>(this));
+  World& w = static_cast<Self&>(*this).world();
+  if (auto* s = w.systemIfAny<EffectSystem>()) s->remove(static_cast<Self*>(this));
 }
 
 template class Effect<Tween>;
