@@ -218,27 +218,18 @@ bool ClickCalls(const EntityRef& button, const std::string& method, const Entity
 
 const Row kRows[] = {
     // ---- objectives and ramming ----
-    {"objectiveMarksAgree",
-     "a target dies by its DamageHandler when shot and by the Colliderr on its body child (which removes its "
-     "parent) when rammed; marked on one alone, the count depends on how it dies and the objective can become "
-     "impossible",
+    {"objectiveMarkedOnItsDamageHandler",
+     "a target is marked once, on its DamageHandler: the Colliderr on its body child reads that mark when it is "
+     "rammed, so a mark of its own is a second place to keep in step",
      [](Entity& e) {
-       if (e.get<DamageHandler>()) return true;
+       if (!e.get<DamageHandler>()) return false;
        return std::any_of(e.children().begin(), e.children().end(), [](Entity* c) { return c->get<Colliderr>(); });
      },
      [](Entity& e, Shipped&) {
-       std::string marks;
-       std::set<bool> seen;
-       if (auto* dh = e.get<DamageHandler>()) {
-         seen.insert(dh->isObjective);
-         marks += std::string("DamageHandler ") + (dh->isObjective ? "marked" : "unmarked");
-       }
        for (Entity* c : e.children())
-         if (auto* ram = c->get<Colliderr>()) {
-           seen.insert(ram->isObjective);
-           marks += ", " + c->name() + ":Colliderr " + (ram->isObjective ? "marked" : "unmarked");
-         }
-       return seen.size() > 1 ? "isObjective differs: " + marks : std::string();
+         if (auto* ram = c->get<Colliderr>(); ram && ram->isObjective)
+           return c->name() + ":Colliderr.isObjective is set; mark DamageHandler.isObjective alone";
+       return std::string();
      }},
     {"objectiveCanBeMet",
      "the stage objective is met only by destroying TotalStageObj marked targets; fewer marked than that, or "

@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "game/common.h"
+#include "game/player/Colliderr.h"
 #include "game/state/ObjectiveHelper.h"
 #include "game/state/SFX.h"
 #include "game/state/Variables.h"
@@ -29,8 +30,16 @@ void DamageHandler::onTrigger(Collider& other) {
   health -= 1;
 }
 
+bool DamageHandler::MarkedObjective(const Entity& enemy) {
+  if (const auto* dh = enemy.get<DamageHandler>(); dh && dh->isObjective) return true;
+  for (const Entity* c : enemy.children())
+    if (const auto* ram = c->get<Colliderr>(); ram && ram->isObjective) return true;
+  return false;
+}
+
 void DamageHandler::onUpdate() {
-  if (health <= 0) Die();
+  // Rammed in this frame's contacts: it is already gone, scored and counted.
+  if (health <= 0 && !entity().isDestroyPending()) Die();
 }
 
 void DamageHandler::Die() {
@@ -44,7 +53,7 @@ void DamageHandler::Die() {
     }
   }
   Variables::Score += score;
-  if (isObjective) ObjectiveHelper::Objectivescore += 1;
+  if (MarkedObjective(entity())) ObjectiveHelper::Objectivescore += 1;
   world().destroy(&entity());
 }
 

@@ -19,6 +19,10 @@ class DamageHandler : public Behaviour {
   Vec3 AnimOffset{-0.7f, 0, 0};  // carried in the data only
   Vec3 boomoffset{0.6f, 0.5f, 0};  // carried in the data only
 
+  // An enemy is a target when its DamageHandler or the ram handler on one of its
+  // children is marked: either mark counts for every way it dies, once.
+  static bool MarkedObjective(const Entity& enemy);
+
   static void describe(Describe<DamageHandler>& d);
   void onTrigger(Collider& other) override;
   void onUpdate() override;

@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "game/common.h"
+#include "game/enemies/DamageHandler.h"
 #include "game/player/PlayerDamageHandler.h"
 #include "game/state/ObjectiveHelper.h"
 #include "game/state/SFX.h"
@@ -28,9 +29,12 @@ void Colliderr::onSolidContact(const Contact& c) {
   if (IsVulnerableShip(c.other))
     if (Entity* ship = world().findWithTag("Player"))
       if (auto* dh = ship->get<PlayerDamageHandler>()) dh->Die();
-  if (isObjective) ObjectiveHelper::Objectivescore += 1;
+  // On an enemy the mark is the enemy's, wherever its data put it: a shot-down
+  // death counts the same target.
+  Entity* removed = entity().parent();
+  if (isObjective || (removed && DamageHandler::MarkedObjective(*removed))) ObjectiveHelper::Objectivescore += 1;
   Variables::Score += score;
-  world().destroy(entity().parent());
+  world().destroy(removed);
 }
 
 }  // namespace nh::game

@@ -10,7 +10,7 @@ class Colliderr : public Behaviour {
   EntityRef parent;  // carried in the data; the removal uses the actual parent
   TemplateRef Bang;
   int score = 0;
-  bool isObjective = false;
+  bool isObjective = false;  // on an enemy its DamageHandler's mark counts as well
 
   // The other party is the ship and it is not invulnerable.
   static bool IsVulnerableShip(const Entity* other);

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "game/game_test_support.h"
+#include "game/enemies/DamageHandler.h"
 #include "game/player/PlayerDamageHandler.h"
 #include "game/state/ObjectiveHelper.h"
 #include "game/state/SFX.h"
@@ -56,6 +57,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColliderrOnEnemy,
                                            RamCase{"silentEnemy", 8, false, false, true},
                                            RamCase{"silentShielded", 10, false, false, false}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// A target marked the way a content author might mark it (the fixture scene: shipped
+// turrets marked on their DamageHandler, on the Colliderr of their body, on both, on
+// neither) counts once however it dies: shot down, rammed, or both in one frame.
+struct MarkCase {
+  const char* name;
+  const char* turret;
+  bool shot, rammed;
+  int counted;
+};
+
+class TargetMarks : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(TargetMarks, CountOnceWhicheverWayTheTargetDies) {
+  const MarkCase& c = GetParam();
+  GameWorld g;
+  ASSERT_TRUE(g.w.loadSceneNow("TargetMarks")) << ::testing::PrintToString(g.errors());
+  g.step();
+  Entity* turret = g.canvas()->findPath(c.turret);
+  ASSERT_NE(turret, nullptr);
+  auto* dh = turret->get<DamageHandler>();
+  auto* ram = turret->findPath("collision")->get<Colliderr>();
+  ASSERT_TRUE(dh && ram);
+  ASSERT_TRUE(dh->enabled()) << "in range, so a shot can kill it";
+  EntityRef gone(turret);
+  Entity* rock = g.w.create("Rock");  // a solid party that is not the ship
+  if (c.shot) dh->health = 0;         // its last hit point taken by this frame's shots
+  if (c.rammed) ram->onSolidContact(Contact{nullptr, rock});
+  g.step();
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(ObjectiveHelper::Objectivescore, c.counted);
+  EXPECT_EQ(Variables::Score, 250) << "scored once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TargetMarks,
+    ::testing::Values(MarkCase{"damageMarkShot", "OnDamage", true, false, 1},
+                      MarkCase{"damageMarkRammed", "OnDamage", false, true, 1},
+                      MarkCase{"ramMarkShot", "OnRam", true, false, 1},
+                      MarkCase{"ramMarkRammed", "OnRam", false, true, 1},
+                      MarkCase{"bothMarksShot", "OnBoth", true, false, 1},
+                      MarkCase{"bothMarksRammed", "OnBoth", false, true, 1},
+                      MarkCase{"bothMarksShotAndRammedInOneFrame", "OnBoth", true, true, 1},
+                      MarkCase{"unmarkedRammed", "Unmarked", false, true, 0},
+                      MarkCase{"unmarkedShot", "Unmarked", true, false, 0}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Colliderr, OnTheShipRemovesItQuietly) {
   GameWorld g;
