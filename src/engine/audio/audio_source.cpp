@@ -22,7 +22,8 @@ void SetMasterVolume(World& w, float v) {
 
 void AudioSource::describe(Describe<AudioSource>& d) {
   d.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop)
-      .field("playOnCreate", &AudioSource::playOnCreate).field("volume", &AudioSource::volume)
+      .field("playOnCreate", &AudioSource::playOnCreate).field("playOut", &AudioSource::playOut)
+      .field("volume", &AudioSource::volume)
       .method("play", &AudioSource::play).method("pause", &AudioSource::pause)
       .method("resume", &AudioSource::resume).method("stop", &AudioSource::stop)
       .check([](const AudioSource& a) -> std::string {
@@ -72,8 +73,15 @@ void AudioSource::onEnable() {
   if (playOnCreate) play();
 }
 
-void AudioSource::onDisable() { stop(); }
-void AudioSource::onDestroy() { stop(); }
+void AudioSource::letGo() {
+  // The voice is left to the mixer, which ends it with its sound; the handle stays, so
+  // a play after a switch back on still restarts rather than adding a second voice.
+  if (playOut && !loop) return;
+  stop();
+}
+
+void AudioSource::onDisable() { letGo(); }
+void AudioSource::onDestroy() { letGo(); }
 
 void AudioSource::dumpState(nlohmann::json& out) const {
   out["timesStarted"] = started_;

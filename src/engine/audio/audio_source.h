@@ -8,12 +8,15 @@ class Mixer;
 
 // The one audio source of a sound entity: one voice, so playing again restarts it.
 // It sounds only while switched on and active; switching it off or destroying its
-// entity stops it. playOnCreate starts it each time it is switched on (the music).
+// entity stops it, except that a one-shot with playOut sounds to its end (the click
+// of a button that removes the click's own entity). playOnCreate starts it each time
+// it is switched on (the music).
 class AudioSource : public Component {
  public:
   SoundRef clip;
   bool loop = false;
   bool playOnCreate = false;
+  bool playOut = false;  // not looping: what has started finishes after the source goes
   float volume = 1;
 
   static void describe(Describe<AudioSource>& d);
@@ -33,6 +36,7 @@ class AudioSource : public Component {
 
  private:
   Mixer* mixer() const;
+  void letGo();  // switched off or destroyed: stop, unless the one-shot plays out
   int started_ = 0;
 };
 

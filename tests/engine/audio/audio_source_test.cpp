@@ -136,6 +136,44 @@ INSTANTIATE_TEST_SUITE_P(
                               }}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// A one-shot set to play out outlives the end of its source and finishes by itself; a
+// looping one stops as any other.
+class PlayOut : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(PlayOut, TheOneShotFinishesAndTheLoopStops) {
+  AudioRig r;
+  AudioSource* once = r.source("blip");
+  AudioSource* loop = r.source("blip", true);
+  for (AudioSource* a : {once, loop}) {
+    a->playOut = true;
+    a->play();
+  }
+  GetParam().end(r.w, *once);
+  GetParam().end(r.w, *loop);
+  r.step();
+  EXPECT_EQ(r.ops(), (std::vector<std::string>{"play:1", "play:2", "stop:2"}));
+  EXPECT_TRUE(r.mix->isPlaying(1));
+  r.step(29);
+  EXPECT_FALSE(r.mix->isPlaying(1)) << "over after its 0.5 s";
+  EXPECT_EQ(r.ops().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayOut, ::testing::ValuesIn(std::vector<EndCase>{
+                                             EndCase{"entityDestroyed", [](World& w, AudioSource& a) { w.destroy(&a.entity()); }},
+                                             EndCase{"entityDeactivated", [](World&, AudioSource& a) { a.entity().setActive(false); }}}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(AudioSource, PlayingOutStillHasOneVoice) {
+  AudioRig r;
+  AudioSource* a = r.source("blip");
+  a->playOut = true;
+  a->play();
+  a->entity().setActive(false);
+  a->entity().setActive(true);
+  a->play();
+  EXPECT_EQ(r.ops(), (std::vector<std::string>{"play:1", "stop:1", "play:2"})) << "playing again restarts";
+}
+
 TEST(AudioSource, ASwitchedOffSourceDoesNotStart) {
   AudioRig r;
   AudioSource* a = r.source("theme");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
@@ -179,6 +180,36 @@ TEST(PauseScreen, ExitYesRecordsTheScoreAndLeavesForTheMenu) {
   for (const char* n : {"ControlCam", "VarHandler", "ClickSFX"}) EXPECT_EQ(g.w.find(n), nullptr) << n;
   g.step(120);
   EXPECT_EQ(g.w.sceneName(), "Main");
+}
+
+// The yes button's click comes from the click entity that the same press removes: it
+// still sounds for the whole click.
+TEST(PauseScreen, ExitYesClickPlaysToItsEnd) {
+  PauseWorld g;
+  RecordingMixer* mixer = g.w.system<AudioSystem>().recording();
+  ASSERT_NE(mixer, nullptr);
+  g.pause()->OnPause();
+  g.step(20);
+  g.pause()->ExitButton();
+  g.step(20);
+  mixer->clearCalls();
+  g.click("PauseScreen/ExitDialogue/ExitYes");
+  ASSERT_EQ(g.w.find("ClickSFX"), nullptr) << "the click entity went in the frame of the press";
+  int click = -1;
+  for (const auto& c : mixer->calls())
+    if (c.op == "play" && c.sound == "sfx_click") click = c.voice;
+  ASSERT_GE(click, 0) << "the yes button clicked";
+  auto stopped = [&] {
+    return std::any_of(mixer->calls().begin(), mixer->calls().end(),
+                       [&](const RecordingMixer::Call& c) { return c.op == "stop" && c.voice == click; });
+  };
+  EXPECT_TRUE(mixer->isPlaying(click));
+  EXPECT_FALSE(stopped()) << "cut off with its entity";
+  g.step(2);
+  EXPECT_TRUE(mixer->isPlaying(click)) << "0.05 s into a 0.06 s click";
+  g.step(2);
+  EXPECT_FALSE(mixer->isPlaying(click)) << "over by itself";
+  EXPECT_FALSE(stopped());
 }
 
 TEST(PauseScreen, SwitchingTheMovementControlAcrossPauses) {
