@@ -22,18 +22,23 @@ void TouchControls::onDisable() {
 
 void TouchControls::advance(float udt, bool keysLast) {
   hidden_ = hideWithKeys && keysLast;
-  const float target = hidden_ ? 0.f : 1.f;
-  if (fadeTime <= 0) {
-    visibility_ = target;
-    return;
-  }
-  const float step = udt / fadeTime;
-  visibility_ = visibility_ < target ? std::min(target, visibility_ + step) : std::max(target, visibility_ - step);
+  auto toward = [&](float& v, float target) {
+    if (fadeTime <= 0) {
+      v = target;
+      return;
+    }
+    const float step = udt / fadeTime;
+    v = v < target ? std::min(target, v + step) : std::max(target, v - step);
+  };
+  toward(visibility_, hidden_ || locked_ ? 0.f : 1.f);
+  toward(standIn_, hidden_ && !locked_ ? 1.f : 0.f);
 }
 
 void TouchControls::dumpState(nlohmann::json& out) const {
   out["visibility"] = visibility_;
   out["hidden"] = hidden_;
+  out["locked"] = locked_;
+  out["standIn"] = standIn_;
 }
 
 }  // namespace nh

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
+#include "engine/ui/touch_controls.h"
 #include "engine/ui/ui.h"
 #include "game/ads/AdmobInterstital.h"
 #include "game/common.h"
@@ -67,10 +68,20 @@ void Place(const EntityRef& control, const EntityRef& reference) {
   c->setAnchoredPosition(ref->anchoredPosition());
   c->setAnchors(ref->rect().anchorMin, ref->rect().anchorMax);
 }
+// The lock's look: the set of touch controls a handle belongs to hides while locked,
+// so a locked control never looks pressable.
+void LookLocked(const EntityRef& control, bool locked) {
+  for (Entity* e = control.get(); e; e = e->parent())
+    if (auto* set = e->get<TouchControls>()) {
+      set->setLocked(locked);
+      return;
+    }
+}
 }  // namespace
 
 void PauseScript::DisbableKeys(World& w) {
   keysOn = false;
+  for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) LookLocked(*r, true);
   for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) SetInteractable(*r, false);
   if (GetSetting(w, "controlmode") != 0) DpadHandler::SetDpadActive(false);
   else SetActive(StickStatic, false);
@@ -78,6 +89,7 @@ void PauseScript::DisbableKeys(World& w) {
 
 void PauseScript::EnableKeys(World& w) {
   keysOn = true;
+  for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) LookLocked(*r, false);
   for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) SetInteractable(*r, true);
   if (GetSetting(w, "controlmode") != 0) DpadHandler::SetDpadActive(true);
   else SetActive(StickStatic, true);
@@ -142,6 +154,7 @@ void PauseScript::onStart() {
     DefaultSide();
   }
   publishHandles(false);
+  LookLocked(EntityRef(&entity()), !keysOn);  // new controls take on the lock as it stands
 }
 
 bool PauseScript::HeaderFor(const std::string& scene, std::string& out) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/menus/PauseScript.h"
 #include "game/player/PlayerShooting.h"
 #include "game/state/Variables.h"
 
@@ -37,7 +38,8 @@ void BombButton::onUpdate() {
     }
     if (count) count->text = n;
   };
-  const bool paused = world().timeScale() == 0;
+  // Paused or locked (the screens between stages), the lock's choice stands.
+  const bool paused = world().timeScale() == 0 || !PauseScript::keysOn;
   if (Variables::Bombs == 0 && Variables::LineBombs == 0 && Variables::LaserBombs == 0 &&
       Variables::HomingMissiles == 0 && PlayerShooting::CanonTime <= 0 && PlayerShooting::CanonTime1 <= 0) {
     show(disabled, faded, " ");
