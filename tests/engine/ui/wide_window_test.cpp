@@ -214,5 +214,46 @@ TEST(TouchControls, StayWhenTheyAreNotToHideWithKeys) {
   EXPECT_NEAR(c.alphaOf("knob"), 0.4f, 1e-4f);
 }
 
+// Locked, the set hides whichever input came last, and its stand-in (the HUD's copy of
+// what a control shows) stays out too; unlocked, both follow the input again.
+struct LockCase {
+  const char* name;
+  const char* key;  // the last input a key, or a touch when nullptr
+  bool locked;
+  float visibility, standIn;
+};
+
+class TouchControlsLock : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(TouchControlsLock, HidesTheSetAndItsStandIn) {
+  const LockCase& k = GetParam();
+  Controls c;
+  c.r.step();
+  if (k.key) {
+    c.r.ui().keyDown(k.key);
+  } else {
+    c.r.ui().pointerDown(1, {0, 40});
+    c.r.ui().pointerUp(1, {0, 40});
+  }
+  c.tc->setLocked(k.locked);
+  c.r.step(20);
+  EXPECT_EQ(c.tc->visibility(), k.visibility);
+  EXPECT_EQ(c.tc->standIn(), k.standIn);
+  EXPECT_EQ(c.alphaOf("fire"), k.visibility * 0.4f);
+  EXPECT_EQ(DumpEntity(*c.root)["components"]["touchControls"]["locked"], k.locked);
+  EXPECT_TRUE(c.fire->interactable) << "the lock's look is drawing only";
+  c.tc->setLocked(false);
+  c.r.step(20);
+  EXPECT_EQ(c.tc->visibility(), k.key ? 0 : 1);
+  EXPECT_EQ(c.tc->standIn(), k.key ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TouchControlsLock,
+                         ::testing::Values(LockCase{"touchedUnlocked", nullptr, false, 1, 0},
+                                           LockCase{"keysUnlocked", "Right", false, 0, 1},
+                                           LockCase{"touchedLocked", nullptr, true, 0, 0},
+                                           LockCase{"keysLocked", "Right", true, 0, 0}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace
 }  // namespace nh::uitest
