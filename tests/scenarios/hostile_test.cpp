@@ -238,6 +238,34 @@ std::vector<HostileCase> Cases() {
                {"x.replay", "line 11", "finger (0 to 1023)"}});
   c.push_back({"ReplayFramesThatWouldWrap", replay("f 0.016666668\nend 4294967297\n"), kReplay,
                {"x.replay", "line 11", "\"end\" needs the number of frames"}});
+  // ---- the ads script and the simulated network's settings: the line names the file
+  // or the option, and never holds the whole value ----
+  const std::string kAds = std::string(kRun) + " --ads script:@DATA@/ads.json";
+  auto ads = [](const std::string& doc) { return Files{{"scenes/Hostile.json", "[]"}, {"ads.json", doc}}; };
+  c.push_back({"AdsScriptNestedPastTheLimit", ads(""), kAds, {"ads.json", "line 1, column 129", "nested deeper than 128"}, 1,
+               [](Files& f) { f["ads.json"] = std::string(100000, '[') + std::string(100000, ']'); }});
+  c.push_back({"AdsScriptNumberBeyondADouble", ads(R"({"load": 1e400})"), kAds, {"ads.json", "line 1", "1e400", "too large"}});
+  c.push_back({"AdsScriptSecondsBeyondAnHour", ads(R"({"show": 3600.5})"), kAds, {"ads.json", "\"show\"", "3600.5 is outside"}});
+  c.push_back({"AdsScriptAFolder", {{"scenes/Hostile.json", "[]"}}, std::string(kRun) + " --ads script:@DATA@",
+               {"cannot be read", "not a regular file"}});
+  c.push_back({"AdsScriptOutcomeAHugeValue", ads(""), kAds, {"ads.json", "loads[0]", "expected one of", "got array"}, 1,
+               [](Files& f) {
+                 std::string list = "1";
+                 for (int i = 0; i < 5000; ++i) list += ", 1";
+                 f["ads.json"] = R"({"rewarded": {"loads": [[)" + list + "]]}}";
+               }});
+  c.push_back({"AdsScriptOutcomeALongText", ads(""), kAds, {"ads.json", "loads[0]", "got \"xxxx", "...\""}, 1,
+               [](Files& f) { f["ads.json"] = R"({"rewarded": {"loads": [")" + std::string(20000, 'x') + R"("]}})"; }});
+  c.push_back({"AdsScriptPlacementWithANewline", ads(R"({"alt": {"placement": "reward\nVideo"}})"), kAds,
+               {"ads.json", "alt\".placement", "expected a placement name", "got \"reward?Video\""}});
+  c.push_back({"AdsScriptPlacementTooLong", ads(""), kAds, {"ads.json", "placement", "1 to 64"}, 1,
+               [](Files& f) { f["ads.json"] = R"({"alt": {"placement": ")" + std::string(65, 'p') + R"("}})"; }});
+  const std::string kSim = std::string(kRun) + " --ads sim:";
+  c.push_back({"SimSettingGivenTwice", {{"scenes/Hostile.json", "[]"}}, kSim + "fill=0.5,fill=0.7", {"--ads sim:fill=0.5", "fill is given twice"}});
+  c.push_back({"SimPlacementNotAName", {{"scenes/Hostile.json", "[]"}}, kSim + "placement=a/b", {"--ads", "placement", "got \"a/b\""}});
+  c.push_back({"SimValueWithTrailingJunk", {{"scenes/Hostile.json", "[]"}}, kSim + "load=1.5s", {"--ads", "load", "got \"1.5s\""}});
+  c.push_back({"SimSettingsAHugeOption", {{"scenes/Hostile.json", "[]"}}, kSim + "fill=" + std::string(5000, '0') + "x",
+               {"--ads sim:fill=000", "...", "got \"000", "...\""}});
   // ---- options ----
   c.push_back({"TimeStepNotANumber", {{"scenes/Hostile.json", "[]"}}, "--headless --data @DATA@ --scene Hostile --frames 3 --dt nan",
                {"--dt", "expected seconds within 0.0001..1, got nan"}, 105});
@@ -278,6 +306,7 @@ TEST_P(Hostile, RefusedWithOneLine) {
     if (l.rfind("check-data: ", 0) != 0 && l.rfind("Run with --help", 0) != 0) lines.push_back(l);
   ASSERT_EQ(lines.size(), c.lines) << out;
   for (auto& line : lines) {
+    EXPECT_LT(line.size(), 400u) << "a line says what is wrong, it does not repeat the input";
     size_t at = 0;
     for (auto& m : c.mentions) {
       size_t p = line.find(m, at);
