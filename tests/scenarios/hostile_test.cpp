@@ -256,6 +256,8 @@ std::vector<HostileCase> Cases() {
                }});
   c.push_back({"AdsScriptOutcomeALongText", ads(""), kAds, {"ads.json", "loads[0]", "got \"xxxx", "...\""}, 1,
                [](Files& f) { f["ads.json"] = R"({"rewarded": {"loads": [")" + std::string(20000, 'x') + R"("]}})"; }});
+  c.push_back({"AdsScriptBrokenInALongLine", ads(""), kAds, {"ads.json", "line 1", "last read: '...", "expected ':'"}, 1,
+               [](Files& f) { f["ads.json"] = R"({"interst)" + std::string(5000, 'u') + R"(, "skipped"]}})"; }});
   c.push_back({"AdsScriptPlacementWithANewline", ads(R"({"alt": {"placement": "reward\nVideo"}})"), kAds,
                {"ads.json", "alt\".placement", "expected a placement name", "got \"reward?Video\""}});
   c.push_back({"AdsScriptPlacementTooLong", ads(""), kAds, {"ads.json", "placement", "1 to 64"}, 1,
