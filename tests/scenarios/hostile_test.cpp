@@ -275,6 +275,20 @@ std::vector<HostileCase> Cases() {
                {"--frames", "expected a whole number of frames, 0..100000000, got -1"}, 105});
   c.push_back({"FramesThatWouldWrap", {{"scenes/Hostile.json", "[]"}},
                "--headless --data @DATA@ --scene Hostile --frames 4294967297", {"--frames", "got 4294967297"}, 105});
+  // Numbers are decimal and whole, with nothing after them; folders are folders.
+  const Files kEmpty{{"scenes/Hostile.json", "[]"}};
+  const std::string kBare = "--headless --data @DATA@ --scene Hostile";
+  c.push_back({"SeedWithTrailingJunk", kEmpty, kBare + " --frames 1 --seed 12x", {"--seed", "got 12x"}, 105});
+  c.push_back({"SeedNegative", kEmpty, kBare + " --frames 1 --seed -1", {"--seed", "got -1"}, 105});
+  c.push_back({"SeedBeyondItsRange", kEmpty, kBare + " --frames 1 --seed 4294967296", {"--seed", "0..4294967295", "got 4294967296"}, 105});
+  c.push_back({"FramesWithTrailingJunk", kEmpty, kBare + " --frames 12abc", {"--frames", "got 12abc"}, 105});
+  c.push_back({"FramesAsAnExponent", kEmpty, kBare + " --frames 1e3", {"--frames", "got 1e3"}, 105});
+  c.push_back({"FramesInHex", kEmpty, kBare + " --frames 0x10", {"--frames", "got 0x10"}, 105});
+  c.push_back({"ScreenshotFrameWithJunk", kEmpty, kBare + " --frames 1 --screenshot 5abc:@DATA@/x.png", {"--screenshot", "5abc:"}, 2});
+  c.push_back({"ScreenshotWithoutAFrame", kEmpty, kBare + " --frames 1 --screenshot :@DATA@/x.png", {"--screenshot", "FRAME:FILE"}, 2});
+  c.push_back({"DataMissing", kEmpty, "--check-data --data @DATA@/none", {"--data", "/none", "no such folder"}, 2});
+  c.push_back({"DataAFile", kEmpty, "--check-data --data @DATA@/scenes/Hostile.json", {"--data", "Hostile.json", "not a folder"}, 2});
+  c.push_back({"AssetsMissing", kEmpty, "--check-data --assets @DATA@/none", {"--assets", "/none", "no such folder"}, 2});
   c.push_back({"SettingsAFolder", {{"scenes/Hostile.json", "[]"}}, "--headless --data @DATA@ --scene Hostile --frames 1 --settings @DATA@",
                {"--settings", "is a folder"}, 2});
   return c;
@@ -319,6 +333,35 @@ TEST_P(Hostile, RefusedWithOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Hostile, ::testing::ValuesIn(Cases()), [](const auto& i) { return std::string(i.param.name); });
+
+// What a number on the command line reads as: the recording's seed and the dump's frame.
+TEST(CommandLineNumbers, AreDecimal) {
+  const fs::path dir = fs::temp_directory_path() / ("nh_numbers_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Row {
+    const char* seed;
+    const char* frames;
+    const char* seedLine;
+    int frame;
+  };
+  for (const Row& r : {Row{"010", "010", "seed 10", 10}, Row{"09", "007", "seed 9", 7}, Row{"0", "0", "seed 0", 0}}) {
+    const fs::path rec = dir / "run.replay", dump = dir / "dump.json";
+    const ProgramRun run = RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(NH_BINARY) +
+                                      "' --headless --scene Main --seed " + r.seed + " --frames " + r.frames + " --record '" +
+                                      rec.string() + "' --dump '" + dump.string() + "' 2>&1");
+    ASSERT_EQ(run.code, 0) << r.seed << " " << r.frames << ":\n" << run.out;
+    std::ifstream in(rec);
+    std::string line;
+    bool seen = false;
+    while (std::getline(in, line)) seen |= line == r.seedLine;
+    EXPECT_TRUE(seen) << "--seed " << r.seed << " wanted \"" << r.seedLine << "\"";
+    std::ifstream d(dump);
+    std::stringstream text;
+    text << d.rdbuf();
+    EXPECT_NE(text.str().find("\"frame\": " + std::to_string(r.frame) + ","), std::string::npos) << "--frames " << r.frames;
+  }
+  fs::remove_all(dir);
+}
 
 }  // namespace
 }  // namespace nh
