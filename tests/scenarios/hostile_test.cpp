@@ -126,6 +126,8 @@ std::vector<HostileCase> Cases() {
   // ---- physics.json ----
   c.push_back({"PhysicsLayerOutOfRange", {{"physics.json", R"({"ignore": [[0, 40]]})"}}, kCheck,
                {"physics.json", "ignore[0][1]", "40 is outside 0..31"}});
+  c.push_back({"PhysicsLayerNotWhole", {{"physics.json", R"({"ignore": [[8.5, 9]]})"}}, kCheck,
+               {"physics.json", "ignore[0][0]", "expected a whole number, got 8.5"}});
   c.push_back({"PhysicsNotAnObject", {{"physics.json", R"([[0, 1]])"}}, kCheck, {"physics.json", "expected an object"}});
   c.push_back({"PhysicsBrokenStopsTheStart",
                {{"physics.json", R"({"ignore": [[0, 1, 2]]})"}, {"scenes/Hostile.json", "[]"}}, kRun,

@@ -558,7 +558,9 @@ std::optional<fs::path> Assets::file(const std::string& rel) const {
   for (auto& r : roots_) {
     fs::path p = r / rel;
     std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return p;
+    // Something that is there but no plain file (a FIFO, a device) is still the asset of that
+    // name: reading it says so, rather than falling through to "no file".
+    if (fs::exists(p, ec) && !fs::is_directory(p, ec)) return p;
   }
   return std::nullopt;
 }
@@ -586,7 +588,8 @@ std::vector<std::string> Assets::list(const std::string& folder, bool recursive)
     std::error_code ec;
     if (!fs::is_directory(base, ec)) continue;
     auto add = [&](const fs::directory_entry& de) {
-      if (!de.is_regular_file() || de.path().extension() != ".json") return;
+      std::error_code dec;
+      if (de.is_directory(dec) || de.path().extension() != ".json") return;
       fs::path relp = fs::relative(de.path(), base);
       relp.replace_extension();
       names.insert(relp.generic_string());
