@@ -208,6 +208,15 @@ std::vector<HostileCase> Cases() {
                {{"templates/hostile.json", R"({"name": "T", "behaviours": [{"type": "DamageHandler", "fields": {"helth": 1}}]})"},
                 {"scenes/Hostile.json", R"([{"name": "Row", "children": [{"template": "hostile", "repeat": {"count": 50}}]}])"}},
                kCheck, {"templates/hostile.json", "T", "DamageHandler.helth", "unknown field"}, 1, nullptr, 2});
+  // ---- a template that a field names, spawned only later, is held to the check at load ----
+  const std::string kSpawner = R"([{"name": "Spawner", "behaviours": [{"type": "PlayerSpawner", "fields": {"playerPrefab": "@templates/ship"}}]}])";
+  c.push_back({"SpawnedTemplateScaledToZero", {{"scenes/Hostile.json", kSpawner}, {"templates/ship.json", R"({"name": "Ship", "scale": [0, 1, 1]})"}},
+               kRun, {"templates/ship.json", "Ship", "scale", "must not be 0"}});
+  c.push_back({"SpawnedTemplateNamingABrokenOne",
+               {{"scenes/Hostile.json", kSpawner},
+                {"templates/ship.json", R"({"name": "Ship", "behaviours": [{"type": "PlayerSpawner", "fields": {"playerPrefab": "@templates/shot"}}]})"},
+                {"templates/shot.json", R"({"name": "Shot", "components": {"collider": {"shape": "circle", "radius": -1}}})"}},
+               kRun, {"templates/shot.json", "Shot", "collider", "radius"}});
   // ---- input scripts: the line names the script and the action ----
   const std::string kScript = std::string(kRun) + " --input @DATA@/script.json";
   auto script = [](const std::string& action) {
