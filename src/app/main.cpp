@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -10,6 +11,20 @@
 #include "session/session.h"
 
 namespace {
+// Numbers on the command line are decimal ("010" is ten, not an octal eight), whole,
+// and followed by nothing; the text is normalised so the option reads it as checked.
+CLI::Validator Decimal(unsigned long long hi, const std::string& what) {
+  return CLI::Validator(
+      [hi, what](std::string& s) -> std::string {
+        unsigned long long v = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 10);
+        if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v > hi) return "expected " + what + ", got " + s;
+        s = std::to_string(v);
+        return {};
+      },
+      "0.." + std::to_string(hi));
+}
+
 int Run(int argc, char** argv) {
   nh::AppOptions o;
   CLI::App app{"Ninth Horizon: a horizontally scrolling shoot-'em-up"};
@@ -20,19 +35,13 @@ int Run(int argc, char** argv) {
   app.add_option("--assets", o.assetDir, "The game's asset folder (found next to the program by default)");
   app.add_option("--settings", o.settingsFile, "Settings file (default: the user data folder; memory when headless)");
   uint32_t seed = 0;
-  auto* seedOpt = app.add_option("--seed", seed, "Seed for the random generator");
+  auto* seedOpt = app.add_option("--seed", seed, "Seed for the random generator")
+                      ->transform(Decimal(UINT32_MAX, "a whole number 0.." + std::to_string(UINT32_MAX)));
   app.add_option("--ads", o.ads, "Ad network: sim[:fill=F,load=S,...], none or script:FILE (default: sim in a window, none headless)");
   app.add_flag("--headless", o.headless, "Run without a window or sound, with a fixed time step");
   constexpr int kMaxFrames = 100000000;  // about nineteen days at 60 frames a second
   app.add_option("--frames", o.frames, "Headless: frames to run")
-      ->check(CLI::Validator(
-          [](std::string& s) -> std::string {
-            int n = -1;
-            if (!CLI::detail::lexical_cast(s, n) || n < 0 || n > kMaxFrames)
-              return "expected a whole number of frames, 0.." + std::to_string(kMaxFrames) + ", got " + s;
-            return {};
-          },
-          "0.." + std::to_string(kMaxFrames)));
+      ->transform(Decimal(kMaxFrames, "a whole number of frames, 0.." + std::to_string(kMaxFrames)));
   app.add_option("--dt", o.dt, "Headless: seconds per frame")
       ->check(CLI::Validator(
           [](std::string& s) -> std::string {
@@ -74,15 +83,25 @@ int Run(int argc, char** argv) {
       return 2;
     }
   }
+  for (auto [name, dir] : {std::pair{"--data", &o.dataDir}, std::pair{"--assets", &o.assetDir}}) {
+    if (dir->empty()) continue;
+    std::error_code dirEc;
+    if (!std::filesystem::is_directory(*dir, dirEc)) {
+      std::fprintf(stderr, "error: %s %s: %s; expected an asset folder\n", name, dir->c_str(),
+                   std::filesystem::exists(*dir, dirEc) ? "not a folder" : "no such folder");
+      return 2;
+    }
+  }
   o.assetDir = nh::FindAssetDir(o, argv[0]).string();
   for (auto& s : shots) {
-    auto colon = s.find(':');
+    // FRAME is decimal digits and nothing else: "5abc:F" is not frame 5.
+    const auto colon = s.find(':');
     int frame = -1;
-    try {
-      if (colon != std::string::npos) frame = std::stoi(s.substr(0, colon));
-    } catch (...) {
+    if (colon != std::string::npos && colon > 0) {
+      auto [end, ec] = std::from_chars(s.data(), s.data() + colon, frame, 10);
+      if (ec != std::errc() || end != s.data() + colon) frame = -1;
     }
-    if (frame < 0 || colon + 1 >= s.size()) {
+    if (frame < 0 || frame > kMaxFrames || colon == std::string::npos || colon + 1 >= s.size()) {
       std::fprintf(stderr, "error: --screenshot expects FRAME:FILE, got \"%s\"\n", s.c_str());
       return 2;
     }

@@ -128,7 +128,11 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
       continue;
     }
     if (a.contains("focus") && !a["focus"].is_boolean()) { errors.push_back(at + ": \"focus\" must be true or false"); continue; }
+    const size_t index = actions_.size();
     actions_.push_back({frame, a});
+    if (a.contains("scene")) inScene_[{a["scene"].get<std::string>(), std::max(frame, 1)}].push_back(index);
+    else if (a.contains("dump")) plainDumps_[frame].push_back(index);
+    else plain_[std::max(frame, 1)].push_back(index);
   }
   return errors.size() == before;
 }
@@ -140,9 +144,21 @@ bool InputScript::load(const std::string& file, std::vector<std::string>& errors
   return parse(doc, file, errors);
 }
 
-bool InputScript::due(const Action& a, int frame) const {
-  if (!a.body.contains("scene")) return std::max(a.frame, 1) == frame;
-  return frame >= 1 && frame == filled_ && a.body["scene"] == scene_ && std::max(a.frame, 1) == sceneFrame_;
+std::vector<size_t> InputScript::dueAt(int frame, const std::unordered_map<int, std::vector<size_t>>& plain,
+                                       int plainFrame) const {
+  static const std::vector<size_t> none;
+  auto p = plain.find(plainFrame);
+  const std::vector<size_t>& a = p == plain.end() ? none : p->second;
+  const std::vector<size_t>* b = &none;
+  // A scene's frames count only in the frame that was last filled, in the scene it ran in.
+  if (frame >= 1 && frame == filled_) {
+    auto s = inScene_.find({scene_, sceneFrame_});
+    if (s != inScene_.end()) b = &s->second;
+  }
+  std::vector<size_t> out;
+  out.reserve(a.size() + b->size());
+  std::merge(a.begin(), a.end(), b->begin(), b->end(), std::back_inserter(out));
+  return out;
 }
 
 void InputScript::fill(int frame, InputRecord& record) {
@@ -155,9 +171,8 @@ void InputScript::fill(int frame, InputRecord& record) {
   if (world_) scene_ = world_->sceneName();
   ++sceneFrame_;
   filled_ = frame;
-  for (auto& act : actions_) {
-    if (!due(act, frame)) continue;
-    const json& a = act.body;
+  for (size_t index : dueAt(frame, plain_, frame)) {
+    const json& a = actions_[index].body;
     auto vec = [](const json& v) { return Vec2{v[0].get<float>(), v[1].get<float>()}; };
     auto axes = [](const json& v) {
       return Vec2{float(std::clamp(v[0].get<double>(), -1.0, 1.0)), float(std::clamp(v[1].get<double>(), -1.0, 1.0))};
@@ -198,12 +213,11 @@ void InputScript::fill(int frame, InputRecord& record) {
 }
 
 std::vector<std::string> InputScript::dumpsAt(int frame) const {
+  // Frame 0: the first scene as loaded; a scene's own frame 0 is its first frame.
   std::vector<std::string> out;
-  for (auto& a : actions_) {
-    if (!a.body.contains("dump")) continue;
-    // Frame 0: the first scene as loaded; a scene's own frame 0 is its first frame.
-    if (a.body.contains("scene") ? (frame >= 1 && due(a, frame)) : a.frame == frame)
-      out.push_back(a.body["dump"].get<std::string>());
+  for (size_t index : dueAt(frame, plainDumps_, frame)) {
+    const json& a = actions_[index].body;
+    if (a.contains("dump")) out.push_back(a["dump"].get<std::string>());
   }
   return out;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "session/input_source.h"
@@ -38,7 +41,13 @@ class InputScript : public InputSource {
   const World* world_ = nullptr;
   std::string scene_;
   int sceneFrame_ = 0, loads_ = -1, filled_ = 0;
-  bool due(const Action& a, int frame) const;
+  // Actions by the frame they fall on, so a frame looks only at its own: plain actions by
+  // frame (0 runs in frame 1), plain dumps by their own frame, actions with "scene" by
+  // (scene, frame in it). Each list holds indices into actions_ in script order.
+  std::unordered_map<int, std::vector<size_t>> plain_, plainDumps_;
+  std::map<std::pair<std::string, int>, std::vector<size_t>> inScene_;
+  // The indices due in this frame (plain ones first looked up in `plain`), in script order.
+  std::vector<size_t> dueAt(int frame, const std::unordered_map<int, std::vector<size_t>>& plain, int plainFrame) const;
 };
 
 }  // namespace nh

@@ -248,6 +248,21 @@ bool IsInputText(std::string_view s) {
 
 bool ParseReplay(std::string_view text, const std::string& name, Replay& out, std::string& error) {
   out = Replay{};
+  // A copy whose line ends a checkout or an editor turned into CRLF, every one of them, reads
+  // as it was written; a file with some lines changed is damaged and refused as such.
+  std::string unixText;
+  size_t lines = 0, crlf = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') {
+      ++lines;
+      crlf += i > 0 && text[i - 1] == '\r';
+    }
+  if (crlf > 0 && crlf == lines) {
+    unixText.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) unixText.push_back(text[i]);
+    text = unixText;
+  }
   Cursor cur{text};
   std::string_view line;
   auto fail = [&](std::string what) {
@@ -364,7 +379,12 @@ bool ParseReplay(std::string_view text, const std::string& name, Replay& out, st
 bool ReadReplay(const fs::path& file, Replay& out, std::string& error) {
   std::error_code ec;
   const std::string name = file.string();
-  if (!fs::is_regular_file(file, ec)) { error = name + ": no such replay file"; return false; }
+  if (!fs::is_regular_file(file, ec)) {
+    error = name + (fs::is_directory(file, ec) ? ": a folder, not a replay file"
+                    : fs::exists(file, ec)      ? ": not a regular file, so not a replay"
+                                                : ": no such replay file");
+    return false;
+  }
   auto size = fs::file_size(file, ec);
   if (ec || size > kMaxReplayBytes) {
     error = name + (ec ? ": cannot be read" : ": larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB: not a replay");

@@ -245,6 +245,11 @@ int GameSession::finish() {
     } else if (frame_ < replayFrames()) {
       Error(opts_.replayFile + ": stopped at frame " + std::to_string(frame_) + " of " + std::to_string(replayFrames()));
       rc = 1;
+    } else if (inputFailures() > 0) {
+      // A replay is exact or it fails: an event that did not apply is a run the recording did not make.
+      Error(opts_.replayFile + ": " + std::to_string(inputFailures()) + " recorded event" + (inputFailures() > 1 ? "s" : "") +
+            " did not apply: not replayed exactly");
+      rc = 1;
     } else {
       std::fprintf(stderr, "replay: %d frames, %zu state hashes matched\n", frame_, replay_->hashes.size());
     }

@@ -126,6 +126,8 @@ std::vector<HostileCase> Cases() {
   // ---- physics.json ----
   c.push_back({"PhysicsLayerOutOfRange", {{"physics.json", R"({"ignore": [[0, 40]]})"}}, kCheck,
                {"physics.json", "ignore[0][1]", "40 is outside 0..31"}});
+  c.push_back({"PhysicsLayerNotWhole", {{"physics.json", R"({"ignore": [[8.5, 9]]})"}}, kCheck,
+               {"physics.json", "ignore[0][0]", "expected a whole number, got 8.5"}});
   c.push_back({"PhysicsNotAnObject", {{"physics.json", R"([[0, 1]])"}}, kCheck, {"physics.json", "expected an object"}});
   c.push_back({"PhysicsBrokenStopsTheStart",
                {{"physics.json", R"({"ignore": [[0, 1, 2]]})"}, {"scenes/Hostile.json", "[]"}}, kRun,
@@ -206,6 +208,15 @@ std::vector<HostileCase> Cases() {
                {{"templates/hostile.json", R"({"name": "T", "behaviours": [{"type": "DamageHandler", "fields": {"helth": 1}}]})"},
                 {"scenes/Hostile.json", R"([{"name": "Row", "children": [{"template": "hostile", "repeat": {"count": 50}}]}])"}},
                kCheck, {"templates/hostile.json", "T", "DamageHandler.helth", "unknown field"}, 1, nullptr, 2});
+  // ---- a template that a field names, spawned only later, is held to the check at load ----
+  const std::string kSpawner = R"([{"name": "Spawner", "behaviours": [{"type": "PlayerSpawner", "fields": {"playerPrefab": "@templates/ship"}}]}])";
+  c.push_back({"SpawnedTemplateScaledToZero", {{"scenes/Hostile.json", kSpawner}, {"templates/ship.json", R"({"name": "Ship", "scale": [0, 1, 1]})"}},
+               kRun, {"templates/ship.json", "Ship", "scale", "must not be 0"}});
+  c.push_back({"SpawnedTemplateNamingABrokenOne",
+               {{"scenes/Hostile.json", kSpawner},
+                {"templates/ship.json", R"({"name": "Ship", "behaviours": [{"type": "PlayerSpawner", "fields": {"playerPrefab": "@templates/shot"}}]})"},
+                {"templates/shot.json", R"({"name": "Shot", "components": {"collider": {"shape": "circle", "radius": -1}}})"}},
+               kRun, {"templates/shot.json", "Shot", "collider", "radius"}});
   // ---- input scripts: the line names the script and the action ----
   const std::string kScript = std::string(kRun) + " --input @DATA@/script.json";
   auto script = [](const std::string& action) {
@@ -238,6 +249,36 @@ std::vector<HostileCase> Cases() {
                {"x.replay", "line 11", "finger (0 to 1023)"}});
   c.push_back({"ReplayFramesThatWouldWrap", replay("f 0.016666668\nend 4294967297\n"), kReplay,
                {"x.replay", "line 11", "\"end\" needs the number of frames"}});
+  // ---- the ads script and the simulated network's settings: the line names the file
+  // or the option, and never holds the whole value ----
+  const std::string kAds = std::string(kRun) + " --ads script:@DATA@/ads.json";
+  auto ads = [](const std::string& doc) { return Files{{"scenes/Hostile.json", "[]"}, {"ads.json", doc}}; };
+  c.push_back({"AdsScriptNestedPastTheLimit", ads(""), kAds, {"ads.json", "line 1, column 129", "nested deeper than 128"}, 1,
+               [](Files& f) { f["ads.json"] = std::string(100000, '[') + std::string(100000, ']'); }});
+  c.push_back({"AdsScriptNumberBeyondADouble", ads(R"({"load": 1e400})"), kAds, {"ads.json", "line 1", "1e400", "too large"}});
+  c.push_back({"AdsScriptSecondsBeyondAnHour", ads(R"({"show": 3600.5})"), kAds, {"ads.json", "\"show\"", "3600.5 is outside"}});
+  c.push_back({"AdsScriptAFolder", {{"scenes/Hostile.json", "[]"}}, std::string(kRun) + " --ads script:@DATA@",
+               {"cannot be read", "not a regular file"}});
+  c.push_back({"AdsScriptOutcomeAHugeValue", ads(""), kAds, {"ads.json", "loads[0]", "expected one of", "got array"}, 1,
+               [](Files& f) {
+                 std::string list = "1";
+                 for (int i = 0; i < 5000; ++i) list += ", 1";
+                 f["ads.json"] = R"({"rewarded": {"loads": [[)" + list + "]]}}";
+               }});
+  c.push_back({"AdsScriptOutcomeALongText", ads(""), kAds, {"ads.json", "loads[0]", "got \"xxxx", "...\""}, 1,
+               [](Files& f) { f["ads.json"] = R"({"rewarded": {"loads": [")" + std::string(20000, 'x') + R"("]}})"; }});
+  c.push_back({"AdsScriptBrokenInALongLine", ads(""), kAds, {"ads.json", "line 1", "last read: '...", "expected ':'"}, 1,
+               [](Files& f) { f["ads.json"] = R"({"interst)" + std::string(5000, 'u') + R"(, "skipped"]}})"; }});
+  c.push_back({"AdsScriptPlacementWithANewline", ads(R"({"alt": {"placement": "reward\nVideo"}})"), kAds,
+               {"ads.json", "alt\".placement", "expected a placement name", "got \"reward?Video\""}});
+  c.push_back({"AdsScriptPlacementTooLong", ads(""), kAds, {"ads.json", "placement", "1 to 64"}, 1,
+               [](Files& f) { f["ads.json"] = R"({"alt": {"placement": ")" + std::string(65, 'p') + R"("}})"; }});
+  const std::string kSim = std::string(kRun) + " --ads sim:";
+  c.push_back({"SimSettingGivenTwice", {{"scenes/Hostile.json", "[]"}}, kSim + "fill=0.5,fill=0.7", {"--ads sim:fill=0.5", "fill is given twice"}});
+  c.push_back({"SimPlacementNotAName", {{"scenes/Hostile.json", "[]"}}, kSim + "placement=a/b", {"--ads", "placement", "got \"a/b\""}});
+  c.push_back({"SimValueWithTrailingJunk", {{"scenes/Hostile.json", "[]"}}, kSim + "load=1.5s", {"--ads", "load", "got \"1.5s\""}});
+  c.push_back({"SimSettingsAHugeOption", {{"scenes/Hostile.json", "[]"}}, kSim + "fill=" + std::string(5000, '0') + "x",
+               {"--ads sim:fill=000", "...", "got \"000", "...\""}});
   // ---- options ----
   c.push_back({"TimeStepNotANumber", {{"scenes/Hostile.json", "[]"}}, "--headless --data @DATA@ --scene Hostile --frames 3 --dt nan",
                {"--dt", "expected seconds within 0.0001..1, got nan"}, 105});
@@ -245,6 +286,20 @@ std::vector<HostileCase> Cases() {
                {"--frames", "expected a whole number of frames, 0..100000000, got -1"}, 105});
   c.push_back({"FramesThatWouldWrap", {{"scenes/Hostile.json", "[]"}},
                "--headless --data @DATA@ --scene Hostile --frames 4294967297", {"--frames", "got 4294967297"}, 105});
+  // Numbers are decimal and whole, with nothing after them; folders are folders.
+  const Files kEmpty{{"scenes/Hostile.json", "[]"}};
+  const std::string kBare = "--headless --data @DATA@ --scene Hostile";
+  c.push_back({"SeedWithTrailingJunk", kEmpty, kBare + " --frames 1 --seed 12x", {"--seed", "got 12x"}, 105});
+  c.push_back({"SeedNegative", kEmpty, kBare + " --frames 1 --seed -1", {"--seed", "got -1"}, 105});
+  c.push_back({"SeedBeyondItsRange", kEmpty, kBare + " --frames 1 --seed 4294967296", {"--seed", "0..4294967295", "got 4294967296"}, 105});
+  c.push_back({"FramesWithTrailingJunk", kEmpty, kBare + " --frames 12abc", {"--frames", "got 12abc"}, 105});
+  c.push_back({"FramesAsAnExponent", kEmpty, kBare + " --frames 1e3", {"--frames", "got 1e3"}, 105});
+  c.push_back({"FramesInHex", kEmpty, kBare + " --frames 0x10", {"--frames", "got 0x10"}, 105});
+  c.push_back({"ScreenshotFrameWithJunk", kEmpty, kBare + " --frames 1 --screenshot 5abc:@DATA@/x.png", {"--screenshot", "5abc:"}, 2});
+  c.push_back({"ScreenshotWithoutAFrame", kEmpty, kBare + " --frames 1 --screenshot :@DATA@/x.png", {"--screenshot", "FRAME:FILE"}, 2});
+  c.push_back({"DataMissing", kEmpty, "--check-data --data @DATA@/none", {"--data", "/none", "no such folder"}, 2});
+  c.push_back({"DataAFile", kEmpty, "--check-data --data @DATA@/scenes/Hostile.json", {"--data", "Hostile.json", "not a folder"}, 2});
+  c.push_back({"AssetsMissing", kEmpty, "--check-data --assets @DATA@/none", {"--assets", "/none", "no such folder"}, 2});
   c.push_back({"SettingsAFolder", {{"scenes/Hostile.json", "[]"}}, "--headless --data @DATA@ --scene Hostile --frames 1 --settings @DATA@",
                {"--settings", "is a folder"}, 2});
   return c;
@@ -278,6 +333,7 @@ TEST_P(Hostile, RefusedWithOneLine) {
     if (l.rfind("check-data: ", 0) != 0 && l.rfind("Run with --help", 0) != 0) lines.push_back(l);
   ASSERT_EQ(lines.size(), c.lines) << out;
   for (auto& line : lines) {
+    EXPECT_LT(line.size(), 400u) << "a line says what is wrong, it does not repeat the input";
     size_t at = 0;
     for (auto& m : c.mentions) {
       size_t p = line.find(m, at);
@@ -288,6 +344,35 @@ TEST_P(Hostile, RefusedWithOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Hostile, ::testing::ValuesIn(Cases()), [](const auto& i) { return std::string(i.param.name); });
+
+// What a number on the command line reads as: the recording's seed and the dump's frame.
+TEST(CommandLineNumbers, AreDecimal) {
+  const fs::path dir = fs::temp_directory_path() / ("nh_numbers_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Row {
+    const char* seed;
+    const char* frames;
+    const char* seedLine;
+    int frame;
+  };
+  for (const Row& r : {Row{"010", "010", "seed 10", 10}, Row{"09", "007", "seed 9", 7}, Row{"0", "0", "seed 0", 0}}) {
+    const fs::path rec = dir / "run.replay", dump = dir / "dump.json";
+    const ProgramRun run = RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(NH_BINARY) +
+                                      "' --headless --scene Main --seed " + r.seed + " --frames " + r.frames + " --record '" +
+                                      rec.string() + "' --dump '" + dump.string() + "' 2>&1");
+    ASSERT_EQ(run.code, 0) << r.seed << " " << r.frames << ":\n" << run.out;
+    std::ifstream in(rec);
+    std::string line;
+    bool seen = false;
+    while (std::getline(in, line)) seen |= line == r.seedLine;
+    EXPECT_TRUE(seen) << "--seed " << r.seed << " wanted \"" << r.seedLine << "\"";
+    std::ifstream d(dump);
+    std::stringstream text;
+    text << d.rdbuf();
+    EXPECT_NE(text.str().find("\"frame\": " + std::to_string(r.frame) + ","), std::string::npos) << "--frames " << r.frames;
+  }
+  fs::remove_all(dir);
+}
 
 }  // namespace
 }  // namespace nh

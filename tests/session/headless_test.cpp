@@ -303,6 +303,26 @@ TEST(InputScriptRun, SetWritesPlainFieldsOnItsFrame) {
   EXPECT_EQ(p->label, "Set");
 }
 
+// Scene-counted and plain actions that fall on one frame run in the order the script gives,
+// whichever way they are looked up.
+TEST(InputScriptRun, ActionsOfOneFrameRunInScriptOrder) {
+  TempFiles t;
+  AppOptions o = Options(3);
+  o.inputFile = t.write("in.json", R"({"actions": [
+    {"frame": 2, "set": {"CoreProbe.label": "plain first"}, "on": "Ship"},
+    {"frame": 2, "scene": "Dump", "set": {"CoreProbe.count": 1, "CoreProbe.label": "scene"}, "on": "Ship"},
+    {"frame": 2, "set": {"CoreProbe.count": 2, "CoreProbe.label": "plain last"}, "on": "Ship"},
+    {"frame": 3, "scene": "Dump", "set": {"CoreProbe.count": 3}, "on": "Ship"},
+    {"frame": 3, "set": {"CoreProbe.count": 4}, "on": "Ship"},
+    {"frame": 0, "set": {"CoreProbe.label": "frame 0 runs in frame 1"}, "on": "Ship"}
+  ]})");
+  HeadlessRun r(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  CoreProbe* p = r.runner->session().world().find("Ship")->get<CoreProbe>();
+  EXPECT_EQ(p->label, "plain last");
+  EXPECT_EQ(p->count, 4);
+}
+
 // Loads `next` on its `after`-th frame.
 class SceneHopper : public Behaviour {
  public:

@@ -1,8 +1,18 @@
 #include "engine/ads/ad_messages.h"
 
+#include <cctype>
+
 #include <charconv>
 
 namespace nh {
+
+bool IsPlacementName(std::string_view s) {
+  if (s.empty() || s.size() > 64) return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return false;
+  return true;
+}
+
 
 const char* AdKindName(AdKind k) { return k == AdKind::Interstitial ? "interstitial" : "rewarded"; }
 

@@ -28,6 +28,10 @@ struct AdCall {
 //   rewarded ID loaded | rewarded ID failed REASON | rewarded ID earned | rewarded ID closed
 //   alt ready PLACEMENT | alt error MESSAGE | alt start PLACEMENT
 //   alt finish PLACEMENT finished|skipped|failed
+// A placement name as the outcome lines carry it: 1 to 64 letters, digits, '_', '-' or '.'
+// (one word, so a line holding it reads back as written).
+bool IsPlacementName(std::string_view s);
+
 struct AdOutcome {
   enum class What : uint8_t { Initialized, Loaded, Failed, Earned, Closed, AltReady, AltError, AltStart, AltFinish };
   What what = What::Initialized;

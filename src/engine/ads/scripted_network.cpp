@@ -1,14 +1,29 @@
 #include "engine/ads/scripted_network.h"
 
-#include <fstream>
+#include <cctype>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/json_read.h"
 
 namespace nh {
 
 namespace {
 
 using json = nlohmann::json;
+
+// A value as an error line shows it: short texts and numbers as they are, anything else by
+// its type, so a hostile file never fills the terminal.
+std::string Shown(const json& j) {
+  if (j.is_number()) return NumberText(j.get<double>());
+  if (j.is_boolean()) return j.get<bool>() ? "true" : "false";
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    std::string out;
+    for (char c : s.substr(0, 40)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+    return "\"" + out + (s.size() > 40 ? "...\"" : "\"");
+  }
+  return JsonTypeName(j);
+}
 
 bool ReadWords(const json& j, const std::string& where, const std::vector<std::string>& allowed, std::vector<std::string>& out,
                std::vector<std::string>& errors) {
@@ -25,7 +40,7 @@ bool ReadWords(const json& j, const std::string& where, const std::vector<std::s
     if (!known) {
       std::string list;
       for (auto& a : allowed) list += (list.empty() ? "" : ", ") + a;
-      errors.push_back(at + ": expected one of " + list + ", got " + j[i].dump());
+      errors.push_back(at + ": expected one of " + list + ", got " + Shown(j[i]));
       ok = false;
       continue;
     }
@@ -36,12 +51,11 @@ bool ReadWords(const json& j, const std::string& where, const std::vector<std::s
 
 bool ReadSeconds(const json& doc, const char* key, const std::string& file, float& out, std::vector<std::string>& errors) {
   if (!doc.contains(key)) return true;
-  const json& v = doc[key];
-  if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 3600) {
-    errors.push_back(file + ": \"" + key + "\": expected seconds from 0 to 3600, got " + v.dump());
+  std::string why;
+  if (!JsonToFloat(doc[key], 0.f, 3600.f, out, why)) {
+    errors.push_back(file + ": \"" + key + "\": expected seconds from 0 to 3600: " + why);
     return false;
   }
-  out = v.get<float>();
   return true;
 }
 
@@ -75,12 +89,11 @@ bool ScriptedNetwork::parse(const json& doc, const std::string& file, std::vecto
           if (!v.is_array()) { errors.push_back(where + ": expected a list of true and false"); continue; }
           for (size_t i = 0; i < v.size(); ++i) {
             if (v[i].is_boolean()) altReady_.push_back(v[i].get<bool>());
-            else errors.push_back(where + "[" + std::to_string(i) + "]: expected true or false, got " + v[i].dump());
+            else errors.push_back(where + "[" + std::to_string(i) + "]: expected true or false, got " + Shown(v[i]));
           }
         } else if (k == "placement" && key == "alt") {
-          if (v.is_string() && !v.get<std::string>().empty() && v.get<std::string>().find(' ') == std::string::npos)
-            placement_ = v.get<std::string>();
-          else errors.push_back(where + ": expected a placement name (one word), got " + v.dump());
+          if (v.is_string() && IsPlacementName(v.get<std::string>())) placement_ = v.get<std::string>();
+          else errors.push_back(where + ": expected a placement name (1 to 64 letters, digits, _ - .), got " + Shown(v));
         } else {
           errors.push_back(where + ": unknown key (" + (key == "alt" ? "placement, ready, shows" : "loads, shows") + ")");
         }
@@ -93,18 +106,10 @@ bool ScriptedNetwork::parse(const json& doc, const std::string& file, std::vecto
 }
 
 bool ScriptedNetwork::load(const std::string& file, std::vector<std::string>& errors) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    errors.push_back(file + ": cannot be read");
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
   json doc;
-  try {
-    doc = json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    errors.push_back(file + ": " + e.what());
+  std::string error;
+  if (!ReadJsonFile(file, doc, error)) {
+    errors.push_back(error);
     return false;
   }
   return parse(doc, file, errors);

@@ -1,7 +1,10 @@
 #include "engine/ads/simulated_network.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "engine/ui/keys.h"
 #include "engine/render/draw_list.h"
@@ -9,37 +12,46 @@
 namespace nh {
 
 bool SimAdSettings::Parse(std::string_view text, SimAdSettings& out, std::string& why) {
+  // A piece of the text as an error line shows it: printable and short.
+  auto shown = [](std::string_view v) {
+    std::string s = "\"";
+    for (char c : v.substr(0, 40)) s += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+    return s + (v.size() > 40 ? "...\"" : "\"");
+  };
   SimAdSettings s;
+  std::vector<std::string> seen;
   while (!text.empty()) {
     const size_t comma = text.find(',');
     const std::string_view part = text.substr(0, comma);
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     const size_t eq = part.find('=');
     if (eq == std::string_view::npos) {
-      why = "expected KEY=VALUE (fill, load, video, inter, close, placement), got ";
-      why.push_back('"');
-      why.append(part);
-      why.push_back('"');
+      why = "expected KEY=VALUE (fill, load, video, inter, close, placement), got " + shown(part);
       return false;
     }
     const std::string key(part.substr(0, eq));
     const std::string_view value = part.substr(eq + 1);
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+      why = key + " is given twice";
+      return false;
+    }
+    seen.push_back(key);
     if (key == "placement") {
-      if (value.empty() || value.find(' ') != std::string_view::npos) { why = "placement: expected one word"; return false; }
+      if (!IsPlacementName(value)) { why = "placement: expected 1 to 64 letters, digits, _ - ., got " + shown(value); return false; }
       s.placement = std::string(value);
       continue;
     }
     float* slot = key == "fill" ? &s.fill : key == "load" ? &s.load : key == "video" ? &s.video
                 : key == "inter" ? &s.inter : key == "close" ? &s.close : nullptr;
     if (!slot) {
-      why = "unknown setting \"" + key + "\" (fill, load, video, inter, close, placement)";
+      why = "unknown setting " + shown(key) + " (fill, load, video, inter, close, placement)";
       return false;
     }
     float v = 0;
     auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
     const float hi = key == "fill" ? 1.f : 3600.f;
     if (ec != std::errc() || p != value.data() + value.size() || !(v >= 0) || v > hi) {
-      why = key + ": expected a number from 0 to " + (key == "fill" ? "1" : "3600") + ", got \"" + std::string(value) + "\"";
+      why = key + ": expected a number from 0 to " + (key == "fill" ? "1" : "3600") + ", got " + shown(value);
       return false;
     }
     *slot = v;

@@ -1,5 +1,6 @@
 #include "engine/core/json_read.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +74,17 @@ bool ParseJsonText(std::string_view text, const std::string& name, json& out, st
     if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
     if (what.rfind("parse error at ", 0) == 0) what = what.substr(15);
     else if (what.rfind("parse error: ", 0) == 0) what = what.substr(13);
+    // The parser quotes what it last read, which can be a whole line of the file: keep its end.
+    const std::string quote = "last read: '";
+    if (auto q = what.find(quote); q != std::string::npos) {
+      const size_t from = q + quote.size();
+      const size_t to = what.find("'; ", from);
+      std::string read = what.substr(from, to == std::string::npos ? std::string::npos : to - from);
+      if (read.size() > 40) read = "..." + read.substr(read.size() - 40);
+      for (char& c : read)
+        if (!std::isprint(static_cast<unsigned char>(c))) c = '?';
+      what = what.substr(0, from) + read + (to == std::string::npos ? "'" : what.substr(to));
+    }
     error = name + ": " + what;
     return false;
   }

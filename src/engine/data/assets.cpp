@@ -38,6 +38,8 @@ class Builder {
   Builder(World& w, Assets& a) : w_(w), a_(a) {}
 
   std::vector<std::string> errors;
+  // The templates that fields of this build name (spawned later, not built here).
+  std::set<std::string> templatesNamed;
 
   // A context for a top-level build from file.
   LoadCtx context(const std::string& file) { return makeCtx(file, "", nullptr); }
@@ -64,7 +66,11 @@ class Builder {
     c.errors = &errors;
     c.deferred = &deferred_;
     c.deferredSlots = &deferredSlots_;
-    c.assetExists = [this](FieldKind k, const std::string& n) { return a_.assetExists(k, n); };
+    c.assetExists = [this](FieldKind k, const std::string& n) {
+      const bool ok = a_.assetExists(k, n);
+      if (ok && k == FieldKind::Template) templatesNamed.insert(n);
+      return ok;
+    };
     return c;
   }
   bool roomFor(const LoadCtx& ctx, int depth);
@@ -558,7 +564,9 @@ std::optional<fs::path> Assets::file(const std::string& rel) const {
   for (auto& r : roots_) {
     fs::path p = r / rel;
     std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return p;
+    // Something that is there but no plain file (a FIFO, a device) is still the asset of that
+    // name: reading it says so, rather than falling through to "no file".
+    if (fs::exists(p, ec) && !fs::is_directory(p, ec)) return p;
   }
   return std::nullopt;
 }
@@ -586,7 +594,8 @@ std::vector<std::string> Assets::list(const std::string& folder, bool recursive)
     std::error_code ec;
     if (!fs::is_directory(base, ec)) continue;
     auto add = [&](const fs::directory_entry& de) {
-      if (!de.is_regular_file() || de.path().extension() != ".json") return;
+      std::error_code dec;
+      if (de.is_directory(dec) || de.path().extension() != ".json") return;
       fs::path relp = fs::relative(de.path(), base);
       relp.replace_extension();
       names.insert(relp.generic_string());
@@ -648,7 +657,8 @@ bool Assets::assetExists(FieldKind kind, const std::string& name) const {
 }
 
 namespace {
-std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const std::string& file, std::vector<std::string>& errors) {
+std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const std::string& file, std::vector<std::string>& errors,
+                                     std::set<std::string>* templatesNamed = nullptr) {
   Builder b(w, a);
   std::vector<Entity*> made;
   LoadCtx ctx = b.context(file);
@@ -665,6 +675,7 @@ std::vector<Entity*> BuildSceneRoots(World& w, Assets& a, const json& doc, const
   }
   b.resolve();
   for (auto& e : b.takeErrors()) errors.push_back(e.rfind(file, 0) == 0 ? e : file + ": " + e);
+  if (templatesNamed) *templatesNamed = b.templatesNamed;
   return made;
 }
 }  // namespace
@@ -674,7 +685,38 @@ std::vector<Entity*> Assets::buildSceneRoots(World& w, const std::string& name, 
   std::string err;
   const Document* doc = entry(rel, &err);
   if (!doc) { errors.push_back(err); return {}; }
-  return BuildSceneRoots(w, *this, doc->doc, doc->file, errors);
+  std::set<std::string> named;
+  std::vector<Entity*> made = BuildSceneRoots(w, *this, doc->doc, doc->file, errors, &named);
+  // A template the scene would spawn later is held to what --check-data holds it to, now:
+  // a broken one stops the load instead of failing at every spawn.
+  if (errors.empty()) {
+    std::set<std::string> seen;
+    for (auto& t : named)
+      for (auto& e : templateErrorsDeep(t, seen))
+        if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(e);
+  }
+  return made;
+}
+
+const std::vector<std::string>& Assets::templateErrors(const std::string& path, std::set<std::string>* named) {
+  auto it = templateChecks_.find(path);
+  if (it == templateChecks_.end()) {
+    TemplateCheck c;
+    c.errors = checkTemplate(path, &c.named);
+    it = templateChecks_.emplace(path, std::move(c)).first;
+  }
+  if (named) *named = it->second.named;
+  return it->second.errors;
+}
+
+std::vector<std::string> Assets::templateErrorsDeep(const std::string& path, std::set<std::string>& seen) {
+  std::vector<std::string> out;
+  if (!seen.insert(path).second) return out;
+  std::set<std::string> named;
+  out = templateErrors(path, &named);
+  for (auto& t : named)
+    for (auto& e : templateErrorsDeep(t, seen)) out.push_back(e);
+  return out;
 }
 
 Entity* Assets::instantiate(World& w, const TemplateRef& t, const Vec3* pos, const float* rot, Entity* parent) {
@@ -712,7 +754,7 @@ std::vector<std::string> Assets::checkScene(const std::string& name) {
   return errors;
 }
 
-std::vector<std::string> Assets::checkTemplate(const std::string& path) {
+std::vector<std::string> Assets::checkTemplate(const std::string& path, std::set<std::string>* templatesNamed) {
   std::vector<std::string> errors;
   std::string rel = "templates/" + path + ".json";
   if (!IsAssetPath(path)) { errors.push_back(rel + ": not a valid template name"); return errors; }
@@ -725,6 +767,7 @@ std::vector<std::string> Assets::checkTemplate(const std::string& path) {
     b.buildTemplate(path, nullptr, ctx, 0);
     b.resolve();
     for (auto& e : b.takeErrors()) errors.push_back(e.rfind(ctx.file, 0) == 0 || e.find(".json") != std::string::npos ? e : ctx.file + ": " + e);
+    if (templatesNamed) *templatesNamed = b.templatesNamed;
   }
   return errors;
 }
@@ -771,6 +814,7 @@ std::vector<std::string> Assets::checkFile(const std::string& rel) {
 void Assets::forget(const std::string& rel) {
   docs_.erase(rel);
   exists_.clear();
+  templateChecks_.clear();
 }
 
 }  // namespace nh

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,8 @@ class Assets : public SceneLoader {
   // any hook; one line per error.
   std::vector<std::string> checkAll();
   std::vector<std::string> checkScene(const std::string& name);
-  std::vector<std::string> checkTemplate(const std::string& path);
+  // templatesNamed: the templates its fields name (spawned at run time, not built by it).
+  std::vector<std::string> checkTemplate(const std::string& path, std::set<std::string>* templatesNamed = nullptr);
   // Runs the checker registered for one file; nothing when none is or the file is absent.
   std::vector<std::string> checkFile(const std::string& rel);
 
@@ -79,6 +81,15 @@ class Assets : public SceneLoader {
   std::vector<std::filesystem::path> roots_;
   std::map<std::string, Document> docs_;  // a map: entries stay put while it grows
   mutable std::map<std::string, bool> exists_;
+  // Each template's own check, made once: its errors and the templates it names.
+  struct TemplateCheck {
+    std::vector<std::string> errors;
+    std::set<std::string> named;
+  };
+  std::map<std::string, TemplateCheck> templateChecks_;
+  const std::vector<std::string>& templateErrors(const std::string& path, std::set<std::string>* named);
+  // A template's errors and those of every template it names, each template once.
+  std::vector<std::string> templateErrorsDeep(const std::string& path, std::set<std::string>& seen);
 };
 
 }  // namespace nh

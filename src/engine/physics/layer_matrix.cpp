@@ -53,7 +53,7 @@ std::optional<LayerMatrix> LayerMatrix::FromJson(const nlohmann::json& doc, std:
         for (int k = 0; k < 2; ++k) {
           const auto& v = p[k];
           const std::string where = at + "[" + std::to_string(k) + "]";
-          if (!v.is_number_integer()) { err.push_back(where + ": expected a layer number, got " + TypeName(v)); ok = false; continue; }
+          if (!v.is_number()) { err.push_back(where + ": expected a layer number, got " + TypeName(v)); ok = false; continue; }
           std::string why;
           if (!JsonToInt(v, 0, kLayers - 1, layer[k], why)) { err.push_back(where + ": layer " + why); ok = false; continue; }
         }
