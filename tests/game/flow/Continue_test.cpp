@@ -199,9 +199,12 @@ TEST(ContinueScreen, AFreeContinueRestartsTheStageWithFreshShips) {
   EXPECT_EQ(FadesTo(s.w), Log{"BareStage"});
   EXPECT_EQ(Variables::continues, 2);
   EXPECT_EQ(Variables::Lives, 4);
+  Screen first(3);
   ContinueScript::Stage = "Stage1";
-  s.script().GetReward();
-  EXPECT_EQ(s.w.findAllOfType<Fader>().back()->fadeScene, "Stage1cont") << "the first stage continues in its own scene";
+  first.step(120);
+  first.w.system<UiSystem>().clickButton(*first.at("ContinueCanvas/YesButton")->get<Button>());
+  first.step();
+  EXPECT_EQ(FadesTo(first.w), Log{"Stage1cont"}) << "the first stage continues in its own scene";
 }
 
 }  // namespace
