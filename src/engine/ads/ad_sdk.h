@@ -26,7 +26,9 @@ class MobileAdsSdk {
   virtual AdId createInterstitial(const std::string& adUnitId) = 0;
   virtual void loadInterstitial(AdId ad, const AdRequest& request) = 0;
   virtual bool isInterstitialLoaded(AdId ad) const = 0;  // true only when it can be shown now
-  virtual void showInterstitial(AdId ad) = 0;             // returns at once
+  // Returns at once; false when refused (not loaded, or another ad is on screen), and
+  // then nothing of the show follows.
+  virtual bool showInterstitial(AdId ad) = 0;
   // A shown interstitial released before it is closed still delivers its closed event.
   virtual void releaseInterstitial(AdId ad) = 0;
   virtual void onInterstitialClosed(AdId ad, AdCallback fn) = 0;
@@ -35,7 +37,7 @@ class MobileAdsSdk {
   virtual AdId createRewarded(const std::string& adUnitId) = 0;
   virtual void loadRewarded(AdId ad, const AdRequest& request) = 0;
   virtual bool isRewardedLoaded(AdId ad) const = 0;
-  virtual void showRewarded(AdId ad) = 0;
+  virtual bool showRewarded(AdId ad) = 0;  // false when refused, as an interstitial's
   virtual void onRewardedFailedToLoad(AdId ad, std::function<void(const std::string& reason)> fn) = 0;
   virtual void onRewardedEarned(AdId ad, AdCallback fn) = 0;
   virtual void onRewardedClosed(AdId ad, AdCallback fn) = 0;
@@ -61,7 +63,9 @@ class AltAdsSdk {
   virtual void removeListener(AltAdsListener* l) = 0;
   virtual void initialize(const std::string& gameId, bool testMode) = 0;
   virtual bool isReady(const std::string& placementId) const = 0;
-  virtual void show(const std::string& placementId) = 0;
+  // False when refused (not ready, or another ad is on screen). The start and finish of
+  // a show are the shown ad's, whatever placement they name.
+  virtual bool show(const std::string& placementId) = 0;
 };
 
 // The world's two SDKs.

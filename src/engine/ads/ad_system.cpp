@@ -91,7 +91,9 @@ std::string AdSystem::deliver(const AdOutcome& o) {
       if (!altInit_) return "the second network was not initialised";
       if (o.what == W::AltReady) altReady_.insert(o.text);
       if (o.what == W::AltStart || o.what == W::AltFinish) {
-        if (altShowing_ != o.text) return "placement " + o.text + " is not showing";
+        // The network may name the shown ad by another placement than the one asked
+        // for: a start or finish is the shown ad's. With nothing shown it pays nobody.
+        if (altShowing_.empty()) return "the second network is not showing anything";
         if (o.what == W::AltFinish) altShowing_.clear();
       }
       auto listeners = listeners_;  // a listener may remove itself
@@ -158,16 +160,17 @@ bool AdSystem::anythingShowing() const {
   return std::any_of(ads_.begin(), ads_.end(), [](auto& p) { return p.second.state == State::Showing; });
 }
 
-void AdSystem::showAd(AdId id, AdKind k) {
+bool AdSystem::showAd(AdId id, AdKind k) {
   Ad* ad = find(id, k);
   // One full-screen ad at a time, as on a phone: a second show finds the screen taken.
-  if (!ad || ad->state != State::Loaded || anythingShowing()) return;
+  if (!ad || ad->state != State::Loaded || anythingShowing()) return false;
   ad->state = State::Showing;
   AdCall c;
   c.op = AdCall::Op::Show;
   c.kind = k;
   c.ad = id;
   send(std::move(c));
+  return true;
 }
 
 AdId AdSystem::createInterstitial(const std::string& unit) { return create(AdKind::Interstitial, unit); }
@@ -176,7 +179,7 @@ bool AdSystem::isInterstitialLoaded(AdId ad) const {
   const Ad* a = find(ad, AdKind::Interstitial);
   return a && a->state == State::Loaded;
 }
-void AdSystem::showInterstitial(AdId ad) { showAd(ad, AdKind::Interstitial); }
+bool AdSystem::showInterstitial(AdId ad) { return showAd(ad, AdKind::Interstitial); }
 
 void AdSystem::releaseInterstitial(AdId id) {
   Ad* ad = find(id, AdKind::Interstitial);
@@ -206,7 +209,7 @@ bool AdSystem::isRewardedLoaded(AdId ad) const {
   const Ad* a = find(ad, AdKind::Rewarded);
   return a && a->state == State::Loaded;
 }
-void AdSystem::showRewarded(AdId ad) { showAd(ad, AdKind::Rewarded); }
+bool AdSystem::showRewarded(AdId ad) { return showAd(ad, AdKind::Rewarded); }
 void AdSystem::onRewardedFailedToLoad(AdId id, std::function<void(const std::string&)> fn) {
   if (Ad* ad = find(id, AdKind::Rewarded)) ad->failed.push_back(std::move(fn));
 }
@@ -236,14 +239,15 @@ void AdSystem::initialize(const std::string& gameId, bool testMode) {
 
 bool AdSystem::isReady(const std::string& placement) const { return altReady_.count(placement) > 0; }
 
-void AdSystem::show(const std::string& placement) {
-  if (!altReady_.count(placement) || anythingShowing()) return;
+bool AdSystem::show(const std::string& placement) {
+  if (!altReady_.count(placement) || anythingShowing()) return false;
   altReady_.erase(placement);
   altShowing_ = placement;
   AdCall c;
   c.op = AdCall::Op::AltShow;
   c.text = placement;
   send(std::move(c));
+  return true;
 }
 
 }  // namespace nh

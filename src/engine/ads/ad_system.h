@@ -41,13 +41,13 @@ class AdSystem : public EngineSystem, public MobileAdsSdk, public AltAdsSdk {
   AdId createInterstitial(const std::string& adUnitId) override;
   void loadInterstitial(AdId ad, const AdRequest& request) override;
   bool isInterstitialLoaded(AdId ad) const override;
-  void showInterstitial(AdId ad) override;
+  bool showInterstitial(AdId ad) override;
   void releaseInterstitial(AdId ad) override;
   void onInterstitialClosed(AdId ad, AdCallback fn) override;
   AdId createRewarded(const std::string& adUnitId) override;
   void loadRewarded(AdId ad, const AdRequest& request) override;
   bool isRewardedLoaded(AdId ad) const override;
-  void showRewarded(AdId ad) override;
+  bool showRewarded(AdId ad) override;
   void onRewardedFailedToLoad(AdId ad, std::function<void(const std::string&)> fn) override;
   void onRewardedEarned(AdId ad, AdCallback fn) override;
   void onRewardedClosed(AdId ad, AdCallback fn) override;
@@ -57,7 +57,7 @@ class AdSystem : public EngineSystem, public MobileAdsSdk, public AltAdsSdk {
   void removeListener(AltAdsListener* l) override;
   void initialize(const std::string& gameId, bool testMode) override;
   bool isReady(const std::string& placementId) const override;
-  void show(const std::string& placementId) override;
+  bool show(const std::string& placementId) override;
 
  private:
   enum class State : uint8_t { Made, Loading, Loaded, Failed, Showing, Closed };
@@ -74,7 +74,7 @@ class AdSystem : public EngineSystem, public MobileAdsSdk, public AltAdsSdk {
   Ad* find(AdId ad, AdKind k);
   const Ad* find(AdId ad, AdKind k) const;
   void load(AdId ad, AdKind k);
-  void showAd(AdId ad, AdKind k);
+  bool showAd(AdId ad, AdKind k);
   bool anythingShowing() const;
   void send(AdCall c);
   // Carries one outcome out; empty when done, else why it does not fit.

@@ -25,8 +25,24 @@ std::string Shown(const json& j) {
   return JsonTypeName(j);
 }
 
-bool ReadWords(const json& j, const std::string& where, const std::vector<std::string>& allowed, std::vector<std::string>& out,
-               std::vector<std::string>& errors) {
+// A number of seconds from 0 to 3600, the whole text; false otherwise.
+bool ParseSeconds(const std::string& text, float& out) {
+  size_t used = 0;
+  double v = 0;
+  try {
+    v = std::stod(text, &used);
+  } catch (...) {
+    return false;
+  }
+  if (used != text.size() || !(v >= 0) || v > 3600) return false;
+  out = float(v);
+  return true;
+}
+
+// A list of outcome words; with `timed`, each may be followed by the seconds it takes
+// ("fail 6.5"), in place of the file's own time.
+bool ReadWords(const json& j, const std::string& where, const std::vector<std::string>& allowed, bool timed,
+               std::vector<std::string>& out, std::vector<std::string>& errors) {
   if (!j.is_array()) {
     errors.push_back(where + ": expected a list of outcomes");
     return false;
@@ -35,12 +51,26 @@ bool ReadWords(const json& j, const std::string& where, const std::vector<std::s
   for (size_t i = 0; i < j.size(); ++i) {
     const std::string at = where + "[" + std::to_string(i) + "]";
     bool known = false;
-    if (j[i].is_string())
-      for (auto& a : allowed) known |= j[i].get<std::string>() == a;
+    std::string word, rest;
+    if (j[i].is_string()) {
+      const std::string s = j[i].get<std::string>();
+      const size_t sp = s.find(' ');
+      word = s.substr(0, sp);
+      rest = sp == std::string::npos ? "" : s.substr(sp + 1);
+      for (auto& a : allowed) known |= word == a;
+    }
     if (!known) {
       std::string list;
       for (auto& a : allowed) list += (list.empty() ? "" : ", ") + a;
-      errors.push_back(at + ": expected one of " + list + ", got " + Shown(j[i]));
+      errors.push_back(at + ": expected one of " + list + (timed ? " (each may take its seconds after it)" : "") + ", got " +
+                       Shown(j[i]));
+      ok = false;
+      continue;
+    }
+    float seconds = 0;
+    if (!rest.empty() && (!timed || !ParseSeconds(rest, seconds))) {
+      errors.push_back(at + ": " + (timed ? "expected seconds from 0 to 3600 after " + word : word + " takes nothing after it") +
+                       ", got " + Shown(j[i]));
       ok = false;
       continue;
     }
@@ -83,19 +113,19 @@ bool ScriptedNetwork::parse(const json& doc, const std::string& file, std::vecto
       Lists& lists = key == "interstitial" ? inter_ : key == "rewarded" ? rewarded_ : alt_;
       for (auto& [k, v] : value.items()) {
         const std::string where = at + "." + k;
-        if (k == "loads" && key != "alt") ReadWords(v, where, loads, lists.loads, errors);
-        else if (k == "shows") ReadWords(v, where, key == "interstitial" ? interShows : key == "rewarded" ? rewardedShows : altShows, lists.shows, errors);
+        if (k == "loads" && key != "alt") ReadWords(v, where, loads, true, lists.loads, errors);
+        else if (k == "shows") ReadWords(v, where, key == "interstitial" ? interShows : key == "rewarded" ? rewardedShows : altShows, false, lists.shows, errors);
         else if (k == "ready" && key == "alt") {
           if (!v.is_array()) { errors.push_back(where + ": expected a list of true and false"); continue; }
           for (size_t i = 0; i < v.size(); ++i) {
             if (v[i].is_boolean()) altReady_.push_back(v[i].get<bool>());
             else errors.push_back(where + "[" + std::to_string(i) + "]: expected true or false, got " + Shown(v[i]));
           }
-        } else if (k == "placement" && key == "alt") {
-          if (v.is_string() && IsPlacementName(v.get<std::string>())) placement_ = v.get<std::string>();
+        } else if ((k == "placement" || k == "reports") && key == "alt") {
+          if (v.is_string() && IsPlacementName(v.get<std::string>())) (k == "placement" ? placement_ : reports_) = v.get<std::string>();
           else errors.push_back(where + ": expected a placement name (1 to 64 letters, digits, _ - .), got " + Shown(v));
         } else {
-          errors.push_back(where + ": unknown key (" + (key == "alt" ? "placement, ready, shows" : "loads, shows") + ")");
+          errors.push_back(where + ": unknown key (" + (key == "alt" ? "placement, reports, ready, shows" : "loads, shows") + ")");
         }
       }
     } else {
@@ -133,10 +163,15 @@ void ScriptedNetwork::call(const AdCall& c) {
     case Op::Create: break;
     case Op::Load: {
       Lists& l = c.kind == AdKind::Interstitial ? inter_ : rewarded_;
-      const std::string what = Next(l.loads, l.nextLoad, "nofill");
-      if (what == "fill") line_.at(loadTime_, AdOutcome::Of(W::Loaded, c.kind, c.ad));
-      else if (what == "nofill") line_.at(loadTime_, AdOutcome::Of(W::Failed, c.kind, c.ad, "no fill"));
-      else if (what == "fail") line_.at(loadTime_, AdOutcome::Of(W::Failed, c.kind, c.ad, "network error"));
+      std::string what = Next(l.loads, l.nextLoad, "nofill");
+      float after = loadTime_;
+      if (const size_t sp = what.find(' '); sp != std::string::npos) {
+        ParseSeconds(what.substr(sp + 1), after);  // checked as the script was read
+        what.resize(sp);
+      }
+      if (what == "fill") line_.at(after, AdOutcome::Of(W::Loaded, c.kind, c.ad));
+      else if (what == "nofill") line_.at(after, AdOutcome::Of(W::Failed, c.kind, c.ad, "no fill"));
+      else if (what == "fail") line_.at(after, AdOutcome::Of(W::Failed, c.kind, c.ad, "network error"));
       break;
     }
     case Op::Show: {
@@ -151,8 +186,9 @@ void ScriptedNetwork::call(const AdCall& c) {
     case Op::AltShow: {
       const std::string what = Next(alt_.shows, alt_.nextShow, "failed");
       const ShowResult r = what == "finished" ? ShowResult::Finished : what == "skipped" ? ShowResult::Skipped : ShowResult::Failed;
-      line_.at(0, AdOutcome::Alt(W::AltStart, c.text));
-      line_.at(showTime_, AdOutcome::Alt(W::AltFinish, c.text, r));
+      const std::string& named = reports_.empty() ? c.text : reports_;
+      line_.at(0, AdOutcome::Alt(W::AltStart, named));
+      line_.at(showTime_, AdOutcome::Alt(W::AltFinish, named, r));
       altReadyStep(showTime_);  // the network loads its next video once this one is over
       break;
     }

@@ -12,12 +12,15 @@ namespace nh {
 //    "interstitial": {"loads": ["fill", "nofill"], "shows": ["closed"]},
 //    "rewarded": {"loads": ["fill", "fail", "never"], "shows": ["earned", "closed"]},
 //    "alt": {"placement": "rewardedVideo", "ready": [true, false], "shows": ["finished", "skipped", "failed"]}}
-// Loads: fill, nofill, fail (a network error) or never (no answer). Interstitial
+// Loads: fill, nofill, fail (a network error) or never (no answer); one may take its
+// own seconds ("fail 6.5": the failure comes 6.5 s after the load). Interstitial
 // shows: closed or never. Rewarded shows: earned (the reward, then closed), closed
 // (closed early) or never. The second network takes one "ready" at its start and after
 // each show (true: ready once a load's time has passed); its shows start and then
 // finish with the result. A list that runs out goes on as nofill, closed, false and
-// failed. "load" and "show" are the seconds a load and a shown ad take.
+// failed. "load" and "show" are the seconds a load and a shown ad take. The second
+// network's "reports" is the placement its start and finish name, when it is not the
+// one shown (a network that names its videos its own way).
 class ScriptedNetwork : public AdNetwork {
  public:
   // False with one line per problem.
@@ -43,6 +46,7 @@ class ScriptedNetwork : public AdNetwork {
   std::vector<bool> altReady_;
   size_t nextReady_ = 0;
   std::string placement_ = "rewardedVideo";  // the second network's one placement
+  std::string reports_;                      // what its start and finish name; empty: the one shown
   std::vector<std::string> calls_;
   AdTimeline line_;
 };

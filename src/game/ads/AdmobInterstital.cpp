@@ -38,8 +38,8 @@ bool AdmobInterstital::tryShow() {
   World& w = world();
   w.debugLog("Interstitial tried to show");
   MobileAdsSdk& sdk = MobileAds(w);
-  if (!sdk.isInterstitialLoaded(interstitial)) return false;
-  sdk.showInterstitial(interstitial);
+  // Refused (another ad is on screen): as if nothing was loaded.
+  if (!sdk.isInterstitialLoaded(interstitial) || !sdk.showInterstitial(interstitial)) return false;
   w.debugLog("Interstitial Shown");
   return true;
 }

@@ -52,24 +52,32 @@ void AdmobVideo::LoadAd(AdId& ad, const std::string& ID) {
 }
 
 void AdmobVideo::ShowRewardedAd() {
-  AdId ad = 0;
+  // The continue's own video first; one that failed to load, or never answered, leaves
+  // the others of this load, then the second network, then the notice.
+  AdId order[3];
   switch (Variables::continues) {
-    case 3: ad = rewardedAd; break;
-    case 2: ad = rewardedAd2; break;
-    case 1: ad = rewardedAd3; break;
+    case 3: order[0] = rewardedAd, order[1] = rewardedAd2, order[2] = rewardedAd3; break;
+    case 2: order[0] = rewardedAd2, order[1] = rewardedAd3, order[2] = rewardedAd; break;
+    case 1: order[0] = rewardedAd3, order[1] = rewardedAd, order[2] = rewardedAd2; break;
     default: return;
   }
   MobileAdsSdk& sdk = MobileAds(world());
-  if (sdk.isRewardedLoaded(ad)) sdk.showRewarded(ad);
-  else if (auto* alt = entity().get<AltAdsVideo>()) alt->ShowRewardedAd();
+  for (AdId ad : order)
+    if (sdk.isRewardedLoaded(ad) && sdk.showRewarded(ad)) return;  // a refused show counts as not loaded
+  if (auto* alt = entity().get<AltAdsVideo>()) alt->ShowRewardedAd();
+  else CallContinueScreen(world(), "ShowNotice");
 }
 
-void AdmobVideo::AdFailed(const std::string&) { CallContinueScreen(world(), "ContinueNo"); }
+// A failed load only narrows what Yes can show; the run ends by the player's answer.
+void AdmobVideo::AdFailed(const std::string&) {}
 
 void AdmobVideo::AdEarned() { rewarded = true; }
 
 void AdmobVideo::AdClosed() {
-  if (!rewarded) return;
+  if (!rewarded) {
+    CallContinueScreen(world(), "OfferAgain");  // closed before the reward: the offer stands
+    return;
+  }
   // One reward pays for one continue: a later video closed early pays nothing.
   rewarded = false;
   CallContinueScreen(world(), "GetReward");

@@ -25,10 +25,9 @@ void AltAdsVideo::onDestroy() {
 
 void AltAdsVideo::ShowRewardedAd() {
   AltAdsSdk& sdk = AltAds(world());
-  if (sdk.isReady(PlacementId)) {
-    sdk.show(PlacementId);
+  if (sdk.isReady(PlacementId) && sdk.show(PlacementId)) {
     showing_ = true;
-  } else {
+  } else {  // not ready, or refused because another ad is on screen
     CallContinueScreen(world(), "ShowNotice");
   }
 }
@@ -36,8 +35,9 @@ void AltAdsVideo::ShowRewardedAd() {
 void AltAdsVideo::onAltAdsFinish(const std::string&, ShowResult result) {
   if (!showing_) return;  // another ClickSFX's show
   showing_ = false;
-  // Whatever placement it names.
-  CallContinueScreen(world(), result == ShowResult::Finished ? "GetReward" : "ContinueNo");
+  // Whatever placement it names, it is the video this one showed. Skipped or failed,
+  // the offer stands, as for a first-network video closed early.
+  CallContinueScreen(world(), result == ShowResult::Finished ? "GetReward" : "OfferAgain");
 }
 
 void AltAdsVideo::onAltAdsReady(const std::string&) {}

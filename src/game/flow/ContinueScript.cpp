@@ -21,10 +21,11 @@ void ContinueScript::describe(Describe<ContinueScript>& d) {
       .field("YesBtn", &ContinueScript::YesBtn).field("notice", &ContinueScript::notice)
       .field("noticeBG", &ContinueScript::noticeBG).field("noticeTXT", &ContinueScript::noticeTXT)
       .field("noticeYES", &ContinueScript::noticeYES).field("AdObject", &ContinueScript::AdObject)
-      .field("anchorChanged", &ContinueScript::anchorChanged);
+      .field("anchorChanged", &ContinueScript::anchorChanged).field("waiting", &ContinueScript::waiting)
+      .field("decided", &ContinueScript::decided);
   d.method("ContinueYes", &ContinueScript::ContinueYes).method("ContinueNo", &ContinueScript::ContinueNo)
       .method("GetReward", &ContinueScript::GetReward).method("ReturnToMenu", &ContinueScript::ReturnToMenu)
-      .method("ShowNotice", &ContinueScript::ShowNotice);
+      .method("ShowNotice", &ContinueScript::ShowNotice).method("OfferAgain", &ContinueScript::OfferAgain);
 }
 
 namespace {
@@ -44,6 +45,8 @@ void SetInteractable(const EntityRef& r, bool on) {
   if (Entity* e = r.get())
     if (auto* b = e->get<Button>()) b->interactable = on;
 }
+// A button's plate.
+Image* PlateOf(const EntityRef& r) { return r ? r->get<Image>() : nullptr; }
 void FadeAlpha(Graphic* g, float to, float seconds, bool unscaled = false) {
   if (g) g->crossFadeAlpha(to, seconds, unscaled);
 }
@@ -70,8 +73,11 @@ void ContinueScript::onStart() {
   SetInteractable(YesBtn, false);
   SetInteractable(NoBtn, false);
   FadeAlpha(TextOn(cont), 0, 0);
-  FadeAlpha(ChildText(YesBtn), 0, 0);
-  FadeAlpha(ChildText(NoBtn), 0, 0);
+  // The buttons, plates and labels, are unseen until they come in.
+  for (const EntityRef* b : {&YesBtn, &NoBtn}) {
+    FadeAlpha(ChildText(*b), 0, 0);
+    FadeAlpha(PlateOf(*b), 0, 0);
+  }
   if (Variables::continues != 0) {
     if (Text* t = TextOn(cont))
       t->text = "Watch a short video ad to Continue ? \n Continues Left : " + std::to_string(Variables::continues);
@@ -88,10 +94,12 @@ void ContinueScript::onUpdate() {
   time -= dt;
   const bool left = Variables::continues != 0;
   if (time <= 0.6f && left) {
-    FadeAlpha(ChildText(YesBtn), 1, 0.8f);
-    FadeAlpha(ChildText(NoBtn), 1, 0.8f);
-    SetInteractable(YesBtn, true);
-    SetInteractable(NoBtn, true);
+    for (const EntityRef* b : {&YesBtn, &NoBtn}) {
+      FadeAlpha(ChildText(*b), 1, 0.8f);
+      FadeAlpha(PlateOf(*b), 1, 0.8f);
+      // Not while an answer is under way: each press acts once.
+      SetInteractable(*b, !waiting && !decided);
+    }
     Entity& header = entity();
     if (!anchorChanged && header.hasRect()) {
       header.setAnchorsKeepWorld({0.5f, 1}, {0.5f, 1});
@@ -103,7 +111,8 @@ void ContinueScript::onUpdate() {
     if (left) FadeAlpha(TextOn(cont), 1, 0.5f);
     else FadeAlpha(entity().get<Text>(), 0, 0.2f);
   }
-  if (time < -1 && !left) {
+  if (time < -1 && !left && !decided) {
+    decided = true;  // the run ends once, its score entered once
     InsertHighscore(world());
     Initiate::Fade(w, "Main", Color::Black(), 5);
     EndRunEntities(w);
@@ -117,6 +126,8 @@ void ContinueScript::onUpdate() {
 }
 
 void ContinueScript::ContinueYes() {
+  if (waiting || decided || Variables::continues == 0) return;
+  waiting = true;
   if (NO_ADS) {
     GetReward();
     return;
@@ -129,6 +140,10 @@ void ContinueScript::ContinueYes() {
 }
 
 void ContinueScript::GetReward() {
+  // A reward pays only for a Yes of this offer, and never once the run has ended.
+  if (!waiting || decided) return;
+  waiting = false;
+  decided = true;
   PauseScript::EnableKeys(world());
   if (Variables::continues == 1) time = 2.5f;  // the run-end step stays off while the stage loads
   Initiate::Fade(world(), Stage == "Stage1" ? "Stage1cont" : Stage, Color::Black(), 5);
@@ -137,6 +152,9 @@ void ContinueScript::GetReward() {
 }
 
 void ContinueScript::ContinueNo() {
+  // The No button, or the notice's OK; not while a video is up for a Yes.
+  if (waiting || decided) return;
+  decided = true;
   InsertHighscore(world());
   clicksfx::PlayClick();
   if (NO_ADS) {
@@ -164,6 +182,12 @@ void ContinueScript::ShowNotice() {
   }
   SetShown(YesBtn, false);
   SetShown(NoBtn, false);
+  waiting = false;  // the notice's OK is the answer left
+}
+
+void ContinueScript::OfferAgain() {
+  if (!waiting || decided) return;
+  waiting = false;  // the every-frame step makes the buttons usable again
 }
 
 }  // namespace nh::game

@@ -23,12 +23,19 @@ class ContinueScript : public Behaviour {
   EntityRef noticeYES;
   EntityRef AdObject;
   bool anchorChanged = false;
+  // Each answer acts once per offer: Yes waits for its video's outcome, and once the
+  // run's way is decided (a continue granted, or the run ended) nothing answers again.
+  bool waiting = false;
+  bool decided = false;
 
   void ContinueYes();
   void ContinueNo();
   void GetReward();
   void ReturnToMenu();
   void ShowNotice();
+  // The video was closed before its reward, or the second network's was skipped or
+  // failed: the offer stands, with its buttons, for another try or a No.
+  void OfferAgain();
 
   static void describe(Describe<ContinueScript>& d);
   void onStart() override;

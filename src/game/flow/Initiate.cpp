@@ -17,4 +17,12 @@ void Initiate::Fade(World& w, const std::string& scene, Color col, float damp) {
   f->start = true;
 }
 
+void Initiate::FadeInstead(World& w, const std::string& scene, Color col, float damp) {
+  if (w.sceneLoadFailed(scene)) return;
+  // Younger fades (callers that ask every frame) reach full cover after these do.
+  for (Fader* f : w.findAllOfType<Fader>())
+    if (f->start && !f->isFadeIn) f->fadeScene = scene;
+  Fade(w, scene, col, damp);
+}
+
 }  // namespace nh::game

@@ -288,7 +288,8 @@ void PauseScript::ExitYes() {
   world().setTimeScale(1);
   for (const char* name : {"ControlCam", "VarHandler", "ClickSFX"})
     if (Entity* e = world().find(name)) world().destroy(e);
-  Initiate::Fade(world(), "Main", Color::Black(), 5);
+  // Paused during the game-over or stage-end fade, the exit still wins.
+  Initiate::FadeInstead(world(), "Main", Color::Black(), 5);
 }
 
 void PauseScript::JoyOn() {

@@ -75,6 +75,21 @@ TEST(ScriptedNetwork, EachLoadAndShowTakesTheNextOutcome) {
   EXPECT_EQ(Texts(n, 1.0f), (Log{"rewarded 2 closed", "rewarded 3 closed"})) << "closed early, then the default";
 }
 
+TEST(ScriptedNetwork, ALoadMayTakeItsOwnSeconds) {
+  ScriptedNetwork n = Scripted(R"({"load": 0.5, "rewarded": {"loads": ["fill", "fail 2", "never", "fill 0"]}})");
+  for (AdId id = 1; id <= 4; ++id) n.call(Call(Op::Load, AdKind::Rewarded, id));
+  int f = 0;
+  EXPECT_EQ(Advance(n, 3, &f), (Log{"f1 rewarded 4 loaded", "f30 rewarded 1 loaded", "f120 rewarded 2 failed network error"}));
+}
+
+TEST(ScriptedNetwork, TheSecondNetworkMayNameItsShowByAnotherPlacement) {
+  ScriptedNetwork n = Scripted(R"({"load": 0, "show": 0.5, "alt": {"reports": "video", "ready": [true], "shows": ["finished"]}})");
+  n.call(Call(Op::AltInitialize, AdKind::Interstitial, 0, "game"));
+  EXPECT_EQ(Texts(n, 0.1f), (Log{"alt ready rewardedVideo"}));
+  n.call(Call(Op::AltShow, AdKind::Interstitial, 0, "rewardedVideo"));
+  EXPECT_EQ(Texts(n, 1), (Log{"alt start video", "alt finish video finished"}));
+}
+
 TEST(ScriptedNetwork, TheSecondNetworkIsReadyAsScriptedAndReloadsAfterAShow) {
   ScriptedNetwork n = Scripted(R"({"load": 0, "show": 0.5, "alt": {"ready": [true, false], "shows": ["finished"]}})");
   AdCall init = Call(Op::AltInitialize, AdKind::Interstitial, 0, "game");
@@ -107,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptErrorCase{R"({"rewarded": {"loads": ["fill", "maybe"]}})", "\"rewarded\".loads[1]: expected one of fill"},
                       ScriptErrorCase{R"({"interstitial": {"shows": ["earned"]}})", "expected one of closed, never"},
                       ScriptErrorCase{R"({"alt": {"ready": [1]}})", "expected true or false"},
-                      ScriptErrorCase{R"({"alt": {"loads": []}})", "unknown key (placement, ready, shows)"},
+                      ScriptErrorCase{R"({"alt": {"loads": []}})", "unknown key (placement, reports, ready, shows)"},
+                      ScriptErrorCase{R"({"rewarded": {"loads": ["fail soon"]}})", "loads[0]: expected seconds from 0 to 3600 after fail"},
+                      ScriptErrorCase{R"({"rewarded": {"shows": ["earned 2"]}})", "shows[0]: earned takes nothing after it"},
+                      ScriptErrorCase{R"({"alt": {"reports": "two words"}})", "expected a placement name (1 to 64"},
                       ScriptErrorCase{R"({"load": -1})", "expected seconds"},
                       ScriptErrorCase{R"({"videos": {}})", "unknown key"}));
 

@@ -161,7 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "", ""},
         OrderCase{"secondNetworkNotReadyIsNotShown", {"!alt init", "!alt show rewardedVideo", "alt start rewardedVideo"}, {},
                   {}, "", "not showing"},
-        OrderCase{"secondNetworkBeforeItsStart", {"alt ready rewardedVideo"}, {}, {}, "", "not initialised"}),
+        OrderCase{"secondNetworkBeforeItsStart", {"alt ready rewardedVideo"}, {}, {}, "", "not initialised"},
+        // The shown video's finish, whatever placement the network names it by.
+        OrderCase{"secondNetworkFinishNamesAnotherPlacement",
+                  {"!alt init", "alt ready rewardedVideo", "!alt show rewardedVideo", "alt start video", "alt finish video finished"},
+                  {"ready rewardedVideo", "start video", "finish video finished"}, {}, "", ""},
+        // Only the network that showed pays: its finish while the other's video is up is refused.
+        OrderCase{"secondNetworkFinishWhileTheFirstNetworksVideoIsUp",
+                  {"!cr", "!load 1", "rewarded 1 loaded", "!alt init", "!show 1", "alt finish rewardedVideo finished"}, {}, {},
+                  "showing", "not showing"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(AdSystem, CallsReachTheNetworkAndNothingRunsInsideThem) {
@@ -174,6 +182,20 @@ TEST(AdSystem, CallsReachTheNetworkAndNothingRunsInsideThem) {
   EXPECT_TRUE(r.log.empty());
   r.w.step(1.0f / 60);
   EXPECT_EQ(r.log, (Log{"closed 1"}));
+}
+
+TEST(AdSystem, AShowThatCannotHappenSaysSo) {
+  AdRig r;
+  for (const char* s : {"!ci", "!cr", "!load 1", "!load 2", "interstitial 1 loaded", "!alt init", "alt ready rewardedVideo"}) r.run(s);
+  EXPECT_FALSE(r.ads.showRewarded(2)) << "not loaded";
+  r.run("rewarded 2 loaded");
+  EXPECT_TRUE(r.ads.showRewarded(2));
+  EXPECT_FALSE(r.ads.showInterstitial(1)) << "the video is up";
+  EXPECT_FALSE(r.ads.show("rewardedVideo")) << "the video is up";
+  EXPECT_EQ(r.ads.stateOf(1), "loaded") << "a refused show leaves the ad as it was";
+  EXPECT_TRUE(r.ads.isReady("rewardedVideo"));
+  r.run("rewarded 2 closed");
+  EXPECT_TRUE(r.ads.show("rewardedVideo"));
 }
 
 TEST(AdSystem, WithoutANetworkTheCallsGoNowhereAndTheOutcomesStillCount) {

@@ -56,13 +56,38 @@ INSTANTIATE_TEST_SUITE_P(Continues, AdmobVideoSlot,
                                            SlotCase{1, "show rewarded 4"}, SlotCase{0, ""}, SlotCase{4, ""},
                                            SlotCase{-1, ""}));
 
-TEST(AdmobVideo, AVideoNotLoadedGivesWayToTheSecondNetwork) {
-  AdWorld a(R"({"load": 0, "rewarded": {"loads": ["nofill", "fill", "fill"]}, "alt": {"ready": [true]}})");
+TEST(AdmobVideo, AVideoNotLoadedGivesWayToAnotherOfItsLoadThenToTheSecondNetwork) {
+  // continues 3: the first slot, which found no fill; the third is loaded, the second never answered.
+  AdWorld a(R"({"load": 0, "rewarded": {"loads": ["nofill", "never", "fill"]}, "alt": {"ready": [true]}})");
   a.clickSfx();
   a.seconds(2.2f);
+  size_t before = a.net.calls().size();
+  auto* video = a.w.find("ClickSFX")->get<AdmobVideo>();
+  video->ShowRewardedAd();
+  EXPECT_EQ(a.callsSince(before), (Log{"show rewarded 4"}));
+  a.seconds(1.5f);  // it closes (early)
+  before = a.net.calls().size();
+  video->ShowRewardedAd();
+  EXPECT_EQ(a.callsSince(before), (Log{"alt show rewardedVideo"})) << "no video of this load is left";
+}
+
+TEST(AdmobVideo, AShowRefusedWhileAnotherAdIsUpCountsAsNothingLoaded) {
+  AdWorld a(R"({"load": 0, "show": 5, "interstitial": {"loads": ["fill"]}, "rewarded": {"loads": ["fill", "fill", "fill"]},
+                "alt": {"ready": [true]}})");
+  a.clickSfx();
+  a.seconds(2.2f);
+  auto* video = a.w.find("ClickSFX")->get<AdmobVideo>();
+  video->ShowRewardedAd();
+  a.seconds(0.5f);
   const size_t before = a.net.calls().size();
-  a.w.find("ClickSFX")->get<AdmobVideo>()->ShowRewardedAd();  // continues 3: the first slot, which found no fill
-  EXPECT_EQ(a.callsSince(before), (Log{"alt show rewardedVideo"}));
+  a.debug.clear();
+  a.w.find("ClickSFX")->get<AdmobInterstital>()->ShowInterstitialOnPause();  // the video is still up
+  const Log calls = a.callsSince(before);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "show interstitial 1"), 0) << "the network was not asked to show it";
+  EXPECT_EQ(std::count(a.debug.begin(), a.debug.end(), "Interstitial Shown"), 0) << "nor is it said to have been shown";
+  const auto fades = a.w.findAllOfType<Fader>();
+  ASSERT_EQ(fades.size(), 1u) << "the exit goes on as with nothing loaded";
+  EXPECT_EQ(fades[0]->fadeScene, "Main");
 }
 
 TEST(AdmobInterstital, EveryShowAttemptAsksForTheNextOneAndSaysSo) {

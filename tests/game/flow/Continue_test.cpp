@@ -137,8 +137,11 @@ TEST(ContinueScreen, ButtonsComeAfterTheIntroThenTheOfferAndItWaits) {
   EXPECT_EQ(s.text("ContinueCanvas/Offer")->fadeColor().a, 0);
   EXPECT_EQ(s.text("ContinueCanvas/Offer")->text, "Watch a short video ad to Continue ? \n Continues Left : 3");
   EXPECT_FALSE(s.at("ContinueCanvas/NoAd Notice")->activeInHierarchy()) << "hidden once its children are found";
+  auto plate = [&](const char* path) { return s.at(path)->get<Image>()->fadeColor().a; };
+  for (const char* b : {"ContinueCanvas/YesButton", "ContinueCanvas/NoButton"}) EXPECT_EQ(plate(b), 0) << b << ": no blank plate";
   s.step(108);  // 1.82 s
   EXPECT_FALSE(s.usable("ContinueCanvas/YesButton"));
+  for (const char* b : {"ContinueCanvas/YesButton", "ContinueCanvas/NoButton"}) EXPECT_EQ(plate(b), 0) << b << ": unseen until it comes";
   s.step(6);  // 1.92 s
   EXPECT_TRUE(s.usable("ContinueCanvas/YesButton"));
   EXPECT_TRUE(s.usable("ContinueCanvas/NoButton"));
@@ -149,6 +152,7 @@ TEST(ContinueScreen, ButtonsComeAfterTheIntroThenTheOfferAndItWaits) {
   EXPECT_NEAR(s.at("ContinueCanvas/Header")->anchoredPosition().y, -17, 1) << "lifted to just below the top";
   EXPECT_GT(s.text("ContinueCanvas/Offer")->fadeColor().a, 0.9f);
   EXPECT_GT(s.text("ContinueCanvas/YesButton")->fadeColor().a, 0.9f);
+  for (const char* b : {"ContinueCanvas/YesButton", "ContinueCanvas/NoButton"}) EXPECT_GT(plate(b), 0.9f) << b << " has come in";
   s.step(600);
   EXPECT_EQ(s.w.sceneName(), "Continue") << "with continues left it waits for a button";
   EXPECT_TRUE(FadesTo(s.w).empty());
@@ -199,9 +203,12 @@ TEST(ContinueScreen, AFreeContinueRestartsTheStageWithFreshShips) {
   EXPECT_EQ(FadesTo(s.w), Log{"BareStage"});
   EXPECT_EQ(Variables::continues, 2);
   EXPECT_EQ(Variables::Lives, 4);
+  Screen first(3);
   ContinueScript::Stage = "Stage1";
-  s.script().GetReward();
-  EXPECT_EQ(s.w.findAllOfType<Fader>().back()->fadeScene, "Stage1cont") << "the first stage continues in its own scene";
+  first.step(120);
+  first.w.system<UiSystem>().clickButton(*first.at("ContinueCanvas/YesButton")->get<Button>());
+  first.step();
+  EXPECT_EQ(FadesTo(first.w), Log{"Stage1cont"}) << "the first stage continues in its own scene";
 }
 
 }  // namespace

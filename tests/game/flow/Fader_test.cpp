@@ -202,5 +202,28 @@ TEST_P(FadeNowhere, SaysSoOnceLiftsTheCoverAndStaysUsable) {
 INSTANTIATE_TEST_SUITE_P(Cases, FadeNowhere, ::testing::Values("Nowhere", "FadeBroken"),
                          [](const auto& i) { return std::string(i.param); });
 
+// Leaving wins over a change already under way and over callers that keep asking for
+// theirs every frame: the darkest cover loads the scene left for.
+TEST(FadeInstead, TheChangeUnderWayLoadsTheSceneLeftFor) {
+  FadeWorld g;
+  const int loads = g.loads();
+  for (int frame = 0; frame < 10; ++frame) {
+    Initiate::Fade(g.w, "FadeTo", Color::Black(), 5);
+    g.step();
+  }
+  const float darkest = g.faders()[0]->alpha;
+  Initiate::FadeInstead(g.w, "FadeFrom", Color::Black(), 5);
+  for (Fader* f : g.faders()) EXPECT_EQ(f->fadeScene, "FadeFrom");
+  EXPECT_EQ(g.faders()[0]->alpha, darkest) << "the cover goes on from where it was";
+  for (int frame = 0; frame < 40 && g.loads() == loads; ++frame) {
+    Initiate::Fade(g.w, "FadeTo", Color::Black(), 5);  // still asked for, every frame
+    g.step();
+  }
+  EXPECT_EQ(g.loads(), loads + 1);
+  EXPECT_EQ(g.w.sceneName(), "FadeFrom");
+  for (Fader* f : g.faders()) EXPECT_TRUE(f->isFadeIn) << "only the uncovering ones came along";
+}
+
+
 }  // namespace
 }  // namespace nh::game
