@@ -130,6 +130,7 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     if (a.contains("focus") && !a["focus"].is_boolean()) { errors.push_back(at + ": \"focus\" must be true or false"); continue; }
     const size_t index = actions_.size();
     actions_.push_back({frame, a});
+    ran_.push_back(false);
     if (a.contains("scene")) inScene_[{a["scene"].get<std::string>(), std::max(frame, 1)}].push_back(index);
     else if (a.contains("dump")) plainDumps_[frame].push_back(index);
     else plain_[std::max(frame, 1)].push_back(index);
@@ -172,6 +173,7 @@ void InputScript::fill(int frame, InputRecord& record) {
   ++sceneFrame_;
   filled_ = frame;
   for (size_t index : dueAt(frame, plain_, frame)) {
+    ran_[index] = true;
     const json& a = actions_[index].body;
     auto vec = [](const json& v) { return Vec2{v[0].get<float>(), v[1].get<float>()}; };
     auto axes = [](const json& v) {
@@ -217,9 +219,28 @@ std::vector<std::string> InputScript::dumpsAt(int frame) const {
   std::vector<std::string> out;
   for (size_t index : dueAt(frame, plainDumps_, frame)) {
     const json& a = actions_[index].body;
-    if (a.contains("dump")) out.push_back(a["dump"].get<std::string>());
+    if (!a.contains("dump")) continue;
+    ran_[index] = true;
+    out.push_back(a["dump"].get<std::string>());
   }
   return out;
+}
+
+std::string InputScript::neverRan() const {
+  std::string list;
+  size_t count = 0;
+  for (size_t i = 0; i < actions_.size(); ++i) {
+    if (ran_[i]) continue;
+    if (++count > 5) continue;  // the first few say enough
+    const json& a = actions_[i].body;
+    list += (list.empty() ? "" : ", ") + std::string("actions[") + std::to_string(i) + "] (" +
+            (a.contains("scene") ? "frame " + std::to_string(actions_[i].frame) + " of " + a["scene"].get<std::string>()
+                                 : "frame " + std::to_string(actions_[i].frame)) +
+            ")";
+  }
+  if (count == 0) return {};
+  return file_ + ": " + std::to_string(count) + " action" + (count > 1 ? "s" : "") +
+         " never ran (past the run's end or in a scene it did not reach): " + list + (count > 5 ? ", ..." : "");
 }
 
 }  // namespace nh

@@ -32,6 +32,9 @@ class InputScript : public InputSource {
   void fill(int frame, InputRecord& record) override;
   // Dump files due at the end of this frame.
   std::vector<std::string> dumpsAt(int frame) const;
+  // One line naming the actions that never came due (past the run's end, or in a scene
+  // the run did not reach), or empty when every one ran.
+  std::string neverRan() const;
 
  private:
   std::string file_;
@@ -48,6 +51,7 @@ class InputScript : public InputSource {
   std::map<std::pair<std::string, int>, std::vector<size_t>> inScene_;
   // The indices due in this frame (plain ones first looked up in `plain`), in script order.
   std::vector<size_t> dueAt(int frame, const std::unordered_map<int, std::vector<size_t>>& plain, int plainFrame) const;
+  mutable std::vector<bool> ran_;  // by action: it came due
 };
 
 }  // namespace nh

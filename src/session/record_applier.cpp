@@ -7,6 +7,7 @@
 #include "engine/core/dump.h"
 #include "engine/core/json_read.h"
 #include "engine/core/world.h"
+#include "engine/data/assets.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/ui_system.h"
 
@@ -102,6 +103,8 @@ std::string RecordApplier::setField(const InputEvent& e) {
   ctx.file = "set";
   ctx.where = e.name;
   ctx.errors = &errors;
+  // A scene name is held to the scene files, as the data's are.
+  if (Assets* assets = w_.assets()) ctx.assetExists = [assets](FieldKind k, const std::string& n) { return assets->assetExists(k, n); };
   if (!f->load(*c, value, ctx, e.method) || !errors.empty()) return errors.empty() ? "set: " + e.method + " not set" : errors[0];
   return {};
 }

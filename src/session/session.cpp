@@ -234,6 +234,8 @@ int GameSession::finish() {
   if (finished_) return finishCode_;
   finished_ = true;
   int rc = failed_ ? 1 : 0;
+  if (script_ && !failed_)
+    if (std::string unrun = script_->neverRan(); !unrun.empty()) std::fprintf(stderr, "note: %s\n", unrun.c_str());
   if (writer_.isOpen()) {
     if (frame_ > 0 && frame_ % kStateHashEvery != 0) writeHash(frame_);  // the state at the very end
     std::string err;

@@ -1,5 +1,6 @@
 // Lines that say what really happened: a scene that is no plain file, a replay that is a
-// folder, a replay whose line ends were changed, a replay whose events do not apply.
+// folder, a replay whose line ends were changed, a replay whose events do not apply, a
+// script's scene name that is no scene, a script's actions that never ran.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -95,6 +96,34 @@ TEST_F(EditedReplay, AnEventThatDoesNotApplyFailsTheReplay) {
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_NE(r.out.find("no entity Nobody"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1 recorded event did not apply"), std::string::npos) << r.out;
+}
+
+TEST(Messages, AScriptsSetOfASceneNameIsHeldToTheSceneFiles) {
+  Scratch s;
+  const fs::path script = s.dir / "in.json";
+  for (auto [scene, code] : {std::pair{"Nowhere", 1}, std::pair{"Stage2", 0}}) {
+    s.write(script, std::string(R"({"actions": [{"frame": 2, "set": {"PreStageScript.scene": ")") + scene +
+                        R"("}, "on": "CardCanvas/Card"}]})");
+    const ProgramRun r = Game("--headless --scene PreStage1 --frames 4 --input '" + script.string() + "'");
+    EXPECT_EQ(r.code, code) << scene << ":\n" << r.out;
+    EXPECT_EQ(r.out.find("no scene named"), code ? r.out.find("no scene named \"Nowhere\"") : std::string::npos) << r.out;
+  }
+}
+
+TEST(Messages, ActionsThatNeverRanAreListedInOneLineAtTheEnd) {
+  Scratch s;
+  const fs::path script = s.dir / "in.json";
+  s.write(script, R"({"actions": [{"frame": 2, "key": "Space"}, {"frame": 900, "key": "Space"},
+    {"frame": 3, "scene": "Stage7", "key": "A"}, {"frame": 10, "dump": ")" + (s.dir / "late.json").string() + R"("}]})");
+  const ProgramRun r = Game("--headless --scene Main --frames 10 --input '" + script.string() + "'");
+  EXPECT_EQ(r.code, 0) << "a note, not an error:\n" << r.out;
+  EXPECT_NE(r.out.find("in.json: 2 actions never ran (past the run's end or in a scene it did not reach): actions[1] (frame 900), "
+                       "actions[2] (frame 3 of Stage7)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_TRUE(fs::exists(s.dir / "late.json")) << "a dump on the last frame ran";
+  const ProgramRun all = Game("--headless --scene Main --frames 900 --input '" + script.string() + "'");
+  EXPECT_NE(all.out.find("1 action never ran"), std::string::npos) << all.out;
 }
 
 }  // namespace
