@@ -50,6 +50,7 @@ int Run(int argc, char** argv) {
   app.add_option("--size", size, "WxH: the window's size in pixels, also of headless screenshots (default 1280x720)");
   app.add_flag("--check-data", o.checkData, "Validate every scene and template, then exit");
   app.add_option("--record", o.recordFile, "Write a replay of the run to this file");
+  app.add_flag("--verbose", o.verbose, "Print the game's debug log (lines beginning \"log: \") to stderr");
   app.add_flag("--unpaced", o.unpaced, "Windowed: draw frames back to back, not paced to the display (fast replays)");
   auto* replay = app.add_option("--replay", o.replayFile, "Play a recorded run back (headless or in a window); exits after its last frame");
   // A replay brings its own start and input.
