@@ -56,6 +56,12 @@ int Run(int argc, char** argv) {
   // A replay brings its own start and input.
   for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings"})
     replay->excludes(app.get_option(other));
+  // Made when first asked for, so only a help text that shows it makes the folder.
+  app.footer([] {
+    const std::string dir = nh::UserDataDir();
+    return "User data folder: " + (dir.empty() ? std::string("none on this system (settings are kept in memory)") : dir) +
+           "\n  the settings file (settings.txt, with the high scores) and F12's screenshots";
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -195,10 +195,12 @@ int WindowedGame::run() {
     if (end && *end == 0 && secs > 0) fpsLog_.emplace(secs);
     else std::fprintf(stderr, "error: NH_FPS_LOG=%s: expected seconds between lines\n", v);
   }
-  if (opts_.settingsFile.empty()) {
-    std::string dir = UserDataDir();
-    if (!dir.empty()) opts_.settingsFile = dir + "settings.txt";
-  }
+  const std::string dataDir = UserDataDir();
+  if (opts_.settingsFile.empty() && !dataDir.empty()) opts_.settingsFile = dataDir + "settings.txt";
+  // Where a player finds the settings and screenshots.
+  const std::string settings = opts_.settingsFile.empty() ? "kept in memory" : opts_.settingsFile;
+  std::fprintf(stderr, "data: user data folder %s, settings %s\n", dataDir.empty() ? "(none: screenshots go to the current folder)" : dataDir.c_str(),
+               settings.c_str());
   session_ = std::make_unique<GameSession>(opts_);
   World& w = session_->world();
   session_->setVariableStep();
