@@ -11,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,6 +127,8 @@ struct FocusCase {
   bool paused;
   const char* recorded;  // the focus events of the first frame, as the recording has them
 };
+
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowFocus : public ::testing::TestWithParam<FocusCase> {};
 

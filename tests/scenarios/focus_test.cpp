@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct FocusCase {
   std::vector<std::pair<int, bool>> focus;  // frame in Stage1, focused
   bool paused;
 };
+
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
 
 class StageFocus : public ::testing::TestWithParam<FocusCase> {};
 
