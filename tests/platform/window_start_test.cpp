@@ -80,5 +80,14 @@ TEST(WindowStart, WithoutADisplaySaysSoAndStops) {
   EXPECT_FALSE(HasLine(p.out, {"first frame presented"})) << p.out;
 }
 
+// The settings and the screenshots are somewhere a player can find: --help names the folder.
+TEST(WindowStart, HelpNamesTheUserDataFolder) {
+  const std::string home = ::testing::TempDir() + "nh_help_data";
+  Proc p = RunCommand("XDG_DATA_HOME='" + home + "' '" + NH_BINARY + "' --help 2>&1");
+  EXPECT_EQ(p.code, 0) << p.out;
+  EXPECT_TRUE(HasLine(p.out, {"User data folder: " + home + "/NinthHorizon/NinthHorizon/"})) << p.out;
+  EXPECT_TRUE(HasLine(p.out, {"settings.txt", "screenshots"})) << p.out;
+}
+
 }  // namespace
 }  // namespace nh
