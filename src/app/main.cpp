@@ -59,11 +59,18 @@ int Run(int argc, char** argv) {
   app.add_option("--size", size, "WxH: the window's size in pixels, also of headless screenshots (default 1280x720)");
   app.add_flag("--check-data", o.checkData, "Validate every scene and template, then exit");
   app.add_option("--record", o.recordFile, "Write a replay of the run to this file");
+  app.add_flag("--verbose", o.verbose, "Print the game's debug log (lines beginning \"log: \") to stderr");
   app.add_flag("--unpaced", o.unpaced, "Windowed: draw frames back to back, not paced to the display (fast replays)");
   auto* replay = app.add_option("--replay", o.replayFile, "Play a recorded run back (headless or in a window); exits after its last frame");
   // A replay brings its own start and input.
   for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings"})
     replay->excludes(app.get_option(other));
+  // Made when first asked for, so only a help text that shows it makes the folder.
+  app.footer([] {
+    const std::string dir = nh::UserDataDir();
+    return "User data folder: " + (dir.empty() ? std::string("none on this system (settings are kept in memory)") : dir) +
+           "\n  the settings file (settings.txt, with the high scores) and F12's screenshots";
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

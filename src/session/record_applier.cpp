@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/ads/ad_system.h"
 #include "engine/core/dump.h"
@@ -28,12 +29,20 @@ void RecordApplier::setNext(InputRecord record, int frame) {
 void RecordApplier::inputPhase(World&) {
   InputRecord r = std::move(next_);
   next_ = {};
+  // Focus counts once a frame, as it stands at the frame's end: a window that loses
+  // focus and has it back within one frame (as some do while they open) was never away.
+  std::optional<bool> lost;
   for (const InputEvent& e : r.events) {
+    if (e.kind == InputEvent::Kind::Focus) {
+      lost = e.flag;
+      continue;
+    }
     std::string err = apply(e);
     if (err.empty()) continue;
     ++failures_;
     w_.reportError(label_ + ": frame " + std::to_string(frame_) + ": " + err);
   }
+  if (lost && *lost != focusLost_) apply(InputEvent::FocusLost(*lost));
 }
 
 std::string RecordApplier::apply(const InputEvent& e) {
@@ -49,7 +58,10 @@ std::string RecordApplier::apply(const InputEvent& e) {
     case K::PadStick: input.setPadStick(e.at); return {};
     case K::Axes: input.setHeldAxes(e.at); return {};
     case K::Back: input.pressBack(); return {};
-    case K::Focus: w_.notifyAppPause(e.flag); return {};
+    case K::Focus:
+      focusLost_ = e.flag;
+      w_.notifyAppPause(e.flag);
+      return {};
     case K::Ad: return w_.system<AdSystem>().arrive(e.name);  // delivered in the ad step
     case K::Resize:
       if (e.at.x >= 1 && e.at.y >= 1) w_.setScreenSize(e.at.x, e.at.y);

@@ -9,6 +9,7 @@ namespace nh {
 // Applies the frame's input record in the first place of the input phase (frame step
 // 1), through the plain member functions of the UI and input systems: pointer and key
 // events are queued for the UI system, which routes them to buttons right after.
+// Focus is applied once a frame, as it stands at the frame's end.
 // Events that cannot be carried out (a script naming an entity that is not there)
 // are error lines "<source>: frame N: why" on the world, and counted.
 class RecordApplier : public EngineSystem {
@@ -33,6 +34,7 @@ class RecordApplier : public EngineSystem {
   int frame_ = 0;
   std::string label_ = "input";
   int failures_ = 0;
+  bool focusLost_ = false;  // as the world last heard
 };
 
 }  // namespace nh

@@ -87,6 +87,7 @@ GameSession::GameSession(const AppOptions& o) : opts_(o) {
   assets_->attach(*world_);
   world_->setSettings(settings_.get());
   world_->setRandom(&random_);
+  if (o.verbose) world_->logSink = [](const std::string& line) { std::fprintf(stderr, "log: %s\n", line.c_str()); };
   applier_ = &world_->system<RecordApplier>();
   if (!replay_) {
     if (header_.ads.empty()) header_.ads = "none";

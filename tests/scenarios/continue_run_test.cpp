@@ -140,7 +140,7 @@ TEST(ContinueRun, NoShowsAnInterstitialAndItsCloseReturnsToTheMenu) {
   LoseEveryShip(a, nullptr, 60);
   a.push_back(Act({{"click", "NoButton"}}, "Continue", 130));
   a.push_back(Act({{"dump", "@OUT@/showing.json"}}, "Continue", 160));
-  ScenarioRun run("continue_refused", "Stage2", 800, ads.option(), json{{"actions", a}}.dump());
+  ScenarioRun run("continue_refused", "Stage2", 800, ads.option() + " --verbose", json{{"actions", a}}.dump());
   ASSERT_EQ(run.exitCode, 0) << run.stderrText();
   const json showing = run.dump("showing.json"), end = run.dump("final.json");
   EXPECT_EQ(showing["scene"], "Continue") << "the menu waits for the interstitial";

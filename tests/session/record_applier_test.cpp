@@ -104,6 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"back", "back"}, ""},
         ApplyCase{"focusLostAndBack", {{InputEvent::FocusLost(true)}, {InputEvent::FocusLost(false)}},
                   {"focus:lost", "focus:back"}, ""},
+        // Focus counts as it stands at a frame's end: a loss and a return within one frame cancel out.
+        ApplyCase{"focusLostAndBackInOneFrame", {{InputEvent::FocusLost(true), InputEvent::FocusLost(false)}}, {}, ""},
+        ApplyCase{"focusLostBackAndLostInOneFrame",
+                  {{InputEvent::FocusLost(true), InputEvent::FocusLost(false), InputEvent::FocusLost(true)}},
+                  {"focus:lost"}, ""},
+        ApplyCase{"focusBackAndLostAgainWhileAway",
+                  {{InputEvent::FocusLost(true)}, {InputEvent::FocusLost(false), InputEvent::FocusLost(true)}, {InputEvent::FocusLost(false)}},
+                  {"focus:lost", "focus:back"}, ""},
         ApplyCase{"adOutcomeOfNoForm", {{Named(K::Ad, "closed")}}, {}, "an ad outcome starts with init"},
         ApplyCase{"adOutcomeForNoAdMade", {{Named(K::Ad, "rewarded 4 closed")}}, {}, "no rewarded ad 4 was made"}),
     [](const auto& i) { return std::string(i.param.name); });

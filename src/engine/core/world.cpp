@@ -455,7 +455,6 @@ void World::reportError(const std::string& line) {
 
 void World::debugLog(const std::string& line) {
   if (logSink) logSink(line);
-  else std::fprintf(stderr, "log: %s\n", line.c_str());
 }
 
 // ---- delayed calls ----

@@ -107,9 +107,9 @@ class World {
   std::vector<std::string> takeErrors();
   void reportError(const std::string& line);
   std::function<void(const std::string&)> errorSink;  // default: stderr
-  // The debug log: lines for whoever watches, not errors.
+  // The debug log: lines for whoever watches, not errors; dropped while nobody does.
   void debugLog(const std::string& line);
-  std::function<void(const std::string&)> logSink;  // default: stderr, as "log: LINE"
+  std::function<void(const std::string&)> logSink;
 
   // ---- delayed calls ----
   void invoke(Behaviour& b, const std::string& method, float delay);

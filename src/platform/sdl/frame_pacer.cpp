@@ -7,8 +7,7 @@ namespace nh {
 FramePacer::FramePacer(double period, bool vsync) : period_(period), trustVsync_(vsync) {}
 
 double FramePacer::PeriodFor(int refreshHz) {
-  // A display claiming less than 30 Hz or more than 240 Hz is taken as unknown.
-  return refreshHz >= 30 && refreshHz <= 240 ? 1.0 / refreshHz : 1.0 / 60;
+  return UsableRate(refreshHz) ? 1.0 / refreshHz : 1.0 / 60;
 }
 
 double FramePacer::afterPresent(double now) {

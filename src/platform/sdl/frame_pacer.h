@@ -12,6 +12,8 @@ class FramePacer {
   FramePacer(double period, bool vsync);
   // The frame period for a display's refresh rate; 60 Hz when the display gives none.
   static double PeriodFor(int refreshHz);
+  // Whether a display's refresh rate is one to go by (30 to 240 Hz); else unknown.
+  static bool UsableRate(int refreshHz) { return refreshHz >= 30 && refreshHz <= 240; }
   // Call just after presenting; returns how long to sleep before the next frame.
   double afterPresent(double now);
   // Whether frames are held by sleeping (vsync absent or found not to wait).

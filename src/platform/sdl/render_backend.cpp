@@ -613,14 +613,20 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   stats_.atlasPages = atlas_.pages();
 }
 
-void RenderBackend::drawOverlayText(const std::string& text, int px) {
+void RenderBackend::drawOverlayText(const std::string& text, int px, OverlayPlace place) {
   const TextCache::Entry* e = text_.get(text, px, 0, 0);
   if (!e) return;
   SDL_Rect clip{int(std::lround(view_.x)), int(std::lround(view_.y)), int(std::lround(view_.w)), int(std::lround(view_.h))};
   SDL_RenderSetClipRect(r_, &clip);
   const float pad = std::round(px * 0.4f);
-  const float x1 = float(clip.x + clip.w) - pad, y0 = float(clip.y) + pad;
-  const float x0 = x1 - e->w - 2 * pad, y1 = y0 + e->h + 2 * pad;
+  const float w = e->w + 2 * pad, h = e->h + 2 * pad;
+  float x0 = float(clip.x + clip.w) - pad - w, y0 = float(clip.y) + pad;
+  if (place == OverlayPlace::BottomCentre) {
+    // Above the bottom edge by a fifth of the view: clear of the pause button's row.
+    x0 = std::round(float(clip.x) + (float(clip.w) - w) / 2);
+    y0 = std::round(float(clip.y + clip.h) - h - float(clip.h) / 5);
+  }
+  const float x1 = x0 + w, y1 = y0 + h;
   static const float uvFull[8] = {0, 0, 1, 0, 1, 1, 0, 1};
   const float panel[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
   setBatch(nullptr, Blend::Alpha);

@@ -36,10 +36,12 @@ class RenderBackend {
 
   // Clears the output (bars black, the view dark) and draws the list into the view.
   void draw(const DrawList& list, const Letterbox& view);
-  // Lines of text on a dark panel at the view's top-right corner, over whatever is
-  // drawn: px-pixel letters placed on whole pixels, so they stay sharp at any window
-  // size (the frame-rate overlay). Call after draw.
-  void drawOverlayText(const std::string& text, int px);
+  // Lines of text on a dark panel at the view's top-right corner (the frame-rate
+  // overlay) or bottom centre (the window's notices), over whatever is drawn:
+  // px-pixel letters placed on whole pixels, so they stay sharp at any window size.
+  // Call after draw.
+  enum class OverlayPlace { TopRight, BottomCentre };
+  void drawOverlayText(const std::string& text, int px, OverlayPlace place = OverlayPlace::TopRight);
   // One line per missing or broken asset, once each (default: stderr).
   std::function<void(const std::string&)> errorSink;
   SDL_Renderer* sdl() const { return r_; }

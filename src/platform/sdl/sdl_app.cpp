@@ -38,18 +38,18 @@ std::string GameFontPath(const std::string& assetDir) {
   return (assetDir.empty() ? std::string("fonts") : assetDir + "/fonts") + "/DejaVuSans.ttf";
 }
 
-namespace {
-
-// Taken while the program starts, for the launch-to-first-frame figure.
-const auto kStarted = std::chrono::steady_clock::now();
-
-std::string PrefDir() {
+std::string UserDataDir() {
   char* p = SDL_GetPrefPath("NinthHorizon", "NinthHorizon");
   if (!p) return "";
   std::string s = p;
   SDL_free(p);
   return s;
 }
+
+namespace {
+
+// Taken while the program starts, for the launch-to-first-frame figure.
+const auto kStarted = std::chrono::steady_clock::now();
 
 std::string ScreenshotName(const std::string& dir) {
   std::time_t t = std::time(nullptr);
@@ -73,7 +73,7 @@ class WindowedGame {
   void handleWindowEvent(const SDL_Event& e);
   void setPaused(bool p);
   void toggleFullscreen();
-  void screenshot();
+  void screenshot(double now);
   void updateSizes();
 
   AppOptions opts_;
@@ -87,6 +87,8 @@ class WindowedGame {
   float windowAspect_ = 16.f / 9.f;
   bool focused_ = true, minimised_ = false, background_ = false, paused_ = false;
   bool shotRequested_ = false;
+  std::string notice_;      // what the last screenshot became, shown for a moment
+  double noticeUntil_ = 0;  // seconds on the window's clock
   int exitCode_ = 0;
   FpsOverlay fps_;
   std::optional<FpsOverlay> fpsLog_;  // NH_FPS_LOG=SECONDS: the same figures to stderr
@@ -117,13 +119,23 @@ void WindowedGame::toggleFullscreen() {
   updateSizes();
 }
 
-void WindowedGame::screenshot() {
-  SDL_Rect area{int(view_.x), int(view_.y), int(view_.w), int(view_.h)};
-  Bitmap b = ReadRenderer(video_->renderer, &area);
-  std::string file = ScreenshotName(PrefDir());
+// How long the window says where a screenshot went.
+constexpr double kNoticeSeconds = 4;
+
+void WindowedGame::screenshot(double now) {
+  // The whole window: on a wide one the controls and the HUD reach into the margins.
+  Bitmap b = ReadRenderer(video_->renderer, nullptr);
+  const std::string dir = UserDataDir();
+  std::string file = ScreenshotName(dir);
   std::string err;
-  if (SavePng(b, file, &err)) std::fprintf(stderr, "screenshot: %s\n", file.c_str());
-  else std::fprintf(stderr, "error: screenshot %s: %s\n", file.c_str(), err.c_str());
+  if (SavePng(b, file, &err)) {
+    std::fprintf(stderr, "screenshot: %s\n", file.c_str());
+    notice_ = "Screenshot saved in " + (dir.empty() ? std::string("the current folder") : dir) + "\n" + file.substr(dir.size());
+  } else {
+    std::fprintf(stderr, "error: screenshot %s: %s\n", file.c_str(), err.c_str());
+    notice_ = "Screenshot not saved: " + err;
+  }
+  noticeUntil_ = now + kNoticeSeconds;
 }
 
 void WindowedGame::handleWindowEvent(const SDL_Event& e) {
@@ -146,6 +158,17 @@ int WindowedGame::run() {
     std::fprintf(stderr, "error: SDL: %s\n", SDL_GetError());
     return 1;
   }
+  // With no display SDL falls back on a driver that shows nothing, and the game would
+  // play to nobody. Chosen on purpose (SDL_VIDEODRIVER), such a driver is run as asked.
+  const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((!chosen || !*chosen) && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    std::fprintf(stderr,
+                 "error: no display to open the window on (no X11 or Wayland display: DISPLAY and WAYLAND_DISPLAY are unset); "
+                 "play on a desktop, run --headless, or choose a video driver (SDL_VIDEODRIVER=offscreen runs the window unseen)\n");
+    SDL_Quit();
+    return 1;
+  }
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -163,18 +186,21 @@ int WindowedGame::run() {
   SDL_DisplayMode mode;
   const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(video_->window), &mode) == 0 ? mode.refresh_rate : 0;
   FramePacer pacer(FramePacer::PeriodFor(hz), video_->vsync);
-  std::fprintf(stderr, "video: %s renderer%s%s, %s, %.0f Hz\n", video_->rendererName.c_str(), video_->glRenderer.empty() ? "" : " on ",
-               video_->glRenderer.c_str(), video_->vsync ? "vsync" : "no vsync, paced", 1.0 / pacer.period());
+  std::fprintf(stderr, "video: %s renderer%s%s, %s, %.0f Hz%s\n", video_->rendererName.c_str(), video_->glRenderer.empty() ? "" : " on ",
+               video_->glRenderer.c_str(), video_->vsync ? "vsync" : "no vsync, paced", 1.0 / pacer.period(),
+               FramePacer::UsableRate(hz) ? "" : " (the display gives no rate)");
   if (const char* v = std::getenv("NH_FPS_LOG"); v && *v) {
     char* end = nullptr;
     double secs = std::strtod(v, &end);
     if (end && *end == 0 && secs > 0) fpsLog_.emplace(secs);
     else std::fprintf(stderr, "error: NH_FPS_LOG=%s: expected seconds between lines\n", v);
   }
-  if (opts_.settingsFile.empty()) {
-    std::string dir = PrefDir();
-    if (!dir.empty()) opts_.settingsFile = dir + "settings.txt";
-  }
+  const std::string dataDir = UserDataDir();
+  if (opts_.settingsFile.empty() && !dataDir.empty()) opts_.settingsFile = dataDir + "settings.txt";
+  // Where a player finds the settings and screenshots.
+  const std::string settings = opts_.settingsFile.empty() ? "kept in memory" : opts_.settingsFile;
+  std::fprintf(stderr, "data: user data folder %s, settings %s\n", dataDir.empty() ? "(none: screenshots go to the current folder)" : dataDir.c_str(),
+               settings.c_str());
   session_ = std::make_unique<GameSession>(opts_);
   World& w = session_->world();
   session_->setVariableStep();
@@ -210,8 +236,15 @@ int WindowedGame::run() {
   while (!w.quitRequested()) {
     SDL_Event ev;
     bool asleep = minimised_ || background_;
+    bool away = false;  // the loop slept waiting for the window to come back
     // Asleep, the loop waits for events and does nothing else.
-    while (asleep ? SDL_WaitEvent(&ev) : SDL_PollEvent(&ev)) {
+    auto next = [&] {
+      if (SDL_PollEvent(&ev)) return true;
+      if (!asleep) return false;
+      away = true;
+      return SDL_WaitEvent(&ev) == 1;
+    };
+    while (next()) {
       switch (ev.type) {
         case SDL_QUIT: w.quit(); break;
         case SDL_APP_WILLENTERBACKGROUND:
@@ -236,7 +269,6 @@ int WindowedGame::run() {
           break;
         default: input_.handle(ev); break;
       }
-      setPaused(!focused_ || minimised_ || background_);
       bool nowAsleep = minimised_ || background_;
       if (asleep && !nowAsleep) {
         resumed = true;
@@ -248,6 +280,12 @@ int WindowedGame::run() {
       if (w.quitRequested()) break;
     }
     if (w.quitRequested()) break;
+    // Whether the player is away is decided once a frame, from where the events left
+    // the window: a loss and a return between two frames (as a window reports while it
+    // opens, hidden and shown again as well) are no absence. A wait for the window to
+    // come back is, even when it is back by now: the game hears of it in this frame and
+    // of the return in the next.
+    setPaused(away || !focused_);
     if (minimised_ || background_) continue;
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = double(now - last) / double(freq);
@@ -271,9 +309,12 @@ int WindowedGame::run() {
     if (fpsLog_ && fpsLog_->frame(dt, ms(stepped - now), ms(drawn - stepped), w.entityCount()))
       std::fprintf(stderr, "%s\n", fpsLog_->logLine().c_str());
     if (shotRequested_) {
-      screenshot();
+      screenshot(double(SDL_GetPerformanceCounter()) / double(freq));
       shotRequested_ = false;
     }
+    // Drawn after the shot, so that a picture never shows what the one before became.
+    if (!notice_.empty() && double(SDL_GetPerformanceCounter()) / double(freq) < noticeUntil_)
+      backend_->drawOverlayText(notice_, OverlayPixels(view_), RenderBackend::OverlayPlace::BottomCentre);
     SDL_RenderPresent(video_->renderer);
     video_->presented();
     if (firstFrame) {

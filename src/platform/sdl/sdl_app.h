@@ -8,6 +8,10 @@ namespace nh {
 // Plays in a window until quit; returns the exit code.
 int RunSdl(const AppOptions& o);
 
+// The user data folder (settings, screenshots), made if missing: SDL's pref path for
+// NinthHorizon, with its closing separator; empty when the system has none.
+std::string UserDataDir();
+
 // Headless run that renders the requested frames offscreen and writes PNGs.
 int RunHeadlessWithScreenshots(const AppOptions& o);
 

@@ -57,7 +57,17 @@ std::unique_ptr<SdlVideo> SdlVideo::Create(const char* title, int w, int h, Uint
     v->rendererName = info.name;
     v->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
-  if (v->rendererName.rfind("opengl", 0) == 0) {
+  const bool gl = v->rendererName.rfind("opengl", 0) == 0;
+  // Where the driver cannot wait for the display (the software renderer; OpenGL that
+  // took no swap interval, as in software GL on a virtual X server) SDL still reports
+  // vsync and imitates it by sleeping whole milliseconds: 16 ms for 60 Hz, so about
+  // 63 frames a second. The frame pacer keeps the display's rate better: SDL's
+  // imitation is switched off and presenting is taken as not waiting.
+  if (v->vsync && (v->rendererName == "software" || (gl && SDL_GL_GetSwapInterval() == 0))) {
+    SDL_RenderSetVSync(v->renderer, 0);
+    v->vsync = false;
+  }
+  if (gl) {
     // The renderer's context is current: the driver names itself.
     using GetString = const unsigned char* (*)(unsigned int);
     constexpr unsigned int kGlRenderer = 0x1F01;
