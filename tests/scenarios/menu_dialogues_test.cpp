@@ -323,5 +323,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "Stage1", 150, 1, 0}),
     [](const auto& i) { return std::string(i.param.name); });
 
+
+// ---- the final card, reached by a run that met every objective ----
+
+// The fixture scene meets the eight objectives and proceeds to the card; Return on the
+// card's first frame (its button still far off screen) proceeds, once.
+TEST(FinalCardScenario, ReturnOnTheFirstFrameProceedsOnce) {
+  json a = json::array({At("ToTheFinalCard", 5, {{"call", "PreStageScript.ProceedButtonn"}, {"on", "Canvas/Card"}}),
+                        At("PreStage9", 1, {{"key", "Return"}}), At("PreStage9", 2, {{"key", "Return"}}),
+                        At("ToTheFinalCard", 6, {{"dump", "@OUT@/before.json"}}),
+                        At("PreStage9", 1, {{"dump", "@OUT@/card.json"}}), At("PreStage9", 3, {{"dump", "@OUT@/after.json"}})});
+  ScenarioRun run("final_card", "ToTheFinalCard", 200, "", json{{"actions", a}}.dump());
+  json before = run.dump("before.json"), card = run.dump("card.json"), after = run.dump("after.json");
+  ASSERT_EQ(card["scene"], "PreStage9") << run.stderrText();
+  const json* hint = Named(card, "Hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ((*hint)["activeInHierarchy"], true) << "the hint is up from the first frame";
+  EXPECT_EQ(Faders(after), 1);
+  EXPECT_EQ(after["statics"]["Variables.Lives"], before["statics"]["Variables.Lives"].get<int>() + 1) << "one life, once";
+  EXPECT_EQ(run.dump("final.json")["scene"], "Stage9");
+}
+
 }  // namespace
 }  // namespace nh::scenarios

@@ -48,9 +48,6 @@ float ScaleY(const EntityRef& r) {
   Entity* e = r.get();
   return e ? e->localScale().y : 0;
 }
-}  // namespace
-
-namespace {
 // This scene's own copy of the persistent background: one kept from an earlier visit
 // comes first in the hierarchy and is the one the tag step removes.
 Entity* OwnBackground(World& w) {
