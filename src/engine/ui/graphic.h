@@ -21,6 +21,10 @@ class Graphic : public Component {
   // Advances a running fade; the UI system calls it in the fade phase.
   void advanceFade(float scaledDt, float unscaledDt);
   bool fading() const { return fading_; }
+  // Where the running fade goes (the multiplier now when none runs), and whether it
+  // ends in this frame's fade phase, given the frame's steps.
+  Color fadeTarget() const { return fading_ ? to_ : fade_; }
+  bool fadeEndsThisFrame(float scaledDt, float unscaledDt) const;
   void dumpState(nlohmann::json& out) const override;
 
  private:

@@ -149,11 +149,19 @@ void Graphic::crossFadeColor(Color target, float duration, bool ignoreTimeScale,
   startFade(t, duration, ignoreTimeScale);
 }
 
+namespace {
+// Fixed steps summed in float fall a hair short of the duration; that counts as done.
+bool FadeDone(float elapsed, float duration) { return elapsed >= duration * (1 - 1e-5f); }
+}  // namespace
+
+bool Graphic::fadeEndsThisFrame(float scaledDt, float unscaledDt) const {
+  return !fading_ || FadeDone(elapsed_ + (unscaled_ ? unscaledDt : scaledDt), duration_);
+}
+
 void Graphic::advanceFade(float scaledDt, float unscaledDt) {
   if (!fading_) return;
   elapsed_ += unscaled_ ? unscaledDt : scaledDt;
-  // Fixed steps summed in float fall a hair short of the duration; that counts as done.
-  float t = elapsed_ >= duration_ * (1 - 1e-5f) ? 1.f : Clamp01(elapsed_ / duration_);
+  float t = FadeDone(elapsed_, duration_) ? 1.f : Clamp01(elapsed_ / duration_);
   fade_ = Lerp(from_, to_, t);
   if (t >= 1.f) fading_ = false;
 }

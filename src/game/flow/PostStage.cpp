@@ -36,8 +36,18 @@ void SetColour(const EntityRef& r, Color c) {
 }
 }  // namespace
 
+namespace {
+void FadeTextsBelow(Entity& e, float alpha, float duration) {
+  if (Text* t = e.get<Text>()) t->crossFadeAlpha(alpha, duration, false);
+  for (Entity* c : e.children()) FadeTextsBelow(*c, alpha, duration);
+}
+}  // namespace
+
+// Every text of the panel goes together, the captions with their numbers: the panel is
+// whatever holds the heading. Numbers placed elsewhere go along (a second start of the
+// same fade in one frame changes nothing).
 void PostStage::fadeTexts(float alpha, float duration) {
-  if (Text* head = entity().get<Text>()) head->crossFadeAlpha(alpha, duration, false);
+  FadeTextsBelow(entity().parent() ? *entity().parent() : entity(), alpha, duration);
   for (const EntityRef* r : {&Stagescor, &Perfectscor, &Objscore, &Totoscore})
     if (Text* t = Label(*r)) t->crossFadeAlpha(alpha, duration, false);
 }

@@ -13,7 +13,7 @@ NH_BEHAVIOUR(PreStage9);
 
 void PreStage9::describe(Describe<PreStage9>& d) {
   d.field("ProceedButton", &PreStage9::ProceedButton).field("Intro", &PreStage9::Intro)
-      .field("Outro", &PreStage9::Outro).field("maxSpeed", &PreStage9::maxSpeed).field("tym", &PreStage9::tym)
+      .field("Outro", &PreStage9::Outro).field("Hint", &PreStage9::Hint).field("maxSpeed", &PreStage9::maxSpeed).field("tym", &PreStage9::tym)
       .field("tymout", &PreStage9::tymout).field("Stage9", &PreStage9::Stage9)
       .field("outfadedone", &PreStage9::outfadedone).field("fade1", &PreStage9::fade1)
       .field("fade2", &PreStage9::fade2).field("fade3", &PreStage9::fade3).field("proceeded", &PreStage9::proceeded);
@@ -30,10 +30,13 @@ void Hide(const EntityRef& r) {
 }
 }  // namespace
 
-void PreStage9::onStart() {
-  Stage9 = true;
-  for (int i = 1; i <= 8; ++i) Stage9 = Stage9 && *Variables::ObjFlag(i);
+bool PreStage9::Open() {
+  for (int i = 1; i <= 8; ++i)
+    if (!*Variables::ObjFlag(i)) return false;
+  return true;
 }
+
+void PreStage9::onStart() { Stage9 = Open(); }
 
 void PreStage9::onUpdate() {
   World& w = world();
@@ -56,6 +59,7 @@ void PreStage9::onUpdate() {
     if (tymout < -1.5f) Initiate::Fade(w, "Main", Color::Black(), 5);
     Hide(Intro);
     Hide(ProceedButton);
+    Hide(Hint);
     entity().setPosition({1000, 1000, 1000});
   }
 
@@ -76,9 +80,14 @@ void PreStage9::onUpdate() {
   Entity* button = ProceedButton.get();
   if (card.anchoredPosition().y >= -32.5f && button && button->anchoredPosition().x > -25)
     button->translate({-70 * dt, 0, 0});
+  // The button works from the first frame; until it has come in, the hint says so.
+  if (!button || button->anchoredPosition().x <= -25) Hide(Hint);
 }
 
 void PreStage9::ProceedButtonn() {
+  // The ending has no way on, also in the input of its first frame, before the card
+  // has looked at the objectives.
+  if (!Open()) return;
   if (proceeded) {
     clicksfx::PlayClick();
     return;

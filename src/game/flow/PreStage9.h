@@ -10,6 +10,7 @@ class PreStage9 : public Behaviour {
   EntityRef ProceedButton;
   EntityRef Intro;
   EntityRef Outro;
+  EntityRef Hint;  // says how to proceed while the button is still out of sight
   float maxSpeed = 1.5f;
   float tym = 4;
   float tymout = 7;
@@ -21,6 +22,8 @@ class PreStage9 : public Behaviour {
   bool proceeded = false;  // a card proceeds once: a second tap buys no life
 
   void ProceedButtonn();
+  // The final stage is open to this run: every earlier stage's objective met.
+  static bool Open();
   static void describe(Describe<PreStage9>& d);
   void onStart() override;
   void onUpdate() override;

@@ -14,7 +14,8 @@ NH_BEHAVIOUR(HighscoreScript);
 
 void HighscoreScript::describe(Describe<HighscoreScript>& d) {
   d.field("backbtn", &HighscoreScript::backbtn).field("Hi1", &HighscoreScript::Hi1)
-      .field("Hi2", &HighscoreScript::Hi2).field("Hi3", &HighscoreScript::Hi3);
+      .field("Hi2", &HighscoreScript::Hi2).field("Hi3", &HighscoreScript::Hi3)
+      .field("leaving", &HighscoreScript::leaving);
   d.method("BackBtn", &HighscoreScript::BackBtn);
 }
 
@@ -45,6 +46,8 @@ void HighscoreScript::onUpdate() {
 }
 
 void HighscoreScript::BackBtn() {
+  if (leaving) return;
+  leaving = true;
   clicksfx::PlayClick();
   Initiate::Fade(world(), "Main0", Color::Black(), 5);
 }

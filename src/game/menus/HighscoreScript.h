@@ -7,6 +7,7 @@ namespace nh::game {
 class HighscoreScript : public Behaviour {
  public:
   EntityRef backbtn, Hi1, Hi2, Hi3;
+  bool leaving = false;  // Back was pressed: a second press does nothing
 
   void BackBtn();
 

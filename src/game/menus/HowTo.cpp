@@ -10,7 +10,8 @@ namespace nh::game {
 NH_BEHAVIOUR(HowTo);
 
 void HowTo::describe(Describe<HowTo>& d) {
-  d.field("BackBtn", &HowTo::BackBtn).field("howToTxt", &HowTo::howToTxt).field("startscroll", &HowTo::startscroll);
+  d.field("BackBtn", &HowTo::BackBtn).field("howToTxt", &HowTo::howToTxt).field("startscroll", &HowTo::startscroll)
+      .field("leaving", &HowTo::leaving);
   d.method("Backbtn", &HowTo::Backbtn);
 }
 
@@ -35,6 +36,8 @@ void HowTo::onUpdate() {
 }
 
 void HowTo::Backbtn() {
+  if (leaving) return;
+  leaving = true;
   clicksfx::PlayClick();
   Initiate::Fade(world(), "Main0", Color::Black(), 5);
 }

@@ -9,6 +9,7 @@ class HowTo : public Behaviour {
   EntityRef BackBtn;
   EntityRef howToTxt;
   bool startscroll = false;
+  bool leaving = false;  // Back was pressed: a second press does nothing
 
   void Backbtn();
 

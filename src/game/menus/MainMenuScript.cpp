@@ -6,6 +6,7 @@
 #include "engine/ui/ui.h"
 #include "game/enemies/BgHandler.h"
 #include "game/flow/Initiate.h"
+#include "game/menus/Dialogue.h"
 #include "game/state/Variables.h"
 #include "game/state/clicksfx.h"
 
@@ -22,7 +23,7 @@ void MainMenuScript::describe(Describe<MainMenuScript>& d) {
       .field("HowBtn", &M::HowBtn).field("HiBtn", &M::HiBtn).field("SoudnBtn", &M::SoudnBtn)
       .field("PlayBtn", &M::PlayBtn).field("BgCam", &M::BgCam).field("bg", &M::bg).field("LOGO", &M::LOGO)
       .field("bgdestroyer", &M::bgdestroyer).field("exit", &M::exit).field("showNotice", &M::showNotice)
-      .field("doOnceinUpdate", &M::doOnceinUpdate).field("Bgs", &M::Bgs);
+      .field("doOnceinUpdate", &M::doOnceinUpdate).field("Bgs", &M::Bgs).field("leaving", &M::leaving);
   d.method("PlayButton", &M::PlayButton).method("test", &M::test).method("HighscoreBtn", &M::HighscoreBtn)
       .method("HowtoBtn", &M::HowtoBtn).method("SoundButton", &M::SoundButton).method("ExitButton", &M::ExitButton)
       .method("ExitNo", &M::ExitNo).method("ExitYes", &M::ExitYes).method("NoticeYes", &M::NoticeYes)
@@ -42,25 +43,38 @@ void SetPicture(const EntityRef& r, const SpriteRef& s) {
 void SetActive(const EntityRef& r, bool on) {
   if (Entity* e = r.get()) e->setActive(on);
 }
-// The element's own vertical scale, opened or closed a step at a time.
-float ScaleY(Entity* e) { return e->localScale().y; }
-void AddScaleY(Entity* e, float d) {
-  Vec3 s = e->localScale();
-  s.y += d;
-  e->setLocalScale(s);
+// The element's own vertical scale, which opens and closes a panel.
+float ScaleY(const EntityRef& r) {
+  Entity* e = r.get();
+  return e ? e->localScale().y : 0;
 }
+// This scene's own copy of the persistent background: one kept from an earlier visit
+// comes first in the hierarchy and is the one the tag step removes.
+Entity* OwnBackground(World& w) {
+  Entity* own = nullptr;
+  for (Entity* r : w.roots())
+    if (r->name() == "BG-Cam" && r->activeInHierarchy() && !r->persistent() && !r->isDestroyPending()) own = r;
+  return own ? own : w.find("BG-Cam");
+}
+constexpr float kExitOpen = 0.6f;   // the exit panel's open vertical scale
+constexpr float kNoticeOpen = 1.f;  // the notice's
 }  // namespace
 
 void MainMenuScript::onCreate() {
   if (Entity* cam = BgCam.get()) {
     cam->markPersistent();
-    return;
+  } else {
+    Entity* own = OwnBackground(world());
+    BgCam = own ? EntityRef(own) : EntityRef();
+    if (own) own->markPersistent();
+    Entity* quad = own ? own->findInSubtree("Quad") : nullptr;
+    if (!quad) quad = world().find("Quad");
+    bg = quad ? EntityRef(quad) : EntityRef();
   }
-  Entity* cam = world().find("BG-Cam");
-  BgCam = cam ? EntityRef(cam) : EntityRef();
-  if (cam) cam->markPersistent();
-  Entity* quad = world().find("Quad");
-  bg = quad ? EntityRef(quad) : EntityRef();
+  // The dialogues start closed: nothing of them answers before they are shown, not even
+  // in the input of the first frame.
+  SetActive(ExitDialogue, false);
+  for (const EntityRef* r : {&exityes, &exitno, &noticeYES}) dialogue::SetAnswering(*r, false);
 }
 
 void MainMenuScript::onStart() {
@@ -77,41 +91,48 @@ void MainMenuScript::onStart() {
       mesh->material = Bgs[bgnumber];
   world().invoke(*this, "NoticePanel", 0.5f);
   FadeAlpha(exittxt, 0, 0);
-  if (Entity* e = exitbg.get()) e->setLocalScale({1.35f, 0.6f, 1});
+  // Closed, at its open width: opening grows it from here.
+  if (Entity* e = exitbg.get()) e->setLocalScale({1.35f, 0, 1});
   FadeAlpha(LOGO, 0, 0);
 }
 
 void MainMenuScript::onUpdate() {
   World& w = world();
-  for (const char* tag : {"bg", "click"}) {
-    auto all = w.findAllWithTag(tag);
-    if (all.size() >= 2) w.destroy(w.findWithTag(tag));
-  }
+  // Duplicates of the persistent entities: the older copy goes, never the kept one.
+  if (auto all = w.findAllWithTag("bg"); all.size() >= 2)
+    for (Entity* e : all)
+      if (e != BgCam.get()) {
+        w.destroy(e);
+        break;
+      }
+  if (auto all = w.findAllWithTag("click"); all.size() >= 2) w.destroy(w.findWithTag("click"));
   if (bgdestroyer)
     if (Entity* cam = w.find("BG-Cam")) w.destroy(cam);
 
-  if (Entity* nb = noticeBG.get()) {
-    if (showNotice) {
-      if (ScaleY(nb) < 1) AddScaleY(nb, 0.05f);
-    } else {
-      if (ScaleY(nb) > 0) AddScaleY(nb, -0.06f);
-      if (ScaleY(nb) <= 0) SetActive(notice, false);
-    }
+  if (noticeBG.get()) {
+    const float y = dialogue::StepScale(noticeBG, showNotice, kNoticeOpen, showNotice ? 0.05f : 0.06f);
+    if (!showNotice && y <= 0) SetActive(notice, false);
   }
 
-  if (BackPressed(world())) {
+  if (BackPressed(world()) && !leaving) {
     if (exit) ExitNo();
     else ExitButton();
   }
 
-  if (Entity* eb = exitbg.get()) {
-    if (exit) {
-      if (ScaleY(eb) < 0.6f) AddScaleY(eb, 0.06f);
-    } else {
-      if (ScaleY(eb) > 0) AddScaleY(eb, -0.06f);
-      if (ScaleY(eb) <= 0) SetActive(ExitDialogue, false);
-    }
+  bool exitUp = false;
+  if (exitbg.get()) {
+    const float y = dialogue::StepScale(exitbg, exit, kExitOpen, 0.06f);
+    if (!exit && y <= 0) SetActive(ExitDialogue, false);
+    exitUp = exit || y > 0;
   }
+  // Each dialogue's state decides what answers: its own buttons once it is shown, the
+  // menu's once no dialogue covers them.
+  const bool exitShown = exit && ScaleY(exitbg) >= kExitOpen && dialogue::FadedIn(exityes) && dialogue::FadedIn(exitno);
+  dialogue::SetAnswering(exityes, exitShown);
+  dialogue::SetAnswering(exitno, exitShown);
+  const bool noticeUp = notice.get() && notice.get()->activeSelf();
+  dialogue::SetAnswering(noticeYES, showNotice && noticeUp && ScaleY(noticeBG) >= kNoticeOpen && dialogue::FadedIn(noticeYES));
+  setButtons(!leaving && !exitUp && !noticeUp);
 
   auto slide = [](const EntityRef& r, bool leftwards, double limit) {
     Entity* e = r.get();
@@ -134,6 +155,15 @@ void MainMenuScript::onUpdate() {
   }
 }
 
+// Once a scene change is asked for the menu is done: a second press, early or late,
+// does nothing.
+bool MainMenuScript::leave() {
+  if (leaving) return false;
+  leaving = true;
+  DisableButtons();
+  return true;
+}
+
 void MainMenuScript::startRun() {
   BgHandler::bgstarter = 0;
   clicksfx::PlayClick();
@@ -141,6 +171,7 @@ void MainMenuScript::startRun() {
 }
 
 void MainMenuScript::PlayButton() {
+  if (!leave()) return;
   startRun();
   Variables::continues = 3;
   Variables::Lives = 3;
@@ -150,16 +181,19 @@ void MainMenuScript::PlayButton() {
 }
 
 void MainMenuScript::test() {
+  if (!leave()) return;
   startRun();
   Initiate::Fade(world(), "test", Color::Black(), 4);
 }
 
 void MainMenuScript::HighscoreBtn() {
+  if (!leave()) return;
   clicksfx::PlayClick();
   Initiate::Fade(world(), "Highscores", Color::Black(), 5);
 }
 
 void MainMenuScript::HowtoBtn() {
+  if (!leave()) return;
   clicksfx::PlayClick();
   Initiate::Fade(world(), "HowToPlay", Color::Black(), 5);
 }
@@ -175,24 +209,30 @@ void MainMenuScript::SoundButton() {
 }
 
 void MainMenuScript::ExitButton() {
+  if (leaving) return;
   clicksfx::PlayClick();
   SetActive(ExitDialogue, true);
-  for (const EntityRef* r : {&exitno, &exityes, &exittxt}) FadeAlpha(*r, 0, 0);
+  // The whole dialogue fades, its dimming backdrop and the buttons' labels with it.
+  dialogue::Fade(ExitDialogue, 0, 0);
   DisableButtons();
-  for (const EntityRef* r : {&exittxt, &exitno, &exityes}) FadeAlpha(*r, 1, 0.8f);
+  dialogue::Fade(ExitDialogue, 1, dialogue::kFadeIn);
   FadeAlpha(LOGO, 0.3f, 0.6f);
   exit = true;
 }
 
+// The menu's buttons come back once the dialogue has closed (the frame step).
 void MainMenuScript::ExitNo() {
+  if (!exit) return;
   clicksfx::PlayClick();
-  EnableButtons();
-  for (const EntityRef* r : {&exittxt, &exitno, &exityes}) FadeAlpha(*r, 0, 0.3f);
+  dialogue::Fade(ExitDialogue, 0, dialogue::kFadeOut);
   FadeAlpha(LOGO, 1, 0.8f);
   exit = false;
+  for (const EntityRef* r : {&exityes, &exitno}) dialogue::SetAnswering(*r, false);
 }
 
 void MainMenuScript::ExitYes() {
+  if (!exit || leaving) return;
+  leaving = true;
   clicksfx::PlayClick();
   world().quit();
 }
@@ -206,17 +246,18 @@ void MainMenuScript::NoticePanel() {
   DisableButtons();
   if (Entity* nb = noticeBG.get()) nb->setLocalScale({1, 0, 1});
   FadeAlpha(noticeTXT, 0, 0);
-  FadeAlpha(noticeYES, 0, 0);
+  dialogue::Fade(noticeYES, 0, 0);
   FadeAlpha(noticeTXT, 1, 0.8f);
-  FadeAlpha(noticeYES, 1, 0.8f);
+  dialogue::Fade(noticeYES, 1, 0.8f);
 }
 
 void MainMenuScript::NoticeYes() {
+  if (!showNotice) return;
   clicksfx::PlayClick();
-  EnableButtons();
   FadeAlpha(noticeTXT, 0, 0.3f);
-  FadeAlpha(noticeYES, 0, 0.3f);
+  dialogue::Fade(noticeYES, 0, 0.3f);
   showNotice = false;
+  dialogue::SetAnswering(noticeYES, false);
 }
 
 void MainMenuScript::setButtons(bool on) {
@@ -225,6 +266,5 @@ void MainMenuScript::setButtons(bool on) {
       if (auto* b = e->get<Button>()) b->interactable = on;
 }
 void MainMenuScript::DisableButtons() { setButtons(false); }
-void MainMenuScript::EnableButtons() { setButtons(true); }
 
 }  // namespace nh::game

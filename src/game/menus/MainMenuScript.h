@@ -21,6 +21,7 @@ class MainMenuScript : public Behaviour {
   bool showNotice = false;
   bool doOnceinUpdate = true;
   std::vector<MaterialRef> Bgs = std::vector<MaterialRef>(9);  // slot 0 is never chosen
+  bool leaving = false;  // a scene change (or the quit) has been asked for
 
   void PlayButton();
   void test();
@@ -40,9 +41,9 @@ class MainMenuScript : public Behaviour {
  private:
   void NoticePanel();
   void DisableButtons();
-  void EnableButtons();
   void setButtons(bool on);
   void startRun();
+  bool leave();
 };
 
 }  // namespace nh::game

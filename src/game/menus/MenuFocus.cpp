@@ -11,7 +11,7 @@ namespace nh::game {
 NH_BEHAVIOUR(MenuFocus);
 
 void MenuFocus::describe(Describe<MenuFocus>& d) {
-  d.field("Ring", &MenuFocus::Ring).field("First", &MenuFocus::First).field("RoundRing", &MenuFocus::RoundRing)
+  d.field("Ring", &MenuFocus::Ring).field("Prefer", &MenuFocus::Prefer).field("First", &MenuFocus::First).field("RoundRing", &MenuFocus::RoundRing)
       .field("WideRing", &MenuFocus::WideRing).field("focused", &MenuFocus::focused);
 }
 
@@ -29,8 +29,15 @@ void MenuFocus::move(Vec2 dir) {
   if (all.empty()) return;
   Button* now = focused.get();
   if (!now || !ButtonUsable(*now)) {
-    Button* first = First.get() ? First.get()->get<Button>() : nullptr;
-    focused = first && ButtonUsable(*first) ? first : all.front();
+    auto usable = [](const EntityRef& r) {
+      Button* b = r.get() ? r.get()->get<Button>() : nullptr;
+      return b && ButtonUsable(*b) ? b : nullptr;
+    };
+    Button* start = nullptr;
+    for (const EntityRef& r : Prefer)
+      if ((start = usable(r))) break;
+    if (!start) start = usable(First);
+    focused = start ? start : all.front();
     return;
   }
   const Vec2 from = ElementCentre(now->entity());

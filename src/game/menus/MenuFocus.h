@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 
@@ -11,6 +13,9 @@ namespace nh::game {
 class MenuFocus : public Behaviour {
  public:
   EntityRef Ring;     // an image drawn over the buttons; sized to the focused one
+  // Where a fresh focus goes: the first of these that can be pressed (a dialogue's
+  // harmless answer), else First, else the first button that can.
+  std::vector<EntityRef> Prefer;
   EntityRef First;    // the button focused by the first key press, if it can be pressed
   SpriteRef RoundRing, WideRing;  // the ring for round buttons and for wide ones
   Ref<Button> focused;

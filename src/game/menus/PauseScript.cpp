@@ -9,6 +9,7 @@
 #include "game/flow/ContinueScript.h"
 #include "game/flow/Initiate.h"
 #include "game/flow/InsertHighscore.h"
+#include "game/menus/Dialogue.h"
 #include "game/player/DpadHandler.h"
 #include "game/player/PlayerShooting.h"
 #include "game/state/clicksfx.h"
@@ -131,6 +132,7 @@ void PauseScript::publishHandles(bool onlyMissing) {
 
 void PauseScript::onStart() {
   AdObject = world().find("ClickSFX");
+  for (const EntityRef* r : {&exityes, &exitno}) dialogue::SetAnswering(*r, false);
   switch (GetSetting(world(), "controlmode")) {
     case 0:
       SetActive(Dpad, false);
@@ -164,11 +166,8 @@ bool PauseScript::HeaderFor(const std::string& scene, std::string& out) {
 }
 
 namespace {
+constexpr float kExitOpen = 0.85f;  // the exit panel grows to the first step at or past this
 Entity* Live(EntityRef& r) { return r.get(); }
-void FadeAlpha(const EntityRef& r, float a, float seconds) {
-  if (Entity* e = r.get())
-    if (auto* g = e->get<Graphic>()) g->crossFadeAlpha(a, seconds, true);
-}
 AudioSource* Music(const EntityRef& r) {
   Entity* e = r.get();
   return e ? e->get<AudioSource>() : nullptr;
@@ -204,16 +203,17 @@ void PauseScript::onUpdate() {
     }
   }
 
-  if (Entity* eb = exitbg.get()) {
-    Vec3 s = eb->localScale();
-    if (openexit) {
-      if (s.y < 0.85f) s.y += 0.06f;
-      eb->setLocalScale(s);
-    } else {
-      if (s.y > 0) s.y -= 0.06f;
-      eb->setLocalScale(s);
-      if (s.y <= 0) SetActive(ExitDialogue, false);
-    }
+  if (exitbg.get()) {
+    const float y = dialogue::StepScale(exitbg, openexit, kExitOpen, 0.06f);
+    // Closed: the dialogue goes, and only then does the screen beneath answer again.
+    if (!openexit && y <= 0)
+      if (Entity* d = ExitDialogue.get(); d && d->activeSelf()) {
+        d->setActive(false);
+        setScreenButtons(true);
+      }
+    const bool shown = openexit && y >= kExitOpen && dialogue::FadedIn(exityes) && dialogue::FadedIn(exitno);
+    dialogue::SetAnswering(exityes, shown);
+    dialogue::SetAnswering(exitno, shown);
   }
 
   std::string header;
@@ -236,7 +236,7 @@ void PauseScript::OnPause() {
   SetActive(PauseScreen, true);
   SetPicture(SoundButton, MasterVolume() == 1.0f ? SoundOn : SoundOff);
   DisbableKeys(world());
-  FadeAlpha(exittxt, 0, 0);
+  dialogue::Fade(ExitDialogue, 0, 0);
   if (Entity* eb = exitbg.get()) eb->setLocalScale({1, 0, 1});
 }
 
@@ -263,18 +263,21 @@ void PauseScript::setScreenButtons(bool on) {
 
 void PauseScript::ExitButton() {
   SetActive(ExitDialogue, true);
-  for (const EntityRef* r : {&exitno, &exityes, &exittxt}) FadeAlpha(*r, 0, 0);
+  // The whole dialogue fades, its dimming backdrop and the buttons' labels with it.
+  dialogue::Fade(ExitDialogue, 0, 0);
   clicksfx::PlayClick();
   setScreenButtons(false);
-  for (const EntityRef* r : {&exittxt, &exitno, &exityes}) FadeAlpha(*r, 1, 0.8f);
+  dialogue::Fade(ExitDialogue, 1, dialogue::kFadeIn);
   openexit = true;
 }
 
+// The screen's buttons come back once the dialogue has closed (the frame step).
 void PauseScript::ExitNo() {
+  if (!openexit) return;
   openexit = false;
   clicksfx::PlayClick();
-  setScreenButtons(true);
-  for (const EntityRef* r : {&exittxt, &exitno, &exityes}) FadeAlpha(*r, 0, 0.3f);
+  dialogue::Fade(ExitDialogue, 0, dialogue::kFadeOut);
+  for (const EntityRef* r : {&exityes, &exitno}) dialogue::SetAnswering(*r, false);
 }
 
 void PauseScript::ExitYes() {

@@ -147,9 +147,10 @@ TEST(MainMenu, BackKeyOpensAndClosesTheExitDialogue) {
   EXPECT_GE(g.at("ExitDialogue/ExitBG")->localScale().y, 0.6f);
   g.back();
   EXPECT_FALSE(g.menu()->exit) << "a second press closes it";
-  EXPECT_TRUE(g.buttonsOn());
+  EXPECT_FALSE(g.buttonsOn()) << "not while the closing dialogue still covers them";
   g.step(20);
   EXPECT_FALSE(g.at("ExitDialogue")->activeSelf()) << "shrunk away";
+  EXPECT_TRUE(g.buttonsOn());
 }
 
 TEST(MainMenu, BackKeyWhileTheNoticeIsShown) {
@@ -162,11 +163,13 @@ TEST(MainMenu, BackKeyWhileTheNoticeIsShown) {
   EXPECT_TRUE(g.menu()->exit);
   g.back();
   EXPECT_FALSE(g.menu()->exit);
-  EXPECT_TRUE(g.buttonsOn()) << "closing the dialogue frees the buttons, the notice still up";
+  g.step(20);
+  EXPECT_FALSE(g.buttonsOn()) << "the notice is still up and still holds them";
   EXPECT_TRUE(g.menu()->showNotice);
   g.menu()->NoticeYes();
   g.step(30);
   EXPECT_FALSE(g.at("Notice")->activeSelf());
+  EXPECT_TRUE(g.buttonsOn()) << "free once the notice has gone";
 }
 
 TEST(MainMenu, NoticeStaysHiddenUnlessTheDataAsks) {
@@ -199,7 +202,10 @@ TEST(MainMenu, ExitYesQuits) {
   MenuWorld g;
   g.step(30);
   g.menu()->ExitButton();
-  EXPECT_FALSE(g.w.quitRequested());
+  g.w.system<UiSystem>().clickButton(*g.at("ExitDialogue/ExitYes")->get<Button>());
+  g.step();
+  EXPECT_FALSE(g.w.quitRequested()) << "not before the dialogue is shown";
+  g.step(20);
   g.w.system<UiSystem>().clickButton(*g.at("ExitDialogue/ExitYes")->get<Button>());
   g.step();
   EXPECT_TRUE(g.w.quitRequested());

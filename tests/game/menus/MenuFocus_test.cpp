@@ -73,12 +73,16 @@ TEST(MenuFocusKeys, EnterPressesTheFocusedButtonAndTheRingShowsIt) {
   g.step();  // the press goes through the routing on the next frame
   MainMenuScript* menu = g.w.find("MenuCanvas")->findPath("Menu")->get<MainMenuScript>();
   EXPECT_TRUE(menu->exit) << "Enter pressed Exit";
-  // Only the dialogue's buttons can be pressed now: focus goes there.
-  g.key("Left");
+  // Only the dialogue's buttons can be pressed once it is shown: focus goes there, to No.
   MenuFocus* f = g.w.find("MenuCanvas")->get<MenuFocus>();
+  g.key("Left");
+  EXPECT_FALSE(f->focused) << "nothing answers while the dialogue opens";
+  g.step(20);
+  g.key("Left");
   ASSERT_TRUE(f->focused);
-  const std::string in = f->focused->entity().parent()->name();
-  EXPECT_EQ(in, "ExitDialogue");
+  EXPECT_EQ(f->focused->entity().name(), "ExitNo");
+  g.key("Left");
+  EXPECT_EQ(f->focused->entity().name(), "ExitYes") << "Yes is beside it";
   g.key("PadB");
   g.step();
   EXPECT_FALSE(menu->exit) << "B is the back key";

@@ -160,10 +160,12 @@ TEST(PauseScreen, ExitDialogueLocksTheScreenAndNoGivesItBack) {
   EXPECT_GE(open, 0.85f);
   EXPECT_LT(open, 0.92f);
   g.click("PauseScreen/ExitDialogue/ExitNo");
-  for (const char* b : {"ExitBtn", "SoundButton", "ControlSwitch", "SwitchButton", "ResumeButton"})
-    EXPECT_TRUE(g.at(std::string("PauseScreen/") + b)->get<Button>()->interactable) << b;
+  EXPECT_FALSE(g.pause()->openexit);
+  EXPECT_FALSE(g.at("PauseScreen/ResumeButton")->get<Button>()->interactable) << "not while the dialogue closes over it";
   g.step(20);
   EXPECT_FALSE(g.at("PauseScreen/ExitDialogue")->activeSelf());
+  for (const char* b : {"ExitBtn", "SoundButton", "ControlSwitch", "SwitchButton", "ResumeButton"})
+    EXPECT_TRUE(g.at(std::string("PauseScreen/") + b)->get<Button>()->interactable) << b;
   EXPECT_EQ(g.w.timeScale(), 0) << "still paused";
 }
 
@@ -173,6 +175,7 @@ TEST(PauseScreen, ExitYesRecordsTheScoreAndLeavesForTheMenu) {
   g.pause()->OnPause();
   g.step(20);
   g.pause()->ExitButton();
+  g.step(20);  // shown
   g.click("PauseScreen/ExitDialogue/ExitYes");
   EXPECT_EQ(g.store.GetInt("Highscore"), 1234);
   EXPECT_EQ(g.w.timeScale(), 1);
