@@ -208,6 +208,16 @@ std::vector<HostileCase> Cases() {
                {{"templates/hostile.json", R"({"name": "T", "behaviours": [{"type": "DamageHandler", "fields": {"helth": 1}}]})"},
                 {"scenes/Hostile.json", R"([{"name": "Row", "children": [{"template": "hostile", "repeat": {"count": 50}}]}])"}},
                kCheck, {"templates/hostile.json", "T", "DamageHandler.helth", "unknown field"}, 1, nullptr, 2});
+  // ---- names that a path could not tell apart ----
+  c.push_back({"EntityNamedWithASlash", {{"scenes/Hostile.json", R"([{"name": "A/B"}])"}}, kCheck,
+               {"scenes/Hostile.json", "name", "\"A/B\" holds '/'"}});
+  c.push_back({"InstanceNamedWithASlash",
+               {{"scenes/Hostile.json", R"([{"template": "t", "name": "Ship/2"}])"}, {"templates/t.json", R"({"name": "Ship"})"}}, kCheck,
+               {"scenes/Hostile.json", "name", "\"Ship/2\" holds '/'"}});
+  c.push_back({"ReferenceIntoTwoRootsOfOneName",
+               {{"scenes/Hostile.json", R"([{"name": "A", "children": [{"name": "B"}]}, {"name": "A", "children": [{"name": "B"}]},
+                   {"name": "Header", "behaviours": [{"type": "ContinueScript", "fields": {"cont": "/A/B"}}]}])"}},
+               kCheck, {"scenes/Hostile.json", "Header", "ContinueScript.cont", "\"/A/B\" leads into 2 roots of one name"}});
   // ---- a template that a field names, spawned only later, is held to the check at load ----
   const std::string kSpawner = R"([{"name": "Spawner", "behaviours": [{"type": "PlayerSpawner", "fields": {"playerPrefab": "@templates/ship"}}]}])";
   c.push_back({"SpawnedTemplateScaledToZero", {{"scenes/Hostile.json", kSpawner}, {"templates/ship.json", R"({"name": "Ship", "scale": [0, 1, 1]})"}},

@@ -82,6 +82,8 @@ class Builder {
   void noteLoaded(Component& c, const TypeInfo& t, const LoadCtx& ctx);
   void applyOverride(Entity& root, const std::string& key, const json& value, LoadCtx& ctx);
   Entity* findAbsolute(const std::string& path);
+  // How many of this build's roots named as the path's head hold the rest of it.
+  size_t rootsHolding(const std::string& path);
   // The survivor that stands in for a root entry marked "ifAbsent", or nullptr to build it.
   Entity* keptFor(const json& c, size_t index, const LoadCtx& ctx);
   // The name a root entry's entity will have (an instance's own, else its template's).
@@ -161,8 +163,10 @@ Entity* Builder::build(const json& spec, Entity* parent, LoadCtx ctx, int depth)
   }
   std::string name = "Entity";
   if (auto nj = spec.find("name"); nj != spec.end()) {
-    if (nj->is_string()) name = nj->get<std::string>();
-    else ctx.error("name", "expected string, got " + JsonTypeName(*nj));
+    if (!nj->is_string()) ctx.error("name", "expected string, got " + JsonTypeName(*nj));
+    else if (nj->get_ref<const std::string&>().find('/') != std::string::npos)
+      ctx.error("name", "\"" + nj->get<std::string>() + "\" holds '/', which parts the names of a path: no reference could tell it from a child");
+    else name = nj->get<std::string>();
   }
   e = w_.createDeferred(name, parent);
   ++made_;
@@ -256,7 +260,12 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
   if (spec.contains("ifAbsent") && &spec != rootEntry_)
     ctx.error("ifAbsent", chain_.empty() ? "only a scene's root entry can be left out when its name exists"
                                          : "not in a template: put it on the scene's entry that uses the template");
-  if (instance && spec.contains("name") && spec["name"].is_string()) e.setName(spec["name"].get<std::string>());
+  if (instance && spec.contains("name") && spec["name"].is_string()) {
+    const std::string& name = spec["name"].get_ref<const std::string&>();
+    if (name.find('/') != std::string::npos)
+      ctx.error("name", "\"" + name + "\" holds '/', which parts the names of a path: no reference could tell it from a child");
+    else e.setName(name);
+  }
   if (spec.contains("tag")) {
     std::string t;
     if (FieldTraits<std::string>::read(t, spec["tag"], ctx, "tag")) e.setTag(t);
@@ -507,13 +516,35 @@ Entity* Builder::findAbsolute(const std::string& path) {
   return nullptr;
 }
 
+size_t Builder::rootsHolding(const std::string& path) {
+  std::string p = path[0] == '/' ? path.substr(1) : path;
+  const size_t slash = p.find('/');
+  const std::string head = p.substr(0, slash), rest = slash == std::string::npos ? "" : p.substr(slash + 1);
+  size_t n = 0;
+  for (const EntityRef& ref : madeRoots_)
+    if (Entity* r = w_.resolve(ref); r && r->name() == head && r->findPath(rest)) ++n;
+  return n;
+}
+
 void Builder::resolve() {
   for (auto& d : deferred_) {
     Entity* e = nullptr;
     if (!d.path.empty() && d.path[0] != '/')
       if (Entity* root = w_.resolve(d.root)) e = root->findPath(d.path);
-    if (!e && !d.path.empty()) e = findAbsolute(d.path);
+    bool absolute = false;
+    if (!e && !d.path.empty()) {
+      e = findAbsolute(d.path);
+      absolute = true;
+    }
     std::string line = (d.file.empty() ? "" : d.file + ": ") + (d.where.empty() ? "" : d.where + ": ");
+    if (e && absolute) {
+      // Two roots of one name that both hold the path: the reference could mean either.
+      if (const size_t n = rootsHolding(d.path); n > 1) {
+        errors.push_back(line + d.field + ": \"" + d.path + "\" leads into " + std::to_string(n) +
+                         " roots of one name; rename all but one");
+        continue;
+      }
+    }
     if (!e) {
       std::string head = d.path.substr(d.path[0] == '/' ? 1 : 0);
       head = head.substr(0, head.find('/'));
