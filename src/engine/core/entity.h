@@ -161,6 +161,18 @@ class Ref {
 };
 
 template <class T>
+T* EntityRef::get() const {
+  Entity* e = get();
+  return e ? e->get<T>() : nullptr;
+}
+
+template <class T>
+T* EntityRef::getInChildren(bool includeInactive) const {
+  Entity* e = get();
+  return e ? e->getInChildren<T>(includeInactive) : nullptr;
+}
+
+template <class T>
 T* Entity::getInChildren(bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return nullptr;
   if (T* t = get<T>()) return t;

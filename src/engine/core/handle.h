@@ -14,6 +14,11 @@ class EntityRef {
   EntityRef(std::nullptr_t) {}
   EntityRef(const Entity* e);  // NOLINT: implicit on purpose, refs are assigned from entities
   Entity* get() const;
+  // The entity's component of type T, or null when the handle is empty or the entity has
+  // none: Entity::get<T> through the handle, so a caller tests once.
+  template <class T> T* get() const;
+  // The first T on the entity or below it (inactive ones too when asked), or null.
+  template <class T> T* getInChildren(bool includeInactive = false) const;
   Entity* operator->() const { return get(); }
   Entity& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

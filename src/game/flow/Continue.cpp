@@ -33,13 +33,11 @@ void Continue::ResetControls() {
   PlayerShooting::firee = false;  // what PlayerShooting.FireUp does
   SettingsStore* st = w.settings();
   if (!st || st->GetInt("controlmode") == 0) {
-    if (Entity* j = joy.get())
-      if (auto* stick = j->get<Joystick>()) stick->reset();
+    if (auto* stick = joy.get<Joystick>()) stick->reset();
     return;
   }
   if (!dpad) dpad = w.find("Dpad");
-  if (Entity* d = dpad.get())
-    if (auto* h = d->get<DpadHandler>()) h->Down = h->Left = h->Right = h->Up = false;
+  if (auto* h = dpad.get<DpadHandler>()) h->Down = h->Left = h->Right = h->Up = false;
 }
 
 void Continue::onUpdate() {

@@ -10,6 +10,7 @@
 #include "game/menus/PauseScript.h"
 #include "game/state/Variables.h"
 #include "game/state/clicksfx.h"
+#include "game/ui/screen_ui.h"
 
 namespace nh::game {
 
@@ -35,24 +36,10 @@ Graphic* GraphicOn(Entity* e) {
   if (auto* t = e->get<Text>()) return t;
   return e->get<Image>();
 }
-Text* TextOn(const EntityRef& r) { return r ? r->get<Text>() : nullptr; }
 // A button's label: the text on its first child that has one.
-Text* ChildText(const EntityRef& r) {
-  Entity* e = r.get();
-  return e ? e->getInChildren<Text>(true) : nullptr;
-}
-void SetInteractable(const EntityRef& r, bool on) {
-  if (Entity* e = r.get())
-    if (auto* b = e->get<Button>()) b->interactable = on;
-}
+Text* ChildText(const EntityRef& r) { return r.getInChildren<Text>(true); }
 // A button's plate.
-Image* PlateOf(const EntityRef& r) { return r ? r->get<Image>() : nullptr; }
-void FadeAlpha(Graphic* g, float to, float seconds, bool unscaled = false) {
-  if (g) g->crossFadeAlpha(to, seconds, unscaled);
-}
-void SetShown(const EntityRef& r, bool on) {
-  if (Entity* e = r.get()) e->setActive(on);
-}
+Image* PlateOf(const EntityRef& r) { return r.get<Image>(); }
 // The run's persistent entities go when it ends.
 void EndRunEntities(World& w) {
   for (const char* name : {"ControlCam", "VarHandler"})
@@ -68,23 +55,23 @@ void ContinueScript::onStart() {
   noticeTXT = w.find("txt");
   noticeYES = w.find("Yes");
   AdObject = w.find("ClickSFX");
-  SetShown(notice, false);
+  SetActive(notice, false);
   PauseScript::DisbableKeys(w);
   SetInteractable(YesBtn, false);
   SetInteractable(NoBtn, false);
-  FadeAlpha(TextOn(cont), 0, 0);
+  FadeAlpha(Label(cont), 0, 0, FadeClock::Game);
   // The buttons, plates and labels, are unseen until they come in.
   for (const EntityRef* b : {&YesBtn, &NoBtn}) {
-    FadeAlpha(ChildText(*b), 0, 0);
-    FadeAlpha(PlateOf(*b), 0, 0);
+    FadeAlpha(ChildText(*b), 0, 0, FadeClock::Game);
+    FadeAlpha(PlateOf(*b), 0, 0, FadeClock::Game);
   }
   if (Variables::continues != 0) {
-    if (Text* t = TextOn(cont))
+    if (Text* t = Label(cont))
       t->text = "Watch a short video ad to Continue ? \n Continues Left : " + std::to_string(Variables::continues);
   } else {
-    SetShown(cont, false);
-    SetShown(YesBtn, false);
-    SetShown(NoBtn, false);
+    SetActive(cont, false);
+    SetActive(YesBtn, false);
+    SetActive(NoBtn, false);
   }
 }
 
@@ -95,8 +82,8 @@ void ContinueScript::onUpdate() {
   const bool left = Variables::continues != 0;
   if (time <= 0.6f && left) {
     for (const EntityRef* b : {&YesBtn, &NoBtn}) {
-      FadeAlpha(ChildText(*b), 1, 0.8f);
-      FadeAlpha(PlateOf(*b), 1, 0.8f);
+      FadeAlpha(ChildText(*b), 1, 0.8f, FadeClock::Game);
+      FadeAlpha(PlateOf(*b), 1, 0.8f, FadeClock::Game);
       // Not while an answer is under way: each press acts once.
       SetInteractable(*b, !waiting && !decided);
     }
@@ -108,8 +95,8 @@ void ContinueScript::onUpdate() {
     if (header.hasRect() && header.anchoredPosition().y < -17) header.translate({0, 4 * dt, 0});
   }
   if (time <= 0) {
-    if (left) FadeAlpha(TextOn(cont), 1, 0.5f);
-    else FadeAlpha(entity().get<Text>(), 0, 0.2f);
+    if (left) FadeAlpha(Label(cont), 1, 0.5f, FadeClock::Game);
+    else FadeAlpha(entity().get<Text>(), 0, 0.2f, FadeClock::Game);
   }
   if (time < -1 && !left && !decided) {
     decided = true;  // the run ends once, its score entered once
@@ -174,14 +161,14 @@ void ContinueScript::ReturnToMenu() {
 }
 
 void ContinueScript::ShowNotice() {
-  SetShown(notice, true);
+  SetActive(notice, true);
   if (Entity* bg = noticeBG.get()) bg->setLocalScale({1, 0, 1});
   for (Graphic* g : {GraphicOn(noticeTXT.get()), GraphicOn(noticeYES.get())}) {
-    FadeAlpha(g, 0, 0, true);
-    FadeAlpha(g, 1, 0.8f, true);
+    FadeAlpha(g, 0, 0, FadeClock::Unscaled);
+    FadeAlpha(g, 1, 0.8f, FadeClock::Unscaled);
   }
-  SetShown(YesBtn, false);
-  SetShown(NoBtn, false);
+  SetActive(YesBtn, false);
+  SetActive(NoBtn, false);
   waiting = false;  // the notice's OK is the answer left
 }
 

@@ -6,6 +6,7 @@
 #include "game/menus/PauseScript.h"
 #include "game/state/ObjectiveHelper.h"
 #include "game/state/Variables.h"
+#include "game/ui/screen_ui.h"
 
 namespace nh::game {
 
@@ -23,10 +24,6 @@ void PostStage::describe(Describe<PostStage>& d) {
 }
 
 namespace {
-Text* Label(const EntityRef& r) {
-  Entity* e = r.get();
-  return e ? e->get<Text>() : nullptr;
-}
 void SetText(const EntityRef& r, int value) {
   if (Text* t = Label(r)) t->text = std::to_string(value);
 }
@@ -38,7 +35,7 @@ void SetColour(const EntityRef& r, Color c) {
 
 namespace {
 void FadeTextsBelow(Entity& e, float alpha, float duration) {
-  if (Text* t = e.get<Text>()) t->crossFadeAlpha(alpha, duration, false);
+  FadeAlpha(e.get<Text>(), alpha, duration, FadeClock::Game);
   for (Entity* c : e.children()) FadeTextsBelow(*c, alpha, duration);
 }
 }  // namespace
@@ -49,7 +46,7 @@ void FadeTextsBelow(Entity& e, float alpha, float duration) {
 void PostStage::fadeTexts(float alpha, float duration) {
   FadeTextsBelow(entity().parent() ? *entity().parent() : entity(), alpha, duration);
   for (const EntityRef* r : {&Stagescor, &Perfectscor, &Objscore, &Totoscore})
-    if (Text* t = Label(*r)) t->crossFadeAlpha(alpha, duration, false);
+    FadeAlpha(Label(*r), alpha, duration, FadeClock::Game);
 }
 
 void PostStage::onStart() {

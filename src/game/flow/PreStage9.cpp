@@ -6,6 +6,7 @@
 #include "game/menus/PauseScript.h"
 #include "game/state/Variables.h"
 #include "game/state/clicksfx.h"
+#include "game/ui/screen_ui.h"
 
 namespace nh::game {
 
@@ -21,13 +22,6 @@ void PreStage9::describe(Describe<PreStage9>& d) {
 }
 
 namespace {
-Text* Label(const EntityRef& r) {
-  Entity* e = r.get();
-  return e ? e->get<Text>() : nullptr;
-}
-void Hide(const EntityRef& r) {
-  if (Entity* e = r.get()) e->setActive(false);
-}
 }  // namespace
 
 bool PreStage9::Open() {
@@ -40,48 +34,48 @@ void PreStage9::onStart() { Stage9 = Open(); }
 
 void PreStage9::onUpdate() {
   World& w = world();
-  if (Stage9) Hide(Outro);
+  if (Stage9) SetActive(Outro, false);
   if (!Stage9) {
     InsertHighscore(w);  // every frame; the table only changes on the first
     Text* outro = Label(Outro);
     if (outfadedone) {
-      if (outro) outro->crossFadeAlpha(0, 0, false);
+      FadeAlpha(outro, 0, 0, FadeClock::Game);
       outfadedone = false;
     }
     if (fade1) {
-      if (outro) outro->crossFadeAlpha(1, 0.8f, false);
+      FadeAlpha(outro, 1, 0.8f, FadeClock::Game);
       fade1 = false;
       w.destroy(w.findWithTag("controlcam"));
       w.destroy(w.find("VarHandler"));
     }
     tymout -= w.deltaTime();
-    if (tymout <= 0 && outro) outro->crossFadeAlpha(0, 0.3f, false);
+    if (tymout <= 0) FadeAlpha(outro, 0, 0.3f, FadeClock::Game);
     if (tymout < -1.5f) Initiate::Fade(w, "Main", Color::Black(), 5);
-    Hide(Intro);
-    Hide(ProceedButton);
-    Hide(Hint);
+    SetActive(Intro, false);
+    SetActive(ProceedButton, false);
+    SetActive(Hint, false);
     entity().setPosition({1000, 1000, 1000});
   }
 
   Text* intro = Label(Intro);
   if (fade2) {
-    if (intro) intro->crossFadeAlpha(0, 0, false);
+    FadeAlpha(intro, 0, 0, FadeClock::Game);
     fade2 = false;
   }
   if (fade3) {
-    if (intro) intro->crossFadeAlpha(1, 0.8f, false);
+    FadeAlpha(intro, 1, 0.8f, FadeClock::Game);
     fade3 = false;
   }
   const float dt = w.smoothDeltaTime();
   tym -= dt;
-  if (tym <= 0 && intro) intro->crossFadeAlpha(0, 0.6f, false);
+  if (tym <= 0) FadeAlpha(intro, 0, 0.6f, FadeClock::Game);
   Entity& card = entity();
   if (card.anchoredPosition().y < -32.5f && tym <= 0) card.translate({0, maxSpeed * dt, 0});
   Entity* button = ProceedButton.get();
   if (card.anchoredPosition().y >= -32.5f && button && button->anchoredPosition().x > -25)
     button->translate({-70 * dt, 0, 0});
   // The button works from the first frame; until it has come in, the hint says so.
-  if (!button || button->anchoredPosition().x <= -25) Hide(Hint);
+  if (!button || button->anchoredPosition().x <= -25) SetActive(Hint, false);
 }
 
 void PreStage9::ProceedButtonn() {

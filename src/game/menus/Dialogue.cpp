@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/ui.h"
+#include "game/ui/screen_ui.h"
 
 namespace nh::game::dialogue {
 
@@ -19,17 +20,13 @@ void Fade(const EntityRef& r, float alpha, float seconds) {
 }
 
 bool FadedIn(const EntityRef& r) {
-  Entity* e = r.get();
-  const Graphic* g = e ? e->get<Graphic>() : nullptr;
+  const Graphic* g = r.get<Graphic>();
   if (!g || g->fadeTarget().a < 1) return false;
-  const World& w = e->world();
+  const World& w = g->entity().world();
   return g->fadeEndsThisFrame(w.deltaTime(), w.unscaledDeltaTime());
 }
 
-void SetAnswering(const EntityRef& r, bool on) {
-  if (Entity* e = r.get())
-    if (auto* b = e->get<Button>()) b->interactable = on;
-}
+void SetAnswering(const EntityRef& r, bool on) { SetInteractable(r, on); }
 
 float StepScale(const EntityRef& panel, bool opening, float open, float step) {
   Entity* e = panel.get();

@@ -7,6 +7,7 @@
 #include "game/common.h"
 #include "game/flow/Initiate.h"
 #include "game/state/clicksfx.h"
+#include "game/ui/screen_ui.h"
 
 namespace nh::game {
 
@@ -21,13 +22,7 @@ void HighscoreScript::describe(Describe<HighscoreScript>& d) {
 
 namespace {
 void SetLine(const EntityRef& r, const std::string& s) {
-  if (Entity* e = r.get())
-    if (auto* t = e->get<Text>()) t->text = s;
-}
-// The menus' fades on these screens run on game time.
-void FadeAlpha(Entity* e, float a, float seconds) {
-  if (e)
-    if (auto* g = e->get<Graphic>()) g->crossFadeAlpha(a, seconds, false);
+  if (auto* t = r.get<Text>()) t->text = s;
 }
 }  // namespace
 
@@ -35,12 +30,12 @@ void HighscoreScript::onStart() {
   SetLine(Hi1, "  1 -  " + std::to_string(GetSetting(world(), "Highscore")));
   SetLine(Hi2, "2 -  " + std::to_string(GetSetting(world(), "High2")));
   SetLine(Hi3, "3 -  " + std::to_string(GetSetting(world(), "High3")));
-  for (Entity* e : {&entity(), Hi1.get(), Hi2.get(), Hi3.get()}) FadeAlpha(e, 0, 0);
+  for (Entity* e : {&entity(), Hi1.get(), Hi2.get(), Hi3.get()}) FadeAlpha(e, 0, 0, FadeClock::Game);
 }
 
 void HighscoreScript::onUpdate() {
   if (BackPressed(world())) BackBtn();
-  for (Entity* e : {&entity(), Hi1.get(), Hi2.get(), Hi3.get()}) FadeAlpha(e, 1, 0.8f);
+  for (Entity* e : {&entity(), Hi1.get(), Hi2.get(), Hi3.get()}) FadeAlpha(e, 1, 0.8f, FadeClock::Game);
   if (Entity* b = backbtn.get(); b && b->anchoredPosition().x > -22)
     b->translate({-30 * world().smoothDeltaTime(), 0, 0});
 }

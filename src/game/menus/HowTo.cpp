@@ -4,6 +4,7 @@
 #include "engine/ui/ui.h"
 #include "game/flow/Initiate.h"
 #include "game/state/clicksfx.h"
+#include "game/ui/screen_ui.h"
 
 namespace nh::game {
 
@@ -18,10 +19,8 @@ void HowTo::describe(Describe<HowTo>& d) {
 void HowTo::onStart() {
   if (Entity* t = howToTxt.get()) t->setAnchoredPosition({0, -110});
   startscroll = true;
-  if (auto* g = entity().get<Graphic>()) {
-    g->crossFadeAlpha(0, 0, false);
-    g->crossFadeAlpha(1, 0.8f, false);
-  }
+  FadeAlpha(&entity(), 0, 0, FadeClock::Game);
+  FadeAlpha(&entity(), 1, 0.8f, FadeClock::Game);
 }
 
 void HowTo::onUpdate() {

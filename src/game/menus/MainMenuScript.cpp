@@ -9,6 +9,7 @@
 #include "game/menus/Dialogue.h"
 #include "game/state/Variables.h"
 #include "game/state/clicksfx.h"
+#include "game/ui/screen_ui.h"
 
 namespace nh::game {
 
@@ -31,18 +32,6 @@ void MainMenuScript::describe(Describe<MainMenuScript>& d) {
 }
 
 namespace {
-// Alpha of whatever graphic (text or image) the entity carries; unscaled time.
-void FadeAlpha(const EntityRef& r, float a, float seconds) {
-  if (Entity* e = r.get())
-    if (auto* g = e->get<Graphic>()) g->crossFadeAlpha(a, seconds, true);
-}
-void SetPicture(const EntityRef& r, const SpriteRef& s) {
-  if (Entity* e = r.get())
-    if (auto* img = e->get<Image>()) img->sprite = s;
-}
-void SetActive(const EntityRef& r, bool on) {
-  if (Entity* e = r.get()) e->setActive(on);
-}
 // The element's own vertical scale, which opens and closes a panel.
 float ScaleY(const EntityRef& r) {
   Entity* e = r.get();
@@ -90,10 +79,10 @@ void MainMenuScript::onStart() {
     if (auto* mesh = quad->get<MeshRenderer>(); mesh && bgnumber < static_cast<int>(Bgs.size()))
       mesh->material = Bgs[bgnumber];
   world().invoke(*this, "NoticePanel", 0.5f);
-  FadeAlpha(exittxt, 0, 0);
+  FadeAlpha(exittxt, 0, 0, FadeClock::Unscaled);
   // Closed, at its open width: opening grows it from here.
   if (Entity* e = exitbg.get()) e->setLocalScale({1.35f, 0, 1});
-  FadeAlpha(LOGO, 0, 0);
+  FadeAlpha(LOGO, 0, 0, FadeClock::Unscaled);
 }
 
 void MainMenuScript::onUpdate() {
@@ -150,7 +139,7 @@ void MainMenuScript::onUpdate() {
   if (slide(HowBtn, false, 3.2)) return;
 
   if (doOnceinUpdate) {
-    FadeAlpha(LOGO, 1, 0.6f);
+    FadeAlpha(LOGO, 1, 0.6f, FadeClock::Unscaled);
     doOnceinUpdate = false;
   }
 }
@@ -216,7 +205,7 @@ void MainMenuScript::ExitButton() {
   dialogue::Fade(ExitDialogue, 0, 0);
   DisableButtons();
   dialogue::Fade(ExitDialogue, 1, dialogue::kFadeIn);
-  FadeAlpha(LOGO, 0.3f, 0.6f);
+  FadeAlpha(LOGO, 0.3f, 0.6f, FadeClock::Unscaled);
   exit = true;
 }
 
@@ -225,7 +214,7 @@ void MainMenuScript::ExitNo() {
   if (!exit) return;
   clicksfx::PlayClick();
   dialogue::Fade(ExitDialogue, 0, dialogue::kFadeOut);
-  FadeAlpha(LOGO, 1, 0.8f);
+  FadeAlpha(LOGO, 1, 0.8f, FadeClock::Unscaled);
   exit = false;
   for (const EntityRef* r : {&exityes, &exitno}) dialogue::SetAnswering(*r, false);
 }
@@ -245,25 +234,23 @@ void MainMenuScript::NoticePanel() {
   SetActive(notice, true);
   DisableButtons();
   if (Entity* nb = noticeBG.get()) nb->setLocalScale({1, 0, 1});
-  FadeAlpha(noticeTXT, 0, 0);
+  FadeAlpha(noticeTXT, 0, 0, FadeClock::Unscaled);
   dialogue::Fade(noticeYES, 0, 0);
-  FadeAlpha(noticeTXT, 1, 0.8f);
+  FadeAlpha(noticeTXT, 1, 0.8f, FadeClock::Unscaled);
   dialogue::Fade(noticeYES, 1, 0.8f);
 }
 
 void MainMenuScript::NoticeYes() {
   if (!showNotice) return;
   clicksfx::PlayClick();
-  FadeAlpha(noticeTXT, 0, 0.3f);
+  FadeAlpha(noticeTXT, 0, 0.3f, FadeClock::Unscaled);
   dialogue::Fade(noticeYES, 0, 0.3f);
   showNotice = false;
   dialogue::SetAnswering(noticeYES, false);
 }
 
 void MainMenuScript::setButtons(bool on) {
-  for (const EntityRef* r : {&HowBtn, &ExitBtn, &HiBtn, &SoudnBtn, &PlayBtn})
-    if (Entity* e = r->get())
-      if (auto* b = e->get<Button>()) b->interactable = on;
+  for (const EntityRef* r : {&HowBtn, &ExitBtn, &HiBtn, &SoudnBtn, &PlayBtn}) SetInteractable(*r, on);
 }
 void MainMenuScript::DisableButtons() { setButtons(false); }
 

@@ -30,7 +30,7 @@ void MenuFocus::move(Vec2 dir) {
   Button* now = focused.get();
   if (!now || !ButtonUsable(*now)) {
     auto usable = [](const EntityRef& r) {
-      Button* b = r.get() ? r.get()->get<Button>() : nullptr;
+      Button* b = r.get<Button>();
       return b && ButtonUsable(*b) ? b : nullptr;
     };
     Button* start = nullptr;

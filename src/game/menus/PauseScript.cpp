@@ -13,6 +13,7 @@
 #include "game/player/DpadHandler.h"
 #include "game/player/PlayerShooting.h"
 #include "game/state/clicksfx.h"
+#include "game/ui/screen_ui.h"
 
 namespace nh::game {
 
@@ -50,17 +51,6 @@ void PauseScript::describe(Describe<PauseScript>& d) {
 }
 
 namespace {
-void SetInteractable(const EntityRef& r, bool on) {
-  if (Entity* e = r.get())
-    if (auto* b = e->get<Button>()) b->interactable = on;
-}
-void SetActive(const EntityRef& r, bool on) {
-  if (Entity* e = r.get()) e->setActive(on);
-}
-void SetPicture(const EntityRef& r, const SpriteRef& s) {
-  if (Entity* e = r.get())
-    if (auto* img = e->get<Image>()) img->sprite = s;
-}
 // Anchored position, then both anchors, from the reference; size and pivot stay.
 void Place(const EntityRef& control, const EntityRef& reference) {
   Entity* c = control.get();
@@ -168,10 +158,7 @@ bool PauseScript::HeaderFor(const std::string& scene, std::string& out) {
 namespace {
 constexpr float kExitOpen = 0.85f;  // the exit panel grows to the first step at or past this
 Entity* Live(EntityRef& r) { return r.get(); }
-AudioSource* Music(const EntityRef& r) {
-  Entity* e = r.get();
-  return e ? e->get<AudioSource>() : nullptr;
-}
+AudioSource* Music(const EntityRef& r) { return r.get<AudioSource>(); }
 }  // namespace
 
 void PauseScript::onUpdate() {
@@ -217,8 +204,7 @@ void PauseScript::onUpdate() {
   }
 
   std::string header;
-  if (Entity* h = PauseHeader.get())
-    if (auto* t = h->get<Text>(); t && HeaderFor(world().sceneName(), header)) t->text = header;
+  if (auto* t = PauseHeader.get<Text>(); t && HeaderFor(world().sceneName(), header)) t->text = header;
 }
 
 void PauseScript::onAppPause(bool paused) {
@@ -286,8 +272,7 @@ void PauseScript::ExitYes() {
   // The interstitial belongs to the ad behaviours on the click-sound entity; without
   // them (or without that entity) the exit goes on without an advertisement.
   if (!ContinueScript::NO_ADS)
-    if (Entity* ad = AdObject.get())
-      if (auto* inter = ad->get<AdmobInterstital>()) inter->ShowInterstitialOnPause();
+    if (auto* inter = AdObject.get<AdmobInterstital>()) inter->ShowInterstitialOnPause();
   world().setTimeScale(1);
   for (const char* name : {"ControlCam", "VarHandler", "ClickSFX"})
     if (Entity* e = world().find(name)) world().destroy(e);

@@ -29,7 +29,7 @@ void BombButton::onStart() {
 
 void BombButton::onUpdate() {
   Image* img = myImageComponent.get();
-  Text* count = Count.get() ? Count.get()->get<Text>() : nullptr;
+  Text* count = Count.get<Text>();
   Button* button = entity().get<Button>();
   auto show = [&](const SpriteRef& s, const Color& c, const std::string& n) {
     if (img) {

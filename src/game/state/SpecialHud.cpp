@@ -26,22 +26,20 @@ void SpecialHud::onUpdate() {
       shown = set->standIn();
       break;
     }
-  if (Entity* i = Icon.get())
-    if (auto* img = i->get<Image>()) {
-      if (fromIcon) {
-        img->sprite = fromIcon->sprite;
-        img->color = fromIcon->color;
-      }
-      img->color.a = fromIcon ? fromIcon->color.a * shown : 0;
+  if (auto* img = Icon.get<Image>()) {
+    if (fromIcon) {
+      img->sprite = fromIcon->sprite;
+      img->color = fromIcon->color;
     }
-  if (Entity* c = Count.get())
-    if (auto* text = c->get<Text>()) {
-      if (fromText) {
-        text->text = fromText->text;
-        text->color = fromText->color;
-      }
-      text->color.a = fromText ? fromText->color.a * shown : 0;
+    img->color.a = fromIcon ? fromIcon->color.a * shown : 0;
+  }
+  if (auto* text = Count.get<Text>()) {
+    if (fromText) {
+      text->text = fromText->text;
+      text->color = fromText->color;
     }
+    text->color.a = fromText ? fromText->color.a * shown : 0;
+  }
 }
 
 }  // namespace nh::game

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/ui.h"
+#include "game/ui/screen_ui.h"
 
 namespace nh::game {
 
@@ -38,23 +39,16 @@ void Variables::onCreate() {
   if (w.findAllWithTag("controlcam").size() >= 2) w.destroy(controls.get());
 }
 
-namespace {
-void Show(const EntityRef& r, bool on) {
-  Entity* e = r.get();
-  if (e && e->activeInHierarchy() != on) e->setActive(on);
-}
-}  // namespace
 
 void Variables::onUpdate() {
   switch (Lives) {
-    case 3: Show(Life1, true); Show(Life2, true); Show(Life3, true); break;
-    case 2: Show(Life1, true); Show(Life2, true); Show(Life3, false); break;
-    case 1: Show(Life1, true); Show(Life2, false); Show(Life3, false); break;
-    case 0: Show(Life1, false); break;
+    case 3: SetActive(Life1, true); SetActive(Life2, true); SetActive(Life3, true); break;
+    case 2: SetActive(Life1, true); SetActive(Life2, true); SetActive(Life3, false); break;
+    case 1: SetActive(Life1, true); SetActive(Life2, false); SetActive(Life3, false); break;
+    case 0: SetActive(Life1, false); break;
     default: break;
   }
-  if (Entity* s = ScoreObj.get())
-    if (auto* t = s->get<Text>()) t->text = "Score : " + std::to_string(Score);
+  if (auto* t = ScoreObj.get<Text>()) t->text = "Score : " + std::to_string(Score);
 }
 
 }  // namespace nh::game

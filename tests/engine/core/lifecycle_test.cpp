@@ -248,6 +248,27 @@ TEST(Handles, NameTheirOwnWorld) {
   EXPECT_FALSE(r == EntityRef(inB));
 }
 
+// A handle's typed access is the entity's, and empty whenever the handle is.
+TEST(Handles, TypedAccessIsNullSafe) {
+  World w;
+  Entity* parent = w.create("Parent");
+  Entity* child = w.create("Child", parent);
+  CoreProbe* probe = child->add<CoreProbe>();
+  const EntityRef none, bare = parent, holder = child;
+  EXPECT_EQ(none.get<CoreProbe>(), nullptr);
+  EXPECT_EQ(none.getInChildren<CoreProbe>(), nullptr);
+  EXPECT_EQ(bare.get<CoreProbe>(), nullptr) << "the entity has none";
+  EXPECT_EQ(bare.getInChildren<CoreProbe>(), probe) << "its child has one";
+  EXPECT_EQ(holder.get<CoreProbe>(), probe);
+  child->setActive(false);
+  EXPECT_EQ(bare.getInChildren<CoreProbe>(), nullptr) << "an inactive child is looked at only when asked";
+  EXPECT_EQ(bare.getInChildren<CoreProbe>(true), probe);
+  w.destroy(child);
+  w.step(1.0f / 60);
+  EXPECT_EQ(holder.get<CoreProbe>(), nullptr) << "destroyed: the handle reads empty";
+  EXPECT_EQ(bare.getInChildren<CoreProbe>(true), nullptr);
+}
+
 // Logs its phases; two kinds share one place in the order.
 struct OrderLog {
   static std::vector<std::string>& Calls() {
