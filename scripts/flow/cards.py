@@ -1,53 +1,30 @@
 #!/usr/bin/env python3
-"""Writes the run's intro cards PreStage1..9 and results screens Results1..9.
+"""The run's intro cards PreStageN and results screens ResultsN, one of each for every stage
+module scripts/stages/stageN.py, from its card (the place, its lines, the accent) and its sky.
 
-    python3 scripts/flow/cards.py
+    python3 scripts/flow/cards.py            # these only (scripts/stages/build.py writes them too)
+    python3 scripts/flow/cards.py --check    # exit 1 when one is out of date
 
-Each card and results screen stands over the sky of its own stage (the first background
-layer of StageN), so run it again when a stage changes its sky. The card pictures are
-scripts/flow/card_art.py's.
+Each card and results screen stands over the sky of its own stage (the far layer of its
+backgrounds). The card pictures are scripts/flow/card_art.py's.
 """
-import json, os, sys
-root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-scenes = os.path.join(root, "assets/scenes")
+import json
+import os
+import sys
 
-PLACES = {
- 1: ("THE OUTER BELT", "A signal pulses from beyond the violet nebula.", "Objective: destroy the gold turrets of the belt."),
- 2: ("ICE FIELDS", "Drifting slabs of ice break the lanes ahead.", "Objective: blow up the fuel pods on the ice."),
- 3: ("DERELICT STATION", "An old station hull still keeps its guns awake.", "Objective: shoot out the reactor vents on its hull."),
- 4: ("STORM NEBULA", "Lightning walks through the green clouds.", "Objective: take down the relay buoys in the storm."),
- 5: ("ASTEROID MINE", "Rock and steel: the mine never stopped working.", "Objective: catch the ore haulers before they flee."),
- 6: ("THE RED GIANT", "The sun fills the sky, and its drones hunt heat.", "Objective: destroy the solar collectors."),
- 7: ("THE GRAVEYARD", "Wrecks of old fleets, and something waking in them.", "Objective: destroy the black boxes in the wrecks."),
- 8: ("THE GATE", "A ring gate stands at the edge of the charts.", "Objective: break the gate locks on both edges."),
- 9: ("BEYOND", "The signal is close now; its echoes fill the dark.", "Objective: silence the signal's echoes."),
-}
-ACCENT = {1: [0.8, 0.65, 1, 1], 2: [0.7, 0.9, 1, 1], 3: [1, 0.75, 0.45, 1], 4: [0.5, 1, 0.85, 1],
-          5: [0.95, 0.8, 0.6, 1], 6: [1, 0.6, 0.4, 1], 7: [0.75, 0.85, 1, 1], 8: [1, 1, 1, 1], 9: [1, 0.95, 0.6, 1]}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "stages"))
+import scenekit  # noqa: E402
+from stage import sky_material  # noqa: E402
+
 OBJECTIVE = [1, 0.92, 0.35, 1]
 TEXT = [0.86, 0.92, 1, 1]
 
-def stage_sky(n):
-    # The far layer of the stage itself: its first background's material.
-    path = os.path.join(root, "assets/scenes/Stage%d.json" % n)
-    if not os.path.exists(path):
-        return None
-    for e in json.load(open(path)):
-        if not e.get("template", "").startswith("backgrounds/"):
-            continue
-        mat = e.get("components", {}).get("mesh", {}).get("material")
-        if not mat:
-            t = json.load(open(os.path.join(root, "assets/templates", e["template"] + ".json")))
-            mat = t.get("components", {}).get("mesh", {}).get("material")
-        return mat
-    return None
-
-def backdrop(n):
-    mat = stage_sky(n) or "bg_space_%d" % min(n, 8)
+def backdrop(st):
+    mat = sky_material(st) or "bg_space_%d" % min(st.number, 8)
     return {"name": "Backdrop", "position": [0, 0, 30],
             "comment": "The stage's own sky behind the card, drifting slowly.",
             "components": {"mesh": {"material": mat, "size": [17.8, 10], "order": -30,
-                                    "color": [0.7, 0.7, 0.78, 1] if n < 9 else [0.38, 0.38, 0.46, 1]}},
+                                    "color": [0.38, 0.38, 0.46, 1] if st.card.intro else [0.7, 0.7, 0.78, 1]}},
             "behaviours": [{"type": "ScrollField", "fields": {"SpeedDivider": 150}}]}
 
 def music():
@@ -63,8 +40,8 @@ def text(name, r, pos, s, size, color, align=None):
     if align: t["align"] = align
     return {"name": name, "rect": r, "position": pos, "components": {"text": t}}
 
-def card(n, behaviour, rest_comment, start_y):
-    place, line1, line2 = PLACES[n]
+def card(st, behaviour, rest_comment, start_y):
+    n, c = st.number, st.card
     return {"name": "Card", "rect": rect([0.5, 0.5], [150, 68], [0.5, 0]), "position": [0, start_y],
             "comment": rest_comment,
             "behaviours": [behaviour],
@@ -73,9 +50,10 @@ def card(n, behaviour, rest_comment, start_y):
                  "components": {"image": {"sprite": "card_frame"}}},
                 {"name": "Picture", "rect": rect([0.5, 1], [126, 42], [0.5, 1]), "position": [0, -3.5],
                  "components": {"image": {"sprite": "card_stage%d" % n}}},
-                text("Title", rect([0.5, 0], [140, 7], [0.5, 0]), [0, 13.2], "STAGE %d  \u00b7  %s" % (n, place), 5.2, ACCENT[n]),
-                text("Line1", rect([0.5, 0], [140, 5], [0.5, 0]), [0, 8], line1, 3.6, TEXT),
-                text("Line2", rect([0.5, 0], [140, 5], [0.5, 0]), [0, 2.5], line2, 3.6, OBJECTIVE),
+                text("Title", rect([0.5, 0], [140, 7], [0.5, 0]), [0, 13.2], "STAGE %d  \u00b7  %s" % (n, c.place), 5.2,
+                     c.accent),
+                text("Line1", rect([0.5, 0], [140, 5], [0.5, 0]), [0, 8], c.line, 3.6, TEXT),
+                text("Line2", rect([0.5, 0], [140, 5], [0.5, 0]), [0, 2.5], c.objective, 3.6, OBJECTIVE),
             ]}
 
 def proceed(method):
@@ -87,49 +65,50 @@ def proceed(method):
                                       "onClick": [{"target": "CardCanvas/Card", "method": method}]}},
             "children": [text("Label", rect([0.5, 0.5], [36, 12]), [0, 0], "PROCEED", 4.4, [1, 1, 1, 1])]}
 
-def write(name, data):
-    with open(os.path.join(scenes, name + ".json"), "w") as f:
-        f.write(json.dumps(data, indent=1, ensure_ascii=False) + "\n")
+def scene_text(roots):
+    return json.dumps(roots, indent=1, ensure_ascii=False) + "\n"
 
-for n in range(1, 9):
-    write("PreStage%d" % n, [
-        backdrop(n), music(),
-        {"name": "CardCanvas", "components": {"canvas": {"sortOrder": 30, "overlay": True}},
-         "children": [
-             card(n, {"type": "PreStageScript", "fields": {"ProceedButton": "CardCanvas/Proceed", "scene": "Stage%d" % n}},
-                  "Starts below the view and rises until its bottom edge rests 30 units below the centre.", -130),
-             proceed("PreStageScript.ProceedButtonn")]}])
 
-INTRO9 = ("Every objective met.\nThe gate opens for one pilot alone:\nbeyond the ninth horizon, the signal waits.")
-OUTRO9 = ("THE SIGNAL IS LOST\n\nThe gate stays shut to a pilot who left work undone.\n"
-          "Somewhere past the ninth horizon the signal fades,\nand no one follows it again.")
-write("PreStage9", [
-    backdrop(9), music(),
-    {"name": "CardCanvas", "components": {"canvas": {"sortOrder": 30, "overlay": True}},
-     "children": [
-         card(9, {"type": "PreStage9", "fields": {"ProceedButton": "CardCanvas/Proceed", "Intro": "CardCanvas/Intro",
-                                                  "Outro": "CardCanvas/Outro"}},
-              "The final card: below the view while the intro text shows, then rises to 32.5 below the centre; "
-              "for a run that missed an objective it is the ending instead and stays out of view.", -120),
-         text("Intro", rect([0.5, 0.5], [150, 30]), [0, 8], INTRO9, 5, [1, 0.95, 0.7, 1]),
-         text("Outro", rect([0.5, 0.5], [160, 50]), [0, 0], OUTRO9, 5, [0.9, 0.93, 1, 1]),
-         proceed("PreStage9.ProceedButtonn")]}])
+def canvas(children):
+    return {"name": "CardCanvas", "components": {"canvas": {"sortOrder": 30, "overlay": True}}, "children": children}
+
+
+def prestage(st):
+    """The card before the stage; the final stage's card is the ending too (its intro, then the
+    card, or for a run that missed an objective the outro in its place)."""
+    n, c = st.number, st.card
+    if not c.intro:
+        return [backdrop(st), music(), canvas([
+            card(st, {"type": "PreStageScript", "fields": {"ProceedButton": "CardCanvas/Proceed", "scene": "Stage%d" % n}},
+                 "Starts below the view and rises until its bottom edge rests 30 units below the centre.", -130),
+            proceed("PreStageScript.ProceedButtonn")])]
+    return [backdrop(st), music(), canvas([
+        card(st, {"type": "PreStage9", "fields": {"ProceedButton": "CardCanvas/Proceed", "Intro": "CardCanvas/Intro",
+                                                 "Outro": "CardCanvas/Outro"}},
+             "The final card: below the view while the intro text shows, then rises to 32.5 below the centre; "
+             "for a run that missed an objective it is the ending instead and stays out of view.", -120),
+        text("Intro", rect([0.5, 0.5], [150, 30]), [0, 8], c.intro, 5, [1, 0.95, 0.7, 1]),
+        text("Outro", rect([0.5, 0.5], [160, 50]), [0, 0], c.outro, 5, [0.9, 0.93, 1, 1]),
+        proceed("PreStage9.ProceedButtonn")])]
+
 
 CAPTION = [0.62, 0.72, 0.9, 1]
-for n in range(1, 10):
-    nxt = "PreStage%d" % (n + 1) if n < 9 else "Main"
+
+
+def results(st, nxt):
+    """The results after the stage, leading to the next stage's card (the menu after the last)."""
+    n = st.number
     fields = {"perfectscore": 1000 * n, "SceneName": nxt, "stage%d" % n: True,
               "Stagescor": "ResultsCanvas/ArrivalScore", "Perfectscor": "ResultsCanvas/PerfectBonus",
               "Objscore": "ResultsCanvas/ObjectiveBonus", "Totoscore": "ResultsCanvas/TotalScore"}
-    place = PLACES[n][0]
-    heading = "STAGE %d CLEAR" % n if n < 9 else "THE SIGNAL IS SILENCED"
+    heading = "THE SIGNAL IS SILENCED" if st.card.intro else "STAGE %d CLEAR" % n
     rows = [("Score on arrival", "ArrivalScore", 9), ("Perfect bonus", "PerfectBonus", 1), ("Objective bonus", "ObjectiveBonus", -7)]
     kids = [
         {"name": "Panel", "comment": "Clear of the run's controls, which stay on screen (switched off) between stages.",
          "rect": rect([0.5, 0.5], [100, 62]), "position": [0, 2], "components": {"image": {"sprite": "results_panel"}}},
-        dict(text("Heading", rect([0.5, 0.5], [150, 10]), [0, 23], heading, 7, ACCENT[n]),
+        dict(text("Heading", rect([0.5, 0.5], [150, 10]), [0, 23], heading, 7, st.card.accent),
              behaviours=[{"type": "PostStage", "fields": fields}]),
-        text("Place", rect([0.5, 0.5], [150, 6]), [0, 16.5], place, 3.8, CAPTION),
+        text("Place", rect([0.5, 0.5], [150, 6]), [0, 16.5], st.card.place, 3.8, CAPTION),
     ]
     for caption, value, y in rows:
         kids.append(text(value + "Caption", rect([0.5, 0.5], [60, 6]), [-17, y], caption, 4.4, CAPTION, "left"))
@@ -138,6 +117,20 @@ for n in range(1, 10):
                  "components": {"image": {"color": [0.55, 0.75, 1, 0.6]}}})
     kids.append(text("TotalScoreCaption", rect([0.5, 0.5], [60, 8]), [-17, -19], "Total", 5.6, [0.85, 0.92, 1, 1], "left"))
     kids.append(text("TotalScore", rect([0.5, 0.5], [50, 8]), [22, -19], "0", 6, [1, 0.95, 0.6, 1], "right"))
-    write("Results%d" % n, [backdrop(n), music(),
-                             {"name": "ResultsCanvas", "components": {"canvas": {"sortOrder": 30, "overlay": True}},
-                              "children": kids}])
+    return [backdrop(st), music(), {"name": "ResultsCanvas", "components": {"canvas": {"sortOrder": 30, "overlay": True}},
+                                    "children": kids}]
+
+
+def outputs(staged):
+    """name -> (path under assets/, the file's text) for every stage's card and results."""
+    out = {}
+    for n, st in staged.items():
+        nxt = "PreStage%d" % (n + 1) if n + 1 in staged else "Main"
+        out["PreStage%d" % n] = ("scenes/PreStage%d.json" % n, lambda st=st: scene_text(prestage(st)))
+        out["Results%d" % n] = ("scenes/Results%d.json" % n, lambda st=st, nxt=nxt: scene_text(results(st, nxt)))
+    return out
+
+
+if __name__ == "__main__":
+    import build  # noqa: E402
+    scenekit.main(outputs(build.stages()), sys.argv[1:], "cards.py")

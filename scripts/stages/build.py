@@ -1,38 +1,49 @@
 #!/usr/bin/env python3
-"""Writes the generated stage scenes: Stage1 and Stage1cont around the first stage's hand-made
-canvas (templates/stage1/canvas), Stage2 to Stage5 from scripts/stages/stageN.py, Stage6 to
-Stage9 from scripts/stages/late.py.
+"""Writes every generated file of the stages: the scene StageN of each stage module
+scripts/stages/stageN.py (and Stage1cont), the first stage's play space templates/stage1/canvas,
+and the intro cards and results screens of scripts/flow/cards.py.
 
-    python3 scripts/stages/build.py                # every generated scene
+    python3 scripts/stages/build.py                # everything
     python3 scripts/stages/build.py Stage2 Stage9  # only these
-    python3 scripts/stages/build.py --check        # exit 1 when a scene is out of date
+    python3 scripts/stages/build.py --check        # exit 1 when a file is out of date
 """
+import glob
 import importlib
+import json
 import os
+import re
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import late  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "flow"))
 import scenekit  # noqa: E402
 
-EARLY = [2, 3, 4, 5]
-STAGE1_SKY = [{"template": "backgrounds/deep_space"}, {"template": "backgrounds/stars_far"},
-              {"template": "backgrounds/stars_near"}, {"template": "backgrounds/planet", "position": [14, 1.5, 15]}]
+
+def stages():
+    """Every stage module's Stage, by number: a stage is a file stageN.py here."""
+    out = {}
+    for path in glob.glob(os.path.join(HERE, "stage*.py")):
+        m = re.fullmatch(r"stage(\d+)\.py", os.path.basename(path))
+        if m:
+            out[int(m.group(1))] = importlib.import_module("stage" + m.group(1)).build
+    return {n: out[n]() for n in sorted(out)}
 
 
-def stage1():
-    return scenekit.stage_roots(1, "music_stage1", 6, STAGE1_SKY, {"template": "stage1/canvas"})
-
-
-def builders():
-    out = {"Stage%d" % n: (lambda n=n: importlib.import_module("stage%d" % n).build().scene()) for n in EARLY}
-    out.update(late.builders())
-    out["Stage1"] = stage1
+def outputs(staged):
+    out = {}
+    for n, st in staged.items():
+        out["Stage%d" % n] = ("scenes/Stage%d.json" % n, lambda st=st: scenekit.render(st.scene()))
+        if st.canvas_template:
+            out[st.canvas_template] = ("templates/%s.json" % st.canvas_template,
+                                       lambda st=st: json.dumps(st.canvas(), indent=1) + "\n")
     # The first stage as a continued run meets it: the same stage, whose run entities the run
     # already has (its ifAbsent instances are left out for them).
-    out["Stage1cont"] = stage1
+    out["Stage1cont"] = ("scenes/Stage1cont.json", out["Stage1"][1])
+    import cards  # noqa: E402  (after the stages: the cards are theirs)
+    out.update(cards.outputs(staged))
     return out
 
 
 if __name__ == "__main__":
-    scenekit.main(builders(), sys.argv[1:], "build.py")
+    scenekit.main(outputs(stages()), sys.argv[1:], "build.py")

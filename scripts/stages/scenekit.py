@@ -61,15 +61,18 @@ def extended(tpl):
     return bool(b and b.get("fields", {}).get("extended", False))
 
 
-def place(tpl, t, y, fields=None, behaviours=(), dx=0.0, count=1, every=0.0, dy=0.0, digits=2,
-          extended_wake=True, children=None, **extra):
+def place(tpl, t, y, fields=None, behaviours=(), dx=0.0, count=1, every=0.0, spacing=None, dy=0.0, digits=2,
+          extended_wake=True, wake=WAKE_X, children=None, **extra):
     """A template instance waking t seconds into the stage at canvas height y, dx canvas units
-    behind; with count, a row of them every `every` seconds, dy apart in height. Other keys
-    (name, rotation, scale) and children go into the instance as they are; digits rounds the
-    position; without extended_wake every sleeper counts from the common threshold."""
+    behind; with count, a row of them every `every` seconds (or `spacing` canvas units), dy apart
+    in height. Other keys (name, rotation, scale) and children go into the instance as they are;
+    digits rounds the position; wake is the x the entity is at at t (the wake line unless the
+    stage counts from elsewhere); without extended_wake every sleeper counts from the common
+    threshold."""
     v = x_speed(tpl, fields, behaviours)
     if v < 0:
-        wake = WAKE_X_EXTENDED if extended_wake and extended(tpl) else WAKE_X
+        if extended_wake and extended(tpl):
+            wake += WAKE_X_EXTENDED - WAKE_X
         x = wake + 10.0 * -v * t + dx
     else:
         x = ENTER_LEFT_X - 10.0 * v * t + dx
@@ -82,7 +85,8 @@ def place(tpl, t, y, fields=None, behaviours=(), dx=0.0, count=1, every=0.0, dy=
     if children:
         e["children"] = children
     if count > 1:
-        e["repeat"] = {"count": count, "step": [round(-10.0 * v * every, digits), round(dy, digits)]}
+        step = spacing if spacing is not None else -10.0 * v * every
+        e["repeat"] = {"count": count, "step": [round(step, digits), round(dy, digits)]}
     return e
 
 
@@ -97,7 +101,7 @@ def container(name, children):
     return {"name": name, "behaviours": [{"type": "DestroyifNoChild"}], "children": children}
 
 
-def canvas(waves, pickups, boss):
+def canvas(waves, pickups, boss, comment=None):
     """The stage canvas: the ship's spawner and the MovePoint, the waves, the power-ups, the boss's wave."""
     kids = [{"name": "MovePoint", "tag": "MovePoint", "position": [0, 0]},
             {"name": "Spawner", "position": [-100, 0], "behaviours": [{"type": "PlayerSpawner", "fields": {
@@ -109,7 +113,8 @@ def canvas(waves, pickups, boss):
     boss_wave["comment"] = "Spans the view, so the boss measures its charge from the view's edges."
     boss_wave["rect"] = {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
     kids.append(boss_wave)
-    return {"name": "Canvas", "tag": "Canvas", "comment": "Stage space: everything spawned goes under here, in canvas units.",
+    return {"name": "Canvas", "tag": "Canvas",
+            "comment": comment or "Stage space: everything spawned goes under here, in canvas units.",
             "components": {"canvas": {"sortOrder": 0, "overlay": False}}, "children": kids}
 
 
@@ -160,26 +165,6 @@ def bob(y, amp, speed=None, start=None):
     return f
 
 
-class Stage:
-    """A stage being described: its waves (containers), power-ups and boss, then the scene."""
-
-    def __init__(self, number, music, objective, backgrounds):
-        self.number = number
-        self.music = music
-        self.objective = objective
-        self.backgrounds = backgrounds
-        self.waves = []
-        self.pickups = []
-        self.boss = None
-
-    def containers(self):
-        return self.waves
-
-    def scene(self):
-        return stage_roots(self.number, self.music, self.objective, self.backgrounds,
-                           canvas(self.containers(), self.pickups, [self.boss]))
-
-
 # ---------------------------------------------------------------------------------------------
 # Writing.
 
@@ -202,24 +187,26 @@ def render(roots):
     return "[\n" + ",\n".join(out) + "\n]\n"
 
 
-def main(builders, argv, prog):
-    """Writes the scenes named in argv (all of builders' when none), or with --check exits 1
-    naming those whose file differs from what the builder makes."""
+def main(outputs, argv, prog):
+    """Writes the files named in argv (all of outputs' when none), or with --check exits 1 naming
+    those whose file differs from what is written. outputs: name -> (path under assets/, a
+    function giving the file's text)."""
     check = "--check" in argv
     names = [a for a in argv if not a.startswith("--")]
     stale = []
-    for name in names or sorted(builders):
-        if name not in builders:
-            sys.exit("%s: no scene %s (these: %s)" % (prog, name, ", ".join(sorted(builders))))
-        text = render(builders[name]())
-        path = os.path.join(ASSETS, "scenes", name + ".json")
-        old = open(path).read() if os.path.exists(path) else None
+    for name in names or sorted(outputs):
+        if name not in outputs:
+            sys.exit("%s: nothing named %s (these: %s)" % (prog, name, ", ".join(sorted(outputs))))
+        rel, make = outputs[name]
+        text = make()
+        path = os.path.join(ASSETS, rel)
+        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
         if old == text:
             continue
         if check:
             stale.append(name)
         else:
-            with open(path, "w") as f:
+            with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
             print("wrote", os.path.relpath(path, ROOT))
     if stale:

@@ -1,13 +1,17 @@
 """Stage 2, the ice fields: drifting ice slabs break the lanes, carriers split into
 darts when shot down, fuel pods ride the slabs. Times are seconds into the stage."""
-from scenekit import bob
-from waves import Stage
+from stage import Card, Stage, bob
+
+CARD = Card("ICE FIELDS",
+            "Drifting slabs of ice break the lanes ahead.",
+            "Objective: blow up the fuel pods on the ice.",
+            accent=[0.7, 0.9, 1, 1])
 
 SLAB_SPEED = 1.2  # slabs, the pods and turrets riding them
 
 
 def build():
-    s = Stage(2, "music_stage2", objective=6, backgrounds=[
+    s = Stage(2, "music_stage2", objective=6, card=CARD, pickup_lead=5, backgrounds=[
         {"template": "backgrounds/ice_far"},
         {"template": "backgrounds/ice_moon"},
         {"template": "backgrounds/ice_mist"},

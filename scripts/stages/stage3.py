@@ -2,15 +2,19 @@
 turrets, tanks and towers on it, girders hang from the top, mines drift up and down
 between them; the reactor vents on the towers are the objective. Times are seconds into
 the stage."""
-from scenekit import bob
-from waves import Stage
+from stage import Card, Stage, bob
+
+CARD = Card("DERELICT STATION",
+            "An old station hull still keeps its guns awake.",
+            "Objective: shoot out the reactor vents on its hull.",
+            accent=[1, 0.75, 0.45, 1])
 
 HULL = -39      # canvas y of the hull's top surface
 TOP = 50        # the top edge, where the girders hang from
 
 
 def build():
-    s = Stage(3, "music_stage3", objective=6, backgrounds=[
+    s = Stage(3, "music_stage3", objective=6, card=CARD, pickup_lead=5, backgrounds=[
         {"template": "backgrounds/rust_far"},
         {"template": "backgrounds/station_ring"},
         {"template": "backgrounds/rust_dust"},

@@ -1,12 +1,16 @@
 """Stage 4, the storm nebula: lightning in the far clouds, strikers diving in threes,
 gunboats that stop to fire spreads, relay buoys to destroy. Times are seconds into the
 stage."""
-from scenekit import bob
-from waves import Stage
+from stage import Card, Stage, bob
+
+CARD = Card("STORM NEBULA",
+            "Lightning walks through the green clouds.",
+            "Objective: take down the relay buoys in the storm.",
+            accent=[0.5, 1, 0.85, 1])
 
 
 def build():
-    s = Stage(4, "music_stage4", objective=6, backgrounds=[
+    s = Stage(4, "music_stage4", objective=6, card=CARD, pickup_lead=5, backgrounds=[
         {"template": "backgrounds/storm_far"},
         {"template": "backgrounds/storm_flash"},
         {"template": "backgrounds/storm_bolt", "position": [3.2, 1.6, 28]},

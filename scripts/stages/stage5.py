@@ -2,8 +2,12 @@
 that flee upwards (the objective), a dense rock field at mid-stage, and the mining rig
 behind the rocks it drops. A step up from the stages before. Times are seconds into the
 stage."""
-from scenekit import bob
-from waves import Stage
+from stage import Card, Stage, bob
+
+CARD = Card("ASTEROID MINE",
+            "Rock and steel: the mine never stopped working.",
+            "Objective: catch the ore haulers before they flee.",
+            accent=[0.95, 0.8, 0.6, 1])
 
 
 BIG = {"ObjectDisabler.extended": True, "SelfDestruct.extended": True}
@@ -11,7 +15,7 @@ ORE = {"SpriteRenderer.color": [0.95, 0.85, 0.72, 1]}
 
 
 def build():
-    s = Stage(5, "music_stage5", objective=6, backgrounds=[
+    s = Stage(5, "music_stage5", objective=6, card=CARD, pickup_lead=5, backgrounds=[
         {"template": "backgrounds/mine_far"},
         {"template": "backgrounds/mine_gravel"},
         {"template": "backgrounds/mine_asteroid"},
