@@ -65,6 +65,15 @@ def proceed(method):
                                       "onClick": [{"target": "CardCanvas/Card", "method": method}]}},
             "children": [text("Label", rect([0.5, 0.5], [36, 12]), [0, 0], "PROCEED", 4.4, [1, 1, 1, 1])]}
 
+def hint(method):
+    """The final card's proceed works from its first frame, long before its button is in sight."""
+    return {"name": "Hint", "rect": rect([0.5, 0], [120, 5]), "position": [0, 2.8],
+            "comment": "Shown from the first frame, when the proceed button already works but is still out of sight; "
+                       "gone once the button is in. A tap on it proceeds too.",
+            "components": {"text": {"text": "Press Return or tap here to proceed", "fontSize": 3, "color": [0.8, 0.9, 1, 0.85]},
+                           "button": {"onClick": [{"target": "CardCanvas/Card", "method": method}]}}}
+
+
 def scene_text(roots):
     return json.dumps(roots, indent=1, ensure_ascii=False) + "\n"
 
@@ -84,11 +93,12 @@ def prestage(st):
             proceed("PreStageScript.ProceedButtonn")])]
     return [backdrop(st), music(), canvas([
         card(st, {"type": "PreStage9", "fields": {"ProceedButton": "CardCanvas/Proceed", "Intro": "CardCanvas/Intro",
-                                                 "Outro": "CardCanvas/Outro"}},
+                                                 "Outro": "CardCanvas/Outro", "Hint": "CardCanvas/Hint"}},
              "The final card: below the view while the intro text shows, then rises to 32.5 below the centre; "
              "for a run that missed an objective it is the ending instead and stays out of view.", -120),
         text("Intro", rect([0.5, 0.5], [150, 30]), [0, 8], c.intro, 5, [1, 0.95, 0.7, 1]),
         text("Outro", rect([0.5, 0.5], [160, 50]), [0, 0], c.outro, 5, [0.9, 0.93, 1, 1]),
+        hint("PreStage9.ProceedButtonn"),
         proceed("PreStage9.ProceedButtonn")])]
 
 
