@@ -4,6 +4,7 @@
 
 #include "engine/ads/ad_mode.h"
 #include "engine/ads/ad_system.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/dump.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -136,6 +137,8 @@ bool GameSession::start() {
   // A run starts from the statics' starting values, whatever ran before it in this
   // process: a replay assumes them.
   Registry::instance().restoreStatics();
+  // The world's mixer was handed the volume of whatever ran before.
+  SetMasterVolume(*world_, MasterVolume());
   if (replay_) {
     if (!replayError_.empty()) { Error(replayError_); failed_ = true; return false; }
     const std::string& file = opts_.replayFile;
