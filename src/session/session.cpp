@@ -54,6 +54,40 @@ int CheckData(const AppOptions& o) {
 }
 
 namespace {
+// Whether two names lead to one file, whether or not it exists yet.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ea, eb;
+  if (fs::exists(a, ea) && fs::exists(b, eb)) {
+    // Writing a device twice (/dev/null) harms nothing.
+    if (fs::is_character_file(a, ea)) return false;
+    return fs::equivalent(a, b, ea);
+  }
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea), cb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+  return !ca.empty() && ca == cb;
+}
+}  // namespace
+
+std::string FileClash(const AppOptions& o) {
+  std::vector<std::pair<std::string, std::string>> inputs, outputs;  // option, file
+  if (!o.inputFile.empty()) inputs.push_back({"--input", o.inputFile});
+  if (!o.replayFile.empty()) inputs.push_back({"--replay", o.replayFile});
+  if (o.ads.rfind("script:", 0) == 0) inputs.push_back({"--ads script:", o.ads.substr(7)});
+  if (!o.settingsFile.empty()) inputs.push_back({"--settings", o.settingsFile});
+  if (!o.recordFile.empty()) outputs.push_back({"--record", o.recordFile});
+  if (!o.dumpFile.empty()) outputs.push_back({"--dump", o.dumpFile});
+  for (auto& [frame, file] : o.screenshots) outputs.push_back({"--screenshot", file});
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    auto& [opt, file] = outputs[i];
+    for (auto& [inOpt, inFile] : inputs)
+      if (SameFile(file, inFile)) return opt + " " + file + " is also the " + inOpt + " file: writing it would destroy what the run reads";
+    for (size_t j = i + 1; j < outputs.size(); ++j)
+      if (outputs[j].first != opt && SameFile(file, outputs[j].second))
+        return opt + " " + file + " is also the " + outputs[j].first + " file: one would overwrite the other";
+  }
+  return {};
+}
+
+namespace {
 void Error(const std::string& line) { std::fprintf(stderr, "error: %s\n", line.c_str()); }
 }  // namespace
 
@@ -237,6 +271,7 @@ int GameSession::finish() {
   if (finished_) return finishCode_;
   finished_ = true;
   int rc = failed_ ? 1 : 0;
+  if (settings_->writeFailed()) rc = 1;  // said when it happened
   if (writer_.isOpen()) {
     if (frame_ > 0 && frame_ % kStateHashEvery != 0) writeHash(frame_);  // the state at the very end
     std::string err;

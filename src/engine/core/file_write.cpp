@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 WriteStop g_stop;
 
-bool Stopped(const char* step, const fs::path& file, std::string& error) {
+bool Stopped(const char* step, std::string& error) {
   if (!g_stop || !g_stop(step)) return false;
-  error = file.string() + ": the write was stopped at \"" + step + "\"";
+  error = std::string("the write was stopped at \"") + step + "\"";
   return true;
 }
 
@@ -39,7 +39,7 @@ bool WriteAll(int fd, std::string_view bytes, size_t from, size_t to, int& err) 
 
 void SetWriteStopForTests(WriteStop stop) { g_stop = std::move(stop); }
 
-std::string FileError(const fs::path& file, int err) { return file.string() + ": " + std::strerror(err); }
+std::string Reason(int err) { return std::strerror(err); }
 
 fs::path TemporaryBeside(const fs::path& file) {
   fs::path tmp = file;
@@ -55,8 +55,8 @@ bool IsSpecialFile(const fs::path& file) {
 bool IsProtectedFile(const fs::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  // The mode bits, since a superuser may write whatever they say.
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
+  // The owner's write bit, since a superuser may write whatever the bits say.
+  return (st.st_mode & S_IWUSR) == 0 || ::access(file.c_str(), W_OK) != 0;
 }
 
 bool WriteFileWhole(const fs::path& named, std::string_view bytes, std::string& error, bool durable) {
@@ -69,45 +69,45 @@ bool WriteFileWhole(const fs::path& named, std::string_view bytes, std::string& 
   }
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = named.string() + ": is a folder";
+    error = "is a folder";
     return false;
   }
   if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     // Nothing to replace: the bytes go straight to the device or pipe.
     const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) { error = FileError(named, errno); return false; }
+    if (fd < 0) { error = Reason(errno); return false; }
     int err = 0;
     bool ok = WriteAll(fd, bytes, 0, bytes.size(), err);
     if (::close(fd) != 0 && ok) { ok = false; err = errno; }
-    if (!ok) error = FileError(named, err);
+    if (!ok) error = Reason(err);
     return ok;
   }
   const bool existed = ::stat(file.c_str(), &st) == 0;
   if (existed && IsProtectedFile(file)) {
-    error = named.string() + ": is read-only; it is left as it is";
+    error = "is read-only";
     return false;
   }
   const fs::path tmp = TemporaryBeside(file);
   ::unlink(tmp.c_str());  // what a write killed before its rename left behind
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) { error = FileError(named, errno); return false; }
+  if (fd < 0) { error = Reason(errno); return false; }
   // The replacement is as private as the file it replaces.
   if (existed) (void)::fchmod(fd, st.st_mode & 07777);
-  if (Stopped("open", named, error)) { ::close(fd); return false; }
+  if (Stopped("open", error)) { ::close(fd); return false; }
   int err = 0;
   bool ok = WriteAll(fd, bytes, 0, bytes.size() / 2, err);
-  if (ok && Stopped("half", named, error)) { ::close(fd); return false; }
+  if (ok && Stopped("half", error)) { ::close(fd); return false; }
   ok = ok && WriteAll(fd, bytes, bytes.size() / 2, bytes.size(), err);
   if (ok && durable && ::fsync(fd) != 0) { ok = false; err = errno; }
   if (::close(fd) != 0 && ok) { ok = false; err = errno; }
-  if (ok && Stopped("written", named, error)) return false;
+  if (ok && Stopped("written", error)) return false;
   if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) { ok = false; err = errno; }
   if (!ok) {
     ::unlink(tmp.c_str());
-    error = FileError(named, err);
+    error = Reason(err);
     return false;
   }
-  if (Stopped("renamed", named, error)) return false;
+  if (Stopped("renamed", error)) return false;
   return true;
 }
 

@@ -151,7 +151,7 @@ void SettingsStore::load() {
   std::string err;
   if (!WriteFileWhole(aside, text, err, true)) {
     memoryOnly_ = true;
-    note_ = what + "; it could not be kept aside (" + err + "), so it is left as it is and settings are kept in memory only";
+    note_ = what + "; it could not be kept aside as " + aside.string() + " (" + err + "), so it is left as it is and settings are kept in memory only";
     say(note_);
     return;
   }
@@ -178,7 +178,7 @@ void SettingsStore::save() {
   }
   writeFailed_ = true;
   // A disk that stays full says so once, not at every change.
-  if (err != lastWriteError_) say("settings: " + err + "; the change is kept in memory only");
+  if (err != lastWriteError_) say("settings: " + file_.string() + ": " + err + "; the change is kept in memory only");
   lastWriteError_ = err;
 }
 
