@@ -403,7 +403,13 @@ bool ReplayWriter::open(const fs::path& file, const ReplayHeader& h, std::string
   if (!direct_ && IsProtectedFile(file)) { error = file.string() + ": cannot be written: is read-only"; return false; }
   writing_ = direct_ ? file : TemporaryBeside(file);
   if (!direct_) ::unlink(writing_.c_str());
-  out_ = std::fopen(writing_.c_str(), direct_ ? "ab" : "wbx");
+  if (direct_) {
+    const int fd = OpenSpecial(file);
+    out_ = fd < 0 ? nullptr : ::fdopen(fd, "ab");
+    if (fd >= 0 && !out_) ::close(fd);
+  } else {
+    out_ = std::fopen(writing_.c_str(), "wbx");
+  }
   if (!out_) { error = file.string() + ": cannot be written: " + Reason(errno); return false; }
   std::ostringstream ss;
   ss << kMagic << "\n"

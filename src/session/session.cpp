@@ -113,7 +113,7 @@ GameSession::GameSession(const AppOptions& o) : opts_(o) {
     if (ReadReplay(o.replayFile, *replay_, err)) header_ = replay_->header;
     else replayError_ = err;
     settings_ = std::make_unique<SettingsStore>();
-    for (auto& [k, v] : header_.settings) settings_->SetInt(k, v);
+    settings_->SetInts(header_.settings);
   } else {
     settings_ = std::make_unique<SettingsStore>(o.settingsFile);
   }

@@ -46,6 +46,7 @@ struct Outcome {
 struct Given {
   std::string content;
   fs::perms mode = fs::perms(0644);
+  bool pipe = false;  // a named pipe instead
 };
 
 struct WriteCase {
@@ -70,6 +71,10 @@ Outcome RunCase(const WriteCase& c) {
   fs::remove_all(o.dir);
   fs::create_directories(o.dir);
   for (auto& [name, g] : c.files) {
+    if (g.pipe) {
+      ::mkfifo((o.dir / name).c_str(), 0644);
+      continue;
+    }
     std::ofstream(o.dir / name, std::ios::binary) << Fill(g.content, o.dir);
     fs::permissions(o.dir / name, g.mode);
   }
@@ -140,6 +145,10 @@ std::vector<WriteCase> Cases() {
       // ---- places that cannot take the file ----
       {"ScreenshotIntoAMissingFolder", {}, run + "--screenshot 2:@DIR@/no/shot.png", -1, 1, {"@DIR@/no/shot.png", "No such file or directory"}},
       {"DumpOntoAFolder", {}, run + "--dump @DIR@", -1, 1, {"dump @DIR@", "is a folder"}},
+      {"DumpIntoAPipeNobodyReads", {{"pipe", {"", fs::perms(0644), true}}}, run + "--dump @DIR@/pipe", -1, 1,
+       {"dump @DIR@/pipe", "No such device or address"}},
+      {"RecordingIntoAPipeNobodyReads", {{"pipe", {"", fs::perms(0644), true}}}, run + "--record @DIR@/pipe", -1, 1,
+       {"@DIR@/pipe", "No such device or address"}},
       {"ScreenshotOverAReadOnlyOne", {{"shot.png", {kOld, kReadOnly}}}, run + "--screenshot 2:@DIR@/shot.png", -1, 1,
        {"@DIR@/shot.png", "read-only"}, {}, {"shot.png"}},
       {"RecordingOverAReadOnlyOne", {{"run.nhr", {kOld, kReadOnly}}}, run + "--record @DIR@/run.nhr", -1, 1,

@@ -37,6 +37,13 @@ bool WriteAll(int fd, std::string_view bytes, size_t from, size_t to, int& err) 
 }
 }  // namespace
 
+int OpenSpecial(const fs::path& file) {
+  // A pipe nobody reads is refused at once rather than waited on for ever.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 void SetWriteStopForTests(WriteStop stop) { g_stop = std::move(stop); }
 
 std::string Reason(int err) { return std::strerror(err); }
@@ -74,7 +81,7 @@ bool WriteFileWhole(const fs::path& named, std::string_view bytes, std::string& 
   }
   if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     // Nothing to replace: the bytes go straight to the device or pipe.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = OpenSpecial(file);
     if (fd < 0) { error = Reason(errno); return false; }
     int err = 0;
     bool ok = WriteAll(fd, bytes, 0, bytes.size(), err);

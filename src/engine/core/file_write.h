@@ -24,6 +24,10 @@ bool IsSpecialFile(const std::filesystem::path& file);
 // too), or that this process may not write: it is never replaced.
 bool IsProtectedFile(const std::filesystem::path& file);
 
+// Opens a device or pipe for writing; a pipe without a reader fails (ENXIO) instead of
+// waiting. -1 with errno set on failure.
+int OpenSpecial(const std::filesystem::path& file);
+
 // The reason for the errno of a failed call.
 std::string Reason(int err);
 
