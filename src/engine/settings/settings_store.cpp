@@ -190,10 +190,13 @@ int SettingsStore::GetInt(const std::string& key) const {
 void SettingsStore::SetInt(const std::string& key, int value) { SetInts({{key, value}}); }
 
 void SettingsStore::SetInts(const std::map<std::string, int>& values) {
+  // A value written again as it is leaves the file alone (each stage start stores its layout).
   bool changed = false;
   for (auto& [k, v] : values) {
     if (!ValidKey(k)) continue;
-    values_[k] = v;
+    auto [it, added] = values_.try_emplace(k, v);
+    if (!added && it->second == v) continue;
+    it->second = v;
     changed = true;
   }
   if (changed) save();

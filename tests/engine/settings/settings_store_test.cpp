@@ -219,6 +219,20 @@ TEST(SettingsStore, WritesLeaveNoTemporaryFile) {
   }
 }
 
+TEST(SettingsStore, AValueWrittenAsItIsLeavesTheFileAlone) {
+  TempDir t;
+  fs::path file = t.dir / "settings.txt";
+  const std::string mine = "# my own note\ncontrolside=0\nHighscore=9000\n";
+  Write(file, mine);
+  SettingsStore s(file);
+  s.SetInt("controlside", 0);
+  s.SetInts({{"Highscore", 9000}, {"controlside", 0}});
+  EXPECT_EQ(Read(file), mine);
+  s.SetInts({{"Highscore", 9000}, {"High2", 10}});
+  EXPECT_NE(Read(file), mine) << "a change is saved";
+  EXPECT_EQ(SettingsStore(file).all(), (std::map<std::string, int>{{"Highscore", 9000}, {"High2", 10}, {"controlside", 0}}));
+}
+
 TEST(SettingsStore, UnwritableFolderIsOneLineNotACrash) {
   TempDir t;
   fs::path blocker = t.dir / "file";
