@@ -119,7 +119,9 @@ void SettingsStore::load() {
   // A folder, a pipe or a device is nothing to read, and no file to replace either.
   if (!fs::is_regular_file(st)) return inMemory("is not a regular file; settings are kept in memory only");
   const bool readOnly = IsProtectedFile(file_);
-  if (fs::file_size(file_, ec) > kMaxFileBytes) {
+  const std::uintmax_t size = fs::file_size(file_, ec);
+  if (ec) return inMemory("cannot be read (" + ec.message() + "); it is left as it is and settings are kept in memory only");
+  if (size > kMaxFileBytes) {
     if (readOnly) return inMemory("is larger than any settings file and read-only; it is left as it is and settings are kept in memory only");
     // Nothing of it is used: the file itself goes aside.
     const fs::path aside = AsideName(file_);

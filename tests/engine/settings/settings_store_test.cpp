@@ -161,7 +161,6 @@ TEST(SettingsStore, ManyDroppedLinesStayOneShortLine) {
   std::string text = "Highscore=9000\n";
   for (int i = 0; i < 5000; ++i) text += "junk\n";
   Write(file, text);
-  std::vector<std::string> lines;
   ::testing::internal::CaptureStderr();
   SettingsStore s(file);
   const std::string said = ::testing::internal::GetCapturedStderr();
@@ -231,6 +230,31 @@ TEST(SettingsStore, AValueWrittenAsItIsLeavesTheFileAlone) {
   s.SetInts({{"Highscore", 9000}, {"High2", 10}});
   EXPECT_NE(Read(file), mine) << "a change is saved";
   EXPECT_EQ(SettingsStore(file).all(), (std::map<std::string, int>{{"Highscore", 9000}, {"High2", 10}, {"controlside", 0}}));
+}
+
+// Past the size limit nothing of the file is read: a writable one is moved aside whole, a
+// read-only one is left where it is and the store lives in memory.
+TEST(SettingsStore, AFileLargerThanAnySettingsFile) {
+  for (bool readOnly : {false, true}) {
+    TempDir t;
+    fs::path file = t.dir / "settings.txt";
+    const std::string big = "Highscore=9000\n" + std::string(SettingsStore::kMaxFileBytes, '#');
+    Write(file, big);
+    if (readOnly) fs::permissions(file, fs::perms(0444));
+    ::testing::internal::CaptureStderr();
+    SettingsStore s(file);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("larger than any settings file"), std::string::npos) << said;
+    EXPECT_TRUE(s.all().empty());
+    EXPECT_EQ(s.memoryOnly(), readOnly);
+    if (readOnly) {
+      EXPECT_EQ(t.files(), std::vector<std::string>{"settings.txt"});
+      EXPECT_EQ(Read(file).size(), big.size());
+    } else {
+      EXPECT_EQ(t.files(), std::vector<std::string>{"settings.txt.corrupt"});
+      EXPECT_EQ(Read(t.dir / "settings.txt.corrupt").size(), big.size());
+    }
+  }
 }
 
 TEST(SettingsStore, UnwritableFolderIsOneLineNotACrash) {
