@@ -81,6 +81,8 @@ Outcome RunCase(const WriteCase& c) {
   // A file-size limit makes every write past it fail as a full disk would (the signal
   // it would send is ignored, so the write returns the error).
   std::string limit = c.fileBlocks >= 0 ? "trap '' XFSZ; ulimit -f " + std::to_string(c.fileBlocks) + "; " : "";
+  // Screenshots start the video drivers, whose own leaks are not the game's.
+  if (c.args.find("--screenshot") != std::string::npos) limit += "ASAN_OPTIONS=detect_leaks=0 ";
   o.run = RunCommand("sh -c \"" + limit + "exec '" + NH_BINARY + "' " + Fill(c.args, o.dir) + "\" 2>&1");
   return o;
 }
