@@ -115,6 +115,10 @@ int Run(int argc, char** argv) {
     o.screenshots.emplace_back(frame, s.substr(colon + 1));
   }
   if (o.checkData) return nh::CheckData(o);
+  if (std::string clash = nh::FileClash(o); !clash.empty()) {
+    std::fprintf(stderr, "error: %s\n", clash.c_str());
+    return 2;
+  }
   if (o.headless) {
     if (!o.screenshots.empty()) return nh::RunHeadlessWithScreenshots(o);
     nh::HeadlessRunner runner(o);

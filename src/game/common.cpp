@@ -47,4 +47,8 @@ void SetSetting(World& w, const std::string& key, int value) {
   if (SettingsStore* st = w.settings()) st->SetInt(key, value);
 }
 
+void SetSettings(World& w, const std::map<std::string, int>& values) {
+  if (SettingsStore* st = w.settings()) st->SetInts(values);
+}
+
 }  // namespace nh::game

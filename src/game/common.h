@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "engine/core/world.h"
@@ -24,6 +25,8 @@ bool SetEnabled(Entity* e, bool on) {
 // The world's settings store; without one a key reads 0 and a write keeps nothing.
 int GetSetting(const World& w, const std::string& key);
 void SetSetting(World& w, const std::string& key, int value);
+// Keys that belong together, saved at once.
+void SetSettings(World& w, const std::map<std::string, int>& values);
 // A behaviour by its class name as the data writes it (template checks, tools).
 Component* FindBehaviour(Entity* e, const std::string& cls);
 // The ad handlers' way into the continue screen: ContinueScript.<method> on the entity

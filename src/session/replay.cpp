@@ -6,7 +6,14 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+
 #include "engine/core/dump.h"
+#include "engine/core/file_write.h"
 #include "engine/data/assets.h"
 #include "engine/ui/keys.h"
 
@@ -398,35 +405,80 @@ bool ReadReplay(const fs::path& file, Replay& out, std::string& error) {
 
 // ---- writing ----
 
+ReplayWriter::~ReplayWriter() {
+  if (out_) std::fclose(out_);
+}
+
+void ReplayWriter::put(std::string_view text) {
+  if (!out_ || !why_.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) why_ = Reason(errno);
+}
+
 bool ReplayWriter::open(const fs::path& file, const ReplayHeader& h, std::string& error) {
   file_ = file;
-  out_.open(file, std::ios::binary | std::ios::trunc);
-  if (!out_) { error = file.string() + ": cannot be written"; return false; }
-  out_ << kMagic << "\n"
-       << "version " << h.version << "\n"
-       << "data " << HashText(h.dataHash) << "\n"
-       << "seed " << h.seed << "\n"
-       << "scene " << h.scene << "\n"
-       << "ads " << h.ads << "\n"
-       << "step " << (h.fixedStep ? "fixed " : "variable ") << Num(h.step) << "\n"
-       << "view " << Num(h.viewW) << " " << Num(h.viewH) << " " << Num(h.aspect) << "\n";
+  why_.clear();
+  // The run is written beside the file and takes its name only when it ends whole; a
+  // device or pipe is written as it goes.
+  direct_ = IsSpecialFile(file);
+  if (!direct_ && IsProtectedFile(file)) { error = file.string() + ": cannot be written: is read-only"; return false; }
+  writing_ = direct_ ? file : TemporaryBeside(file);
+  if (!direct_) ::unlink(writing_.c_str());
+  if (direct_) {
+    const int fd = OpenSpecial(file);
+    out_ = fd < 0 ? nullptr : ::fdopen(fd, "ab");
+    if (fd >= 0 && !out_) ::close(fd);
+  } else {
+    out_ = std::fopen(writing_.c_str(), "wbx");
+  }
+  if (!out_) { error = file.string() + ": cannot be written: " + Reason(errno); return false; }
+  std::ostringstream ss;
+  ss << kMagic << "\n"
+     << "version " << h.version << "\n"
+     << "data " << HashText(h.dataHash) << "\n"
+     << "seed " << h.seed << "\n"
+     << "scene " << h.scene << "\n"
+     << "ads " << h.ads << "\n"
+     << "step " << (h.fixedStep ? "fixed " : "variable ") << Num(h.step) << "\n"
+     << "view " << Num(h.viewW) << " " << Num(h.viewH) << " " << Num(h.aspect) << "\n";
   for (auto& [k, v] : h.settings)
-    if (ValidSettingKey(k)) out_ << "setting " << v << " " << k << "\n";
-  out_ << "frames\n";
-  return bool(out_);
+    if (ValidSettingKey(k)) ss << "setting " << v << " " << k << "\n";
+  ss << "frames\n";
+  put(ss.str());
+  if (!why_.empty()) {
+    std::string ignored;
+    abandon(ignored);
+    error = file.string() + ": cannot be written: " + why_;
+    return false;
+  }
+  return true;
 }
 
 void ReplayWriter::frame(const InputRecord& r) {
-  out_ << "f " << Num(r.dt) << "\n";
-  for (auto& e : r.events) out_ << EventLine(e) << "\n";
+  std::string text = "f " + Num(r.dt) + "\n";
+  for (auto& e : r.events) text += EventLine(e) + "\n";
+  put(text);
+  // On disk before the next frame begins: a run that is killed leaves its frames so far.
+  if (out_ && why_.empty() && std::fflush(out_) != 0) why_ = Reason(errno);
 }
 
-void ReplayWriter::hash(int frame, uint64_t h) { out_ << "hash " << frame << " " << HashText(h) << "\n"; }
+void ReplayWriter::hash(int frame, uint64_t h) { put("hash " + std::to_string(frame) + " " + HashText(h) + "\n"); }
+
+void ReplayWriter::abandon(std::string& error) {
+  if (out_) std::fclose(out_);
+  out_ = nullptr;
+  if (!direct_) ::unlink(writing_.c_str());
+  error = file_.string() + ": the recording could not be written whole: " + why_;
+}
 
 bool ReplayWriter::finish(int frames, std::string& error) {
-  out_ << "end " << frames << "\n";
-  out_.close();
-  if (!out_) { error = file_.string() + ": the recording could not be written whole"; return false; }
+  put("end " + std::to_string(frames) + "\n");
+  if (out_ && why_.empty() && std::fflush(out_) != 0) why_ = Reason(errno);
+  if (!why_.empty()) { abandon(error); return false; }
+  const int closed = std::fclose(out_);
+  out_ = nullptr;
+  if (closed != 0) why_ = Reason(errno);
+  if (why_.empty() && !direct_ && std::rename(writing_.c_str(), file_.c_str()) != 0) why_ = Reason(errno);
+  if (!why_.empty()) { abandon(error); return false; }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -52,19 +53,29 @@ struct Replay {
 bool ParseReplay(std::string_view text, const std::string& name, Replay& out, std::string& error);
 bool ReadReplay(const std::filesystem::path& file, Replay& out, std::string& error);
 
-// Writes a recording as the run goes; every frame is on disk once the next begins.
+// Writes a recording as the run goes; every frame is on disk once the next begins, in a
+// temporary file beside the replay's that takes its name when the run ends whole.
 class ReplayWriter {
  public:
+  ReplayWriter() = default;
+  ReplayWriter(const ReplayWriter&) = delete;
+  ReplayWriter& operator=(const ReplayWriter&) = delete;
+  ~ReplayWriter();
   bool open(const std::filesystem::path& file, const ReplayHeader& h, std::string& error);
   void frame(const InputRecord& r);
   void hash(int frame, uint64_t h);
-  // Writes the end line; false when anything could not be written.
+  // Writes the end line; false (with "FILE: ...: reason") when anything could not be
+  // written, and then no file is left under the replay's name.
   bool finish(int frames, std::string& error);
-  bool isOpen() const { return out_.is_open(); }
+  bool isOpen() const { return out_ != nullptr; }
 
  private:
-  std::filesystem::path file_;
-  std::ofstream out_;
+  void put(std::string_view text);
+  void abandon(std::string& error);
+  std::filesystem::path file_, writing_;
+  std::FILE* out_ = nullptr;
+  bool direct_ = false;  // a device or pipe, written in place
+  std::string why_;      // the first write's failure
 };
 
 // Plays a replay's records back, frame by frame.

@@ -4,6 +4,7 @@
 
 #include "engine/ads/ad_mode.h"
 #include "engine/ads/ad_system.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/dump.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -53,6 +54,40 @@ int CheckData(const AppOptions& o) {
 }
 
 namespace {
+// Whether two names lead to one file, whether or not it exists yet.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ea, eb;
+  if (fs::exists(a, ea) && fs::exists(b, eb)) {
+    // Writing a device twice (/dev/null) harms nothing.
+    if (fs::is_character_file(a, ea)) return false;
+    return fs::equivalent(a, b, ea);
+  }
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea), cb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+  return !ca.empty() && ca == cb;
+}
+}  // namespace
+
+std::string FileClash(const AppOptions& o) {
+  std::vector<std::pair<std::string, std::string>> inputs, outputs;  // option, file
+  if (!o.inputFile.empty()) inputs.push_back({"--input", o.inputFile});
+  if (!o.replayFile.empty()) inputs.push_back({"--replay", o.replayFile});
+  if (o.ads.rfind("script:", 0) == 0) inputs.push_back({"--ads script:", o.ads.substr(7)});
+  if (!o.settingsFile.empty()) inputs.push_back({"--settings", o.settingsFile});
+  if (!o.recordFile.empty()) outputs.push_back({"--record", o.recordFile});
+  if (!o.dumpFile.empty()) outputs.push_back({"--dump", o.dumpFile});
+  for (auto& [frame, file] : o.screenshots) outputs.push_back({"--screenshot", file});
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    auto& [opt, file] = outputs[i];
+    for (auto& [inOpt, inFile] : inputs)
+      if (SameFile(file, inFile)) return opt + " " + file + " is also the " + inOpt + " file: writing it would destroy what the run reads";
+    for (size_t j = i + 1; j < outputs.size(); ++j)
+      if (outputs[j].first != opt && SameFile(file, outputs[j].second))
+        return opt + " " + file + " is also the " + outputs[j].first + " file: one would overwrite the other";
+  }
+  return {};
+}
+
+namespace {
 void Error(const std::string& line) { std::fprintf(stderr, "error: %s\n", line.c_str()); }
 }  // namespace
 
@@ -78,7 +113,7 @@ GameSession::GameSession(const AppOptions& o) : opts_(o) {
     if (ReadReplay(o.replayFile, *replay_, err)) header_ = replay_->header;
     else replayError_ = err;
     settings_ = std::make_unique<SettingsStore>();
-    for (auto& [k, v] : header_.settings) settings_->SetInt(k, v);
+    settings_->SetInts(header_.settings);
   } else {
     settings_ = std::make_unique<SettingsStore>(o.settingsFile);
   }
@@ -137,6 +172,8 @@ bool GameSession::start() {
   // A run starts from the statics' starting values, whatever ran before it in this
   // process: a replay assumes them.
   Registry::instance().restoreStatics();
+  // The world's mixer was handed the volume of whatever ran before.
+  SetMasterVolume(*world_, MasterVolume());
   if (replay_) {
     if (!replayError_.empty()) { Error(replayError_); failed_ = true; return false; }
     const std::string& file = opts_.replayFile;
@@ -237,6 +274,7 @@ int GameSession::finish() {
   int rc = failed_ ? 1 : 0;
   if (script_ && !failed_)
     if (std::string unrun = script_->neverRan(); !unrun.empty()) std::fprintf(stderr, "note: %s\n", unrun.c_str());
+  if (settings_->writeFailed()) rc = 1;  // said when it happened
   if (writer_.isOpen()) {
     if (frame_ > 0 && frame_ % kStateHashEvery != 0) writeHash(frame_);  // the state at the very end
     std::string err;

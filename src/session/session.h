@@ -26,6 +26,9 @@ std::filesystem::path FindAssetDir(const AppOptions& o, const char* argv0);
 std::vector<std::filesystem::path> AssetRoots(const AppOptions& o);
 // --check-data: every scene and template loaded and checked; the exit status.
 int CheckData(const AppOptions& o);
+// The options' files, read and written: an output that is also an input, or two kinds
+// of output on one file, is one line naming both options; empty when there is none.
+std::string FileClash(const AppOptions& o);
 // The game's version, as replays carry it.
 const char* GameVersion();
 

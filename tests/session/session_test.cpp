@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "session/session.h"
 
@@ -83,6 +85,29 @@ TEST(SessionReplay, TheWorldUsesTheSessionsSettingsAndSeededRandomSource) {
   AppOptions d = Options();
   GameSession unseeded(d);
   EXPECT_EQ(unseeded.random().next(), Random(kDefaultSeed).next());
+}
+
+// The sound switch lasts for a session, not for the process: a second session in the
+// same process starts with the sound on, hears it in its mixer, and dumps what a first
+// session would.
+TEST(SessionStatics, ASecondSessionStartsWithTheSoundOnWhateverTheFirstDid) {
+  auto run = [](bool muteAtTheEnd) {
+    AppOptions o = Options();
+    o.scene = "Main";
+    GameSession s(o);
+    EXPECT_TRUE(s.start());
+    EXPECT_EQ(MasterVolume(), 1);
+    EXPECT_EQ(s.world().system<AudioSystem>().recording()->masterVolume(), 1) << "the mixer hears the session's volume";
+    for (int f = 1; f <= 10; ++f) s.runFrame(1.0f / 60);
+    nlohmann::json end = s.dump();
+    EXPECT_EQ(end["statics"]["AudioSource.masterVolume"], 1) << "dumped like every other static";
+    if (muteAtTheEnd) SetMasterVolume(s.world(), 0);
+    EXPECT_EQ(s.finish(), 0);
+    return end;
+  };
+  const nlohmann::json first = run(true);
+  const nlohmann::json second = run(false);
+  EXPECT_EQ(second, first);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ void SetMasterVolume(World& w, float v) {
 }
 
 void AudioSource::describe(Describe<AudioSource>& d) {
+  // Registered so that a session starts with the sound on and dumps what it hears.
+  d.staticField("masterVolume", &g_master);
   d.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop)
       .field("playOnCreate", &AudioSource::playOnCreate).field("playOut", &AudioSource::playOut)
       .field("volume", &AudioSource::volume)

@@ -8,16 +8,14 @@ namespace nh::game {
 void InsertHighscore(World& w) {
   const int s = Variables::Score;
   const int h1 = GetSetting(w, "Highscore"), h2 = GetSetting(w, "High2"), h3 = GetSetting(w, "High3");
-  // Each value moved down is read from the store just before it is written.
+  // The whole new table goes to the store in one save: a run killed while it is written
+  // leaves the old table or the new one, never a score moved down twice.
   if (s > h1 && s > h2 && s > h3) {
-    SetSetting(w, "High3", GetSetting(w, "High2"));
-    SetSetting(w, "High2", GetSetting(w, "Highscore"));
-    SetSetting(w, "Highscore", s);
+    SetSettings(w, {{"Highscore", s}, {"High2", h1}, {"High3", h2}});
   } else if (s < h1 && s > h3 && s > h2) {
-    SetSetting(w, "High3", GetSetting(w, "High2"));
-    SetSetting(w, "High2", s);
+    SetSettings(w, {{"High2", s}, {"High3", h2}});
   } else if (s < h1 && s < h2 && s > h3) {
-    SetSetting(w, "High3", s);
+    SetSettings(w, {{"High3", s}});
   }
 }
 

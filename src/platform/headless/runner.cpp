@@ -1,8 +1,8 @@
 #include "platform/headless/runner.h"
 
 #include <cstdio>
-#include <fstream>
 
+#include "engine/core/file_write.h"
 #include "engine/core/world.h"
 
 namespace nh {
@@ -10,10 +10,10 @@ namespace nh {
 HeadlessRunner::HeadlessRunner(const AppOptions& o) : opts_(o), session_(o) {}
 
 bool HeadlessRunner::writeDump(const std::string& file) {
-  std::ofstream out(file, std::ios::binary);
-  if (!out) { std::fprintf(stderr, "error: cannot write dump %s\n", file.c_str()); return false; }
-  out << session_.dump().dump(1) << "\n";
-  return bool(out);
+  std::string why;
+  if (WriteFileWhole(file, session_.dump().dump(1) + "\n", why)) return true;
+  std::fprintf(stderr, "error: dump %s: %s\n", file.c_str(), why.c_str());
+  return false;
 }
 
 std::vector<std::string> HeadlessRunner::dumpsAt(int frame) const {

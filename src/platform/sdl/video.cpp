@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "engine/core/file_write.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/render_backend.h"
 
@@ -127,6 +129,33 @@ Bitmap ReadRenderer(SDL_Renderer* r, const SDL_Rect* area) {
   return b;
 }
 
+namespace {
+// An SDL stream that appends what is written to a string (SDL has no growing one).
+SDL_RWops* MemoryWriter(std::string& into) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &into;
+  rw->size = [](SDL_RWops* c) -> Sint64 { return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    // Only asking where the end is: the writer appends.
+    const Sint64 end = Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return end;
+    return SDL_SetError("a PNG in memory is written front to back");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+    static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+}  // namespace
+
 bool SavePng(const Bitmap& b, const std::string& file, std::string* error) {
   if (b.empty()) {
     if (error) *error = "nothing to save";
@@ -145,10 +174,17 @@ bool SavePng(const Bitmap& b, const std::string& file, std::string* error) {
     if (error) *error = SDL_GetError();
     return false;
   }
-  int rc = IMG_SavePNG(opaque, file.c_str());
+  // Encoded in memory, then written whole: a full disk is a failure, never a cut picture.
+  std::string png;
+  int rc = IMG_SavePNG_RW(opaque, MemoryWriter(png), 1);
   SDL_FreeSurface(opaque);
   if (rc != 0) {
     if (error) *error = IMG_GetError();
+    return false;
+  }
+  std::string why;
+  if (!WriteFileWhole(file, png, why)) {
+    if (error) *error = why;
     return false;
   }
   return true;

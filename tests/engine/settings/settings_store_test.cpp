@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -87,14 +88,19 @@ TEST(SettingsStore, MissingKeyReadsZero) {
   EXPECT_EQ(mem.GetInt("K"), 2) << "without a file the store lives in memory";
 }
 
+// A file with lines the reader cannot take: the good lines are kept, one line names the
+// dropped ones, and the file as it was is kept aside byte for byte before the next
+// save leaves the dropped lines out.
 struct CorruptCase {
   const char* name;
   std::string content;
+  std::map<std::string, int> kept;
+  std::vector<int> dropped;  // line numbers the note names
 };
 
 class CorruptSettings : public ::testing::TestWithParam<CorruptCase> {};
 
-TEST_P(CorruptSettings, KeptAsideStoreEmptyOneLine) {
+TEST_P(CorruptSettings, GoodLinesKeptDroppedNamedCopyAside) {
   const CorruptCase& c = GetParam();
   TempDir t;
   fs::path file = t.dir / "settings.txt";
@@ -102,37 +108,66 @@ TEST_P(CorruptSettings, KeptAsideStoreEmptyOneLine) {
   ::testing::internal::CaptureStderr();
   SettingsStore s(file);
   std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(s.all().empty());
-  EXPECT_EQ(s.GetInt("Good"), 0);
+  EXPECT_EQ(s.all(), c.kept);
+  EXPECT_FALSE(s.memoryOnly());
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(said.find(file.string()), std::string::npos) << said;
   EXPECT_EQ(said.substr(0, said.size() - 1), s.setAsideNote());
-  // The unreadable file is kept, byte for byte, under another name.
-  EXPECT_FALSE(fs::exists(file));
+  for (int line : c.dropped)
+    EXPECT_NE(said.find("line " + std::to_string(line) + " ("), std::string::npos) << "names line " << line << ": " << said;
+  // The file stays until the next save; a copy of it, byte for byte, is kept aside.
+  EXPECT_EQ(Read(file), c.content);
   auto files = t.files();
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_NE(said.find(files[0]), std::string::npos) << "the line says where it went: " << said;
-  EXPECT_EQ(Read(t.dir / files[0]), c.content);
-  // The store works from empty, and a later corrupt file does not replace the kept one.
+  ASSERT_EQ(files.size(), 2u);
+  const std::string aside = files[0] == "settings.txt" ? files[1] : files[0];
+  EXPECT_NE(said.find(aside), std::string::npos) << "the line says where it went: " << said;
+  EXPECT_EQ(Read(t.dir / aside), c.content);
+  // The next save holds the good lines and the change; a later bad file keeps its own copy.
   s.SetInt("Good", 4);
-  EXPECT_EQ(SettingsStore(file).GetInt("Good"), 4);
+  std::map<std::string, int> after = c.kept;
+  after["Good"] = 4;
+  SettingsStore back(file);
+  EXPECT_EQ(back.all(), after);
+  EXPECT_EQ(back.setAsideNote(), "");
   Write(file, c.content);
   ::testing::internal::CaptureStderr();
   SettingsStore again(file);
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(t.files().size(), 2u);
-  EXPECT_EQ(Read(t.dir / files[0]), c.content);
+  EXPECT_EQ(t.files().size(), 3u);
+  EXPECT_EQ(Read(t.dir / aside), c.content);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CorruptSettings,
-                         ::testing::Values(CorruptCase{"NoEquals", "Good=1\nthis is not a setting\n"},
-                                           CorruptCase{"NotAnInteger", "Good=1\nSound=loud\n"},
-                                           CorruptCase{"TrailingJunk", "Good=12abc\n"},
-                                           CorruptCase{"OutOfRange", "Good=99999999999\n"},
-                                           CorruptCase{"EmptyValue", "Good=\n"},
-                                           CorruptCase{"EmptyKey", "=5\n"},
-                                           CorruptCase{"Binary", std::string("\x00\x01\xff\xfe=", 5)}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorruptSettings,
+    ::testing::Values(
+        CorruptCase{"NoEquals", "Good=1\nthis is not a setting\nHighscore=9000\n", {{"Good", 1}, {"Highscore", 9000}}, {2}},
+        CorruptCase{"NotAnInteger", "Good=1\nSound=loud\n", {{"Good", 1}}, {2}},
+        CorruptCase{"TrailingJunk", "Good=12abc\nHigh2=5\n", {{"High2", 5}}, {1}},
+        CorruptCase{"OutOfRange", "Good=99999999999\nMax=2147483647\n", {{"Max", INT32_MAX}}, {1}},
+        CorruptCase{"JustPastTheLimits", "A=2147483648\nB=-2147483649\nC=-2147483648\n", {{"C", INT32_MIN}}, {1, 2}},
+        CorruptCase{"EmptyValue", "Good=\nX=1\n", {{"X", 1}}, {1}},
+        CorruptCase{"EmptyKey", "=5\nX=1\n", {{"X", 1}}, {1}},
+        CorruptCase{"SignsWithoutDigits", "A=-\nB=+\nC=--1\nD=+3\n", {{"D", 3}}, {1, 2, 3}},
+        CorruptCase{"NulAfterTheNumber", std::string("Highscore=9000\0junk\nHigh2=800\n", 29), {{"High2", 800}}, {1}},
+        CorruptCase{"ControlCharacterInTheKey", "Hi\tgh=1\nHigh3=7\n", {{"High3", 7}}, {1}},
+        CorruptCase{"NumberSplitBySpace", "Highscore=90 00\nHigh3=7\n", {{"High3", 7}}, {1}},
+        CorruptCase{"ManyBadLinesAreCounted", "a\nb\nc\nd\ne\nf\ng\nGood=2\n", {{"Good", 2}}, {1, 2, 3, 4, 5}},
+        CorruptCase{"Binary", std::string("\x00\x01\xff\xfe=", 5), {}, {1}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(SettingsStore, ManyDroppedLinesStayOneShortLine) {
+  TempDir t;
+  fs::path file = t.dir / "settings.txt";
+  std::string text = "Highscore=9000\n";
+  for (int i = 0; i < 5000; ++i) text += "junk\n";
+  Write(file, text);
+  ::testing::internal::CaptureStderr();
+  SettingsStore s(file);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(s.GetInt("Highscore"), 9000);
+  EXPECT_LT(said.size(), 400u) << said;
+  EXPECT_NE(said.find("4995 more"), std::string::npos) << said;
+}
 
 struct FineCase {
   const char* name;
@@ -157,7 +192,16 @@ TEST_P(ReadableSettings, LoadWithoutComplaint) {
 INSTANTIATE_TEST_SUITE_P(Cases, ReadableSettings,
                          ::testing::Values(FineCase{"Empty", "", 0}, FineCase{"CommentsAndBlankLines", "# x\n\nGood=3\n", 3},
                                            FineCase{"WindowsLineEnds", "Good=5\r\nOther=1\r\n", 5},
-                                           FineCase{"NoFinalNewline", "Good=-8", -8}),
+                                           FineCase{"NoFinalNewline", "Good=-8", -8},
+                                           // Editors' ways of writing the same line.
+                                           FineCase{"ByteOrderMark", "\xEF\xBB\xBFGood=9000\n", 9000},
+                                           FineCase{"ByteOrderMarkThenComment", "\xEF\xBB\xBF# mine\nGood=4\n", 4},
+                                           FineCase{"SpacesAroundKeyAndValue", "Good = 9000\n", 9000},
+                                           FineCase{"TabsAndSpaces", "\t Good\t=\t 12 \t\r\n", 12},
+                                           FineCase{"IndentedComment", "   # note\nGood=1\n", 1},
+                                           FineCase{"PlusSign", "Good=+7\n", 7},
+                                           FineCase{"WhitespaceOnlyLine", " \t \nGood=2\n", 2},
+                                           FineCase{"LaterLineWins", "Good=1\nGood=6\n", 6}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(SettingsStore, WritesLeaveNoTemporaryFile) {
@@ -171,6 +215,45 @@ TEST(SettingsStore, WritesLeaveNoTemporaryFile) {
     SettingsStore reader(file);
     EXPECT_EQ(reader.GetInt("Key" + std::to_string(i % 5)), i);
     EXPECT_EQ(reader.all().size(), size_t(std::min(i + 1, 5)));
+  }
+}
+
+TEST(SettingsStore, AValueWrittenAsItIsLeavesTheFileAlone) {
+  TempDir t;
+  fs::path file = t.dir / "settings.txt";
+  const std::string mine = "# my own note\ncontrolside=0\nHighscore=9000\n";
+  Write(file, mine);
+  SettingsStore s(file);
+  s.SetInt("controlside", 0);
+  s.SetInts({{"Highscore", 9000}, {"controlside", 0}});
+  EXPECT_EQ(Read(file), mine);
+  s.SetInts({{"Highscore", 9000}, {"High2", 10}});
+  EXPECT_NE(Read(file), mine) << "a change is saved";
+  EXPECT_EQ(SettingsStore(file).all(), (std::map<std::string, int>{{"Highscore", 9000}, {"High2", 10}, {"controlside", 0}}));
+}
+
+// Past the size limit nothing of the file is read: a writable one is moved aside whole, a
+// read-only one is left where it is and the store lives in memory.
+TEST(SettingsStore, AFileLargerThanAnySettingsFile) {
+  for (bool readOnly : {false, true}) {
+    TempDir t;
+    fs::path file = t.dir / "settings.txt";
+    const std::string big = "Highscore=9000\n" + std::string(SettingsStore::kMaxFileBytes, '#');
+    Write(file, big);
+    if (readOnly) fs::permissions(file, fs::perms(0444));
+    ::testing::internal::CaptureStderr();
+    SettingsStore s(file);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("larger than any settings file"), std::string::npos) << said;
+    EXPECT_TRUE(s.all().empty());
+    EXPECT_EQ(s.memoryOnly(), readOnly);
+    if (readOnly) {
+      EXPECT_EQ(t.files(), std::vector<std::string>{"settings.txt"});
+      EXPECT_EQ(Read(file).size(), big.size());
+    } else {
+      EXPECT_EQ(t.files(), std::vector<std::string>{"settings.txt.corrupt"});
+      EXPECT_EQ(Read(t.dir / "settings.txt.corrupt").size(), big.size());
+    }
   }
 }
 
@@ -191,7 +274,7 @@ TEST(SettingsStore, KeysThatCannotBeStoredAreRefused) {
   TempDir t;
   fs::path file = t.dir / "settings.txt";
   SettingsStore s(file);
-  for (std::string bad : {"", "a=b", "line\nbreak", "#comment"}) s.SetInt(bad, 1);
+  for (const std::string& bad : std::vector<std::string>{"", "a=b", "line\nbreak", "#comment", " lead", "trail ", "tab\tin", std::string(129, 'k')}) s.SetInt(bad, 1);
   s.SetInt("Fine", 2);
   EXPECT_EQ(s.all().size(), 1u);
   SettingsStore back(file);

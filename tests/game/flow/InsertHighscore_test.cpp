@@ -1,6 +1,13 @@
 // The top-three table: strict comparisons, the first case that holds, values moved
-// down read from the store.
+// down read from the store, and one save for the whole table.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/file_write.h"
 
 #include "engine/core/world.h"
 #include "engine/settings/settings_store.h"
@@ -75,6 +82,55 @@ TEST(InsertHighscore, MissingKeysReadAsZero) {
   EXPECT_TRUE(store.HasKey("High2") && store.HasKey("High3"));
   EXPECT_EQ(store.GetInt("High2"), 0);
   Variables::Score = saved;
+}
+
+// A run killed at any step of saving its score: the file then holds the old table or
+// the new one, never a mix, and the next start reads it without a complaint.
+TEST(InsertHighscore, AKillAtAnyStepOfTheSaveLeavesTheOldTableOrTheNew) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("nh_highscore_kill_" + std::to_string(::getpid()));
+  const fs::path file = dir / "settings.txt";
+  const int saved = Variables::Score;
+  for (const HighCase& c : {HighCase{"NewBest", {500, 300, 100}, 600, {600, 500, 300}},
+                            HighCase{"NewSecond", {500, 300, 100}, 400, {500, 400, 300}},
+                            HighCase{"NewThird", {500, 300, 100}, 200, {500, 300, 200}}}) {
+    bool sawOld = false, sawNew = false;
+    for (int stopAt = 0;; ++stopAt) {
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      std::ofstream(file) << "Highscore=" << c.before.h1 << "\nHigh2=" << c.before.h2 << "\nHigh3=" << c.before.h3
+                          << "\ncontrolmode=1\n";
+      bool died = false;
+      int step = 0;
+      SetWriteStopForTests([&](const char*) {
+        if (!died && step++ == stopAt) died = true;
+        return died;  // once dead, nothing more is written
+      });
+      {
+        SettingsStore store(file);
+        store.log = [](const std::string&) {};
+        World w;
+        w.setSettings(&store);
+        Variables::Score = c.score;
+        InsertHighscore(w);
+      }
+      SetWriteStopForTests(nullptr);
+      std::vector<std::string> said;
+      SettingsStore next(file);
+      next.log = [&](const std::string& l) { said.push_back(l); };
+      const Table t{next.GetInt("Highscore"), next.GetInt("High2"), next.GetInt("High3")};
+      EXPECT_TRUE(t == c.before || t == c.after) << c.name << ", killed at step " << stopAt << ": " << t.h1 << ", " << t.h2
+                                                 << ", " << t.h3;
+      EXPECT_EQ(next.GetInt("controlmode"), 1) << c.name << ", killed at step " << stopAt;
+      EXPECT_EQ(next.setAsideNote(), "") << c.name << ", killed at step " << stopAt;
+      sawOld |= t == c.before;
+      sawNew |= t == c.after;
+      if (!died) break;  // every step of the save has been a place to die
+    }
+    EXPECT_TRUE(sawOld && sawNew) << c.name << ": the kills fell before and after the save";
+  }
+  Variables::Score = saved;
+  fs::remove_all(dir);
 }
 
 }  // namespace
