@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "engine/core/dump.h"
-#include "engine/core/file_write.h"
+#include "engine/files/file_write.h"
 #include "engine/data/assets.h"
 #include "engine/ui/keys.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/file_write.h"
+#include "engine/files/file_write.h"
 
 namespace nh {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/file_write.h"
+#include "engine/files/file_write.h"
 #include "engine/core/world.h"
 
 namespace nh {

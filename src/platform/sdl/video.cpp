@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/file_write.h"
+#include "engine/files/file_write.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/render_backend.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/file_write.h"
+#include "engine/files/file_write.h"
 
 #include "engine/core/world.h"
 #include "engine/settings/settings_store.h"
