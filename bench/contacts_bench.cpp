@@ -45,7 +45,7 @@ struct Crowd {
   std::vector<Mover> movers;
   float halfW, halfH;
 
-  Crowd(int count, BroadPhase broad) {
+  Crowd(int count, BroadPhase broad, float farOut = 0) {
     physics.setBroadPhase(broad);
     const float grow = std::sqrt(count / 2000.0f);
     halfW = 90 * grow;
@@ -77,6 +77,12 @@ struct Crowd {
       e->setLocalRotation(uni(0, 360));
       const float speed = uni(0, kMaxSpeed), dir = uni(0, 2 * kPi);
       movers.push_back({e, speed * std::cos(dir), speed * std::sin(dir), uni(-kMaxSpin, kMaxSpin)});
+    }
+    // One more shape that far off stretches the grid over both.
+    if (farOut > 0) {
+      Entity* e = world.create("far", canvas);
+      e->add<Collider>()->shape = "circle";
+      e->setLocalPosition({farOut, 0, 0});
     }
     // Settle the first contacts so each timed phase sees only the new ones.
     physics.physicsPhase(world);
@@ -175,6 +181,8 @@ void Run(benchmark::State& state, Args... args) {
 static void BM_Contacts(benchmark::State& state) { nh::Run<nh::Crowd>(state, nh::BroadPhase::Grid); }
 static void BM_ContactsTree(benchmark::State& state) { nh::Run<nh::Crowd>(state, nh::BroadPhase::Tree); }
 static void BM_ContactsNaive(benchmark::State& state) { nh::Run<nh::Crowd>(state, nh::BroadPhase::AllPairs); }
+// The crowd with one more shape a million canvas units away.
+static void BM_ContactsFarOne(benchmark::State& state) { nh::Run<nh::Crowd>(state, nh::BroadPhase::Grid, 1e6f); }
 // The piles: on a layer that ignores itself, and all meeting each other.
 static void BM_PileApart(benchmark::State& state) { nh::Run<nh::Pile>(state, false); }
 static void BM_PileMeeting(benchmark::State& state) { nh::Run<nh::Pile>(state, true); }
@@ -182,6 +190,7 @@ static void BM_PileMeeting(benchmark::State& state) { nh::Run<nh::Pile>(state, t
 BENCHMARK(BM_Contacts)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContactsTree)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContactsNaive)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactsFarOne)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PileApart)->Arg(2000)->Arg(8000)->Arg(99990)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PileMeeting)->Arg(2000)->Arg(8000)->Arg(99990)->Unit(benchmark::kMicrosecond);
 

@@ -42,6 +42,8 @@ struct BroadBudget {
 // its box's lower corner; cells are at least as wide as the items, so partners
 // are in the same or a neighbouring cell. Items far above the mean size are
 // tested against all instead, so one huge trigger does not coarsen the grid.
+// When the items are spread so far that most cells would be empty (a few shapes
+// far off), only the cells in use are kept, sorted, and found by search.
 //
 // A crowded cell is kept in order of layer and party, so a run of items that
 // may not touch the one at hand (its own layer when that ignores itself, its own
@@ -56,13 +58,27 @@ class GridBroadPhase {
   size_t boxTests() const { return tests_; }
 
  private:
+  bool sparsePairs(const std::vector<BroadItem>& items, float cell, float bx0, float by0, float bx1, float by1,
+                   std::vector<CandidatePair>& out);
+  bool bigPairs(const std::vector<BroadItem>& items, std::vector<CandidatePair>& out);
+  bool spent(const std::vector<CandidatePair>& out) const { return tests_ > maxTests_ || out.size() > maxOut_; }
+
   std::vector<uint32_t> cellOf_, cellStart_, entries_, big_, crowded_;
+  struct SparseEntry {
+    uint64_t cell, order;  // row and column; layer and party
+    uint32_t item;
+    bool operator<(const SparseEntry& o) const {
+      return cell != o.cell ? cell < o.cell : order != o.order ? order < o.order : item < o.item;
+    }
+  };
+  std::vector<SparseEntry> sparse_;
+  std::vector<uint64_t> keys_;  // by sorted position, where the grid keeps only the cells in use
   std::vector<BroadItem> sorted_;  // items in cell order, so neighbours are read in a row
   // By sorted position: the end of the run in its cell with the same layer, and
   // with the same layer and party.
   std::vector<uint32_t> layerEnd_, partyEnd_;
   std::vector<std::pair<uint64_t, uint32_t>> order_;  // scratch for ordering a crowded cell
-  size_t tests_ = 0;
+  size_t tests_ = 0, maxOut_ = 0, maxTests_ = 0;
 };
 
 }  // namespace nh

@@ -701,7 +701,9 @@ TEST(LayerFile, TheGamesOwnFileLoads) {
 // The broad phases must find exactly the same contacts: a crowd of mixed shapes,
 // sizes (some huge), bodies shared and missing, and layers, moving for a while.
 
-std::vector<std::string> CrowdLog(BroadPhase broad, int* overlapsSeen) {
+// With far set, two more shapes touch each other a hundred thousand canvas units
+// away: the grid spans both places and keeps only the cells in use.
+std::vector<std::string> CrowdLog(BroadPhase broad, int* overlapsSeen, bool far = false, size_t* mostBoxTests = nullptr) {
   Scene s;
   s.physics().setBroadPhase(broad);
   LayerMatrix m;
@@ -743,10 +745,17 @@ std::vector<std::string> CrowdLog(BroadPhase broad, int* overlapsSeen) {
     e->setLocalRotation(uni(0, 360));
     movers.push_back({e, {uni(-2, 2), uni(-2, 2)}});
   }
+  if (far) {
+    s.add("Far1", {1e5f, 0}, {.parent = canvas});
+    s.add("Far2", {1e5f + 1, 1}, {.parent = canvas});
+  }
   *overlapsSeen = 0;
+  if (mostBoxTests) *mostBoxTests = 0;
   for (int frame = 0; frame < 40; ++frame) {
     s.step();
     *overlapsSeen += int(s.physics().overlapCount());
+    EXPECT_FALSE(s.physics().overBudgetLastPhase());
+    if (mostBoxTests) *mostBoxTests = std::max(*mostBoxTests, s.physics().boxTestsLastPhase());
     for (auto& [e, v] : movers) {
       Vec3 p = e->localPosition();
       e->setLocalPosition({p.x + v.x, p.y + v.y, 0});
@@ -760,15 +769,22 @@ std::vector<std::string> CrowdLog(BroadPhase broad, int* overlapsSeen) {
 }
 
 TEST(BroadPhases, AgreeOnEveryContact) {
-  int overlapsGrid = 0, overlapsTree = 0, overlapsAll = 0;
-  auto all = CrowdLog(BroadPhase::AllPairs, &overlapsAll);
-  auto grid = CrowdLog(BroadPhase::Grid, &overlapsGrid);
-  auto tree = CrowdLog(BroadPhase::Tree, &overlapsTree);
-  ASSERT_GT(all.size(), 500u) << "the crowd should meet a lot";
-  EXPECT_EQ(grid, all);
-  EXPECT_EQ(tree, all);
-  EXPECT_EQ(overlapsGrid, overlapsAll);
-  EXPECT_EQ(overlapsTree, overlapsAll);
+  for (bool far : {false, true}) {
+    SCOPED_TRACE(far ? "with two far away" : "together");
+    int overlapsGrid = 0, overlapsTree = 0, overlapsAll = 0;
+    size_t gridBoxTests = 0;
+    auto all = CrowdLog(BroadPhase::AllPairs, &overlapsAll, far);
+    auto grid = CrowdLog(BroadPhase::Grid, &overlapsGrid, far, &gridBoxTests);
+    auto tree = CrowdLog(BroadPhase::Tree, &overlapsTree, far);
+    ASSERT_GT(all.size(), 500u) << "the crowd should meet a lot";
+    EXPECT_EQ(grid, all);
+    EXPECT_EQ(tree, all);
+    EXPECT_EQ(overlapsGrid, overlapsAll);
+    EXPECT_EQ(overlapsTree, overlapsAll);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "1 Far1 solid Far2 party Far2"), far ? 1 : 0);
+    // Far away shapes must not make the crowd share a few big cells.
+    EXPECT_LT(gridBoxTests, 10000u);
+  }
 }
 
 // The dump shows how many contacts each collider is in.
