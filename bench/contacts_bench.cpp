@@ -3,9 +3,10 @@
 // 0.1-scaled root like the stage canvas. 2,000 of them fill 180 x 100 canvas
 // units; the area grows with the count so the density stays the same.
 //
-// Beside it, piles: trigger circles all on one spot, every one overlapping every
-// other. On a layer that ignores itself (as the game's default layer does) none
-// of them meet; when they all meet, there are n(n-1)/2 true contacts.
+// Beside it, the same crowd with one shape far off, and piles: trigger circles
+// all on one spot, every one overlapping every other. On a layer that ignores
+// itself (as the game's default layer does) none of them meet; when they all
+// meet there are n(n-1)/2 true contacts, and the phase holds PhysicsSystem::kMaxPairs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
