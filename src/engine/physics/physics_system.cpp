@@ -171,9 +171,20 @@ void PhysicsSystem::remove(Collider& c) {
   if (delivering_) {
     freeAfterDelivery_.push_back(slot);
   } else {
-    std::erase_if(pairs_, [slot](const Pair& q) { return q.a == slot || q.b == slot; });
+    removedSince_ = true;
+    countsValid_ = false;
     free_.push_back(slot);
   }
+}
+
+void PhysicsSystem::purgeRemoved() const {
+  if (!removedSince_) return;
+  removedSince_ = false;
+  countsValid_ = false;
+  // A slot signed out (and perhaps taken again) no longer holds the uid its pairs name.
+  std::erase_if(pairs_, [this](const Pair& q) {
+    return proxies_[q.a].uid != uint32_t(q.key >> 32) || proxies_[q.b].uid != uint32_t(q.key);
+  });
 }
 
 void PhysicsSystem::entityDestroyed(World&, Entity& e) {
@@ -334,33 +345,27 @@ void PhysicsSystem::physicsPhase(World&) {
   // phase's overlaps stay as they are, and what began meanwhile begins on resume.
   if (world_.timeScale() <= 0) return;
   layers();
+  purgeRemoved();
   previous_.swap(pairs_);
   pairs_.clear();
   begun_.clear();
   candidates_.clear();
+  countsValid_ = false;
 
   placeAll();
+  bool complete = true;
+  boxTests_ = 0;
   switch (broad_) {
-    case BroadPhase::Grid: grid_.pairs(items_, candidates_); break;
+    case BroadPhase::Grid:
+      complete = grid_.pairs(items_, candidates_, {kMaxPairs, kMaxBoxTests});
+      boxTests_ = grid_.boxTests();
+      break;
     case BroadPhase::Tree: treePairs(); break;
     case BroadPhase::AllPairs: AllPairs(items_, candidates_); break;
   }
-  exactTests_ = candidates_.size();
-  const size_t nc = candidates_.size();
-  for (size_t i = 0; i < nc; ++i) {
-    if (i + kAhead < nc) {
-      const CandidatePair& f = candidates_[i + kAhead];
-      NH_PREFETCH(&placed_[f.a]);
-      NH_PREFETCH(reinterpret_cast<const char*>(&placed_[f.a]) + 64);
-      NH_PREFETCH(&placed_[f.b]);
-      NH_PREFETCH(reinterpret_cast<const char*>(&placed_[f.b]) + 64);
-    }
-    const CandidatePair& cp = candidates_[i];
-    if (!ShapesOverlap(placed_[cp.a], placed_[cp.b], scratch_)) continue;
-    uint32_t a = cp.a, b = cp.b;
-    if (itemUid_[a] > itemUid_[b]) std::swap(a, b);
-    pairs_.push_back({PairKey(itemUid_[a], itemUid_[b]), itemSlot_[a], itemSlot_[b]});
-  }
+  overBudget_ = !complete || candidates_.size() > kMaxPairs;
+  if (overBudget_) keepWithinBudget();
+  else testCandidates();
   auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
   std::sort(pairs_.begin(), pairs_.end(), byKey);
   // Sign-in order (uids) makes the delivery order the same whatever the broad phase.
@@ -380,9 +385,66 @@ void PhysicsSystem::physicsPhase(World&) {
   delivering_ = false;
   if (!freeAfterDelivery_.empty()) {
     std::erase_if(pairs_, [this](const Pair& q) { return !proxies_[q.a].collider || !proxies_[q.b].collider; });
+    countsValid_ = false;
     free_.insert(free_.end(), freeAfterDelivery_.begin(), freeAfterDelivery_.end());
     freeAfterDelivery_.clear();
   }
+}
+
+void PhysicsSystem::testCandidates() {
+  exactTests_ = candidates_.size();
+  const size_t nc = candidates_.size();
+  for (size_t i = 0; i < nc; ++i) {
+    if (i + kAhead < nc) {
+      const CandidatePair& f = candidates_[i + kAhead];
+      NH_PREFETCH(&placed_[f.a]);
+      NH_PREFETCH(reinterpret_cast<const char*>(&placed_[f.a]) + 64);
+      NH_PREFETCH(&placed_[f.b]);
+      NH_PREFETCH(reinterpret_cast<const char*>(&placed_[f.b]) + 64);
+    }
+    const CandidatePair& cp = candidates_[i];
+    if (!ShapesOverlap(placed_[cp.a], placed_[cp.b], scratch_)) continue;
+    uint32_t a = cp.a, b = cp.b;
+    if (itemUid_[a] > itemUid_[b]) std::swap(a, b);
+    pairs_.push_back({PairKey(itemUid_[a], itemUid_[b]), itemSlot_[a], itemSlot_[b]});
+  }
+}
+
+void PhysicsSystem::keepWithinBudget() {
+  if (!budgetSaid_) {
+    budgetSaid_ = true;
+    world_.reportError("physics: more than " + std::to_string(kMaxPairs) + " overlapping pairs or " +
+                       std::to_string(kMaxBoxTests) +
+                       " box tests in one phase; the contacts under way are kept and new ones begin as room "
+                       "allows (said once)");
+  }
+  slotItem_.assign(proxies_.size(), -1);
+  for (uint32_t k = 0; k < items_.size(); ++k) slotItem_[itemSlot_[k]] = int32_t(k);
+  size_t tests = 0;
+  // The contacts under way stay while they overlap, whether or not the broad
+  // phase got to them: none of them ends early only to begin a second time.
+  for (const Pair& q : previous_) {
+    const int32_t a = slotItem_[q.a], b = slotItem_[q.b];
+    if (a < 0 || b < 0) continue;
+    const BroadItem& A = items_[uint32_t(a)];
+    const BroadItem& B = items_[uint32_t(b)];
+    if (!BoxesOverlap(A.box, B.box) || !MayTouch(A, B)) continue;
+    ++tests;
+    if (ShapesOverlap(placed_[uint32_t(a)], placed_[uint32_t(b)], scratch_)) pairs_.push_back(q);
+  }
+  // New ones in the broad phase's order while there is room.
+  auto byKey = [](const Pair& x, uint64_t k) { return x.key < k; };
+  for (const CandidatePair& cp : candidates_) {
+    if (pairs_.size() >= kMaxPairs) break;
+    uint32_t a = cp.a, b = cp.b;
+    if (itemUid_[a] > itemUid_[b]) std::swap(a, b);
+    const uint64_t key = PairKey(itemUid_[a], itemUid_[b]);
+    auto it = std::lower_bound(previous_.begin(), previous_.end(), key, byKey);
+    if (it != previous_.end() && it->key == key) continue;  // decided above
+    ++tests;
+    if (ShapesOverlap(placed_[a], placed_[b], scratch_)) pairs_.push_back({key, itemSlot_[a], itemSlot_[b]});
+  }
+  exactTests_ = tests;
 }
 
 // ---- delivery ----
@@ -438,11 +500,18 @@ bool PhysicsSystem::touching(const Collider& a, const Collider& b) const {
 
 int PhysicsSystem::overlapsOf(const Collider& c) const {
   if (c.proxy_ < 0) return 0;
+  // A dump asks this of every collider: counted for all of them at once.
+  purgeRemoved();
+  if (!countsValid_) {
+    counts_.assign(proxies_.size(), 0);
+    for (const Pair& p : pairs_) {
+      ++counts_[p.a];
+      ++counts_[p.b];
+    }
+    countsValid_ = true;
+  }
   const uint32_t slot = uint32_t(c.proxy_);
-  int n = 0;
-  for (const Pair& p : pairs_)
-    if (p.a == slot || p.b == slot) ++n;
-  return n;
+  return slot < counts_.size() ? counts_[slot] : 0;
 }
 
 }  // namespace nh

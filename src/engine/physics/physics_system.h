@@ -28,6 +28,14 @@ enum class BroadPhase { Grid, Tree, AllPairs };
 // destroyed earlier in the frame still takes part; at time scale 0 the phase
 // does nothing.
 //
+// A phase does a bounded amount of work: n shapes on one spot make n(n-1)/2
+// true overlaps, more than any frame can test. Past kMaxPairs overlapping pairs,
+// or kMaxBoxTests boxes compared, the phase keeps the contacts it already has
+// (tested directly, so none ends or begins twice) and lets new ones in only
+// while fewer than kMaxPairs are held. A contact left out begins in a later
+// phase, once there is room and the pair still overlaps, or never if it ends
+// first. The first time that happens, one line says so.
+//
 // Obtained by world.system<PhysicsSystem>(); colliders sign in and out through
 // their on-enable and on-disable hooks.
 class PhysicsSystem : public EngineSystem {
@@ -52,12 +60,18 @@ class PhysicsSystem : public EngineSystem {
 
   void setBroadPhase(BroadPhase b);
 
+  static constexpr size_t kMaxPairs = size_t(1) << 16;
+  static constexpr size_t kMaxBoxTests = size_t(1) << 22;
+
   // ---- results of the last physics phase ----
   size_t overlapCount() const { return pairs_.size(); }
   bool touching(const Collider& a, const Collider& b) const;
   int overlapsOf(const Collider& c) const;
   size_t begunLastPhase() const { return begun_.size(); }
   size_t exactTestsLastPhase() const { return exactTests_; }
+  size_t boxTestsLastPhase() const { return boxTests_; }
+  // The last phase met the bound above (and some overlaps may be left out).
+  bool overBudgetLastPhase() const { return overBudget_; }
 
  private:
   // One per signed-in collider, read every phase: kept to about two cache lines,
@@ -86,6 +100,9 @@ class PhysicsSystem : public EngineSystem {
   void placeAll();
   Entity* bodyRoot(Proxy& p, const Entity& self);
   void treePairs();
+  void testCandidates();
+  void keepWithinBudget();
+  void purgeRemoved() const;
   void deliver(const Pair& p);
   bool present(uint32_t slot, const Collider* c) const;
   void deliverTo(uint32_t slot, Collider& self, Collider& other, bool trigger);
@@ -110,8 +127,15 @@ class PhysicsSystem : public EngineSystem {
   std::vector<uint32_t> itemSlot_, itemUid_;
   std::vector<int32_t> slotItem_;  // Tree mode
   std::vector<CandidatePair> candidates_;
-  std::vector<Pair> pairs_, previous_, begun_;
-  size_t exactTests_ = 0;
+  mutable std::vector<Pair> pairs_;
+  std::vector<Pair> previous_, begun_;
+  size_t exactTests_ = 0, boxTests_ = 0;
+  bool overBudget_ = false, budgetSaid_ = false;
+  // Sign-outs leave their pairs behind until the next look at pairs_: erasing
+  // them at once costs the whole list per collider when a crowd goes.
+  mutable bool removedSince_ = false;
+  mutable bool countsValid_ = false;
+  mutable std::vector<int> counts_;  // overlaps by slot, for overlapsOf
   GridBroadPhase grid_;
   OverlapScratch scratch_;
   std::unique_ptr<b2DynamicTree> tree_;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +42,22 @@ class ContactRecorder : public Behaviour {
   }
 };
 NH_BEHAVIOUR(ContactRecorder);
+
+// Counts the hooks each pair of entities got, for crowds too big to log.
+class PairCounter : public Behaviour {
+ public:
+  static void describe(Describe<PairCounter>&) {}
+  std::map<std::pair<uint32_t, uint32_t>, int>* seen = nullptr;
+  void onTrigger(Collider& other) override { count(other); }
+  void onSolidContact(const Contact& c) override { count(*c.collider); }
+
+ private:
+  void count(Collider& other) {
+    const uint32_t a = entity().id(), b = other.entity().id();
+    ++(*seen)[{std::min(a, b), std::max(a, b)}];
+  }
+};
+NH_BEHAVIOUR(PairCounter);
 
 namespace {
 
@@ -684,7 +701,9 @@ TEST(LayerFile, TheGamesOwnFileLoads) {
 // The broad phases must find exactly the same contacts: a crowd of mixed shapes,
 // sizes (some huge), bodies shared and missing, and layers, moving for a while.
 
-std::vector<std::string> CrowdLog(BroadPhase broad, int* overlapsSeen) {
+// With far set, two more shapes touch each other a hundred thousand canvas units
+// away: the grid spans both places and keeps only the cells in use.
+std::vector<std::string> CrowdLog(BroadPhase broad, int* overlapsSeen, bool far = false, size_t* mostBoxTests = nullptr) {
   Scene s;
   s.physics().setBroadPhase(broad);
   LayerMatrix m;
@@ -726,10 +745,17 @@ std::vector<std::string> CrowdLog(BroadPhase broad, int* overlapsSeen) {
     e->setLocalRotation(uni(0, 360));
     movers.push_back({e, {uni(-2, 2), uni(-2, 2)}});
   }
+  if (far) {
+    s.add("Far1", {1e5f, 0}, {.parent = canvas});
+    s.add("Far2", {1e5f + 1, 1}, {.parent = canvas});
+  }
   *overlapsSeen = 0;
+  if (mostBoxTests) *mostBoxTests = 0;
   for (int frame = 0; frame < 40; ++frame) {
     s.step();
     *overlapsSeen += int(s.physics().overlapCount());
+    EXPECT_FALSE(s.physics().overBudgetLastPhase());
+    if (mostBoxTests) *mostBoxTests = std::max(*mostBoxTests, s.physics().boxTestsLastPhase());
     for (auto& [e, v] : movers) {
       Vec3 p = e->localPosition();
       e->setLocalPosition({p.x + v.x, p.y + v.y, 0});
@@ -743,15 +769,22 @@ std::vector<std::string> CrowdLog(BroadPhase broad, int* overlapsSeen) {
 }
 
 TEST(BroadPhases, AgreeOnEveryContact) {
-  int overlapsGrid = 0, overlapsTree = 0, overlapsAll = 0;
-  auto all = CrowdLog(BroadPhase::AllPairs, &overlapsAll);
-  auto grid = CrowdLog(BroadPhase::Grid, &overlapsGrid);
-  auto tree = CrowdLog(BroadPhase::Tree, &overlapsTree);
-  ASSERT_GT(all.size(), 500u) << "the crowd should meet a lot";
-  EXPECT_EQ(grid, all);
-  EXPECT_EQ(tree, all);
-  EXPECT_EQ(overlapsGrid, overlapsAll);
-  EXPECT_EQ(overlapsTree, overlapsAll);
+  for (bool far : {false, true}) {
+    SCOPED_TRACE(far ? "with two far away" : "together");
+    int overlapsGrid = 0, overlapsTree = 0, overlapsAll = 0;
+    size_t gridBoxTests = 0;
+    auto all = CrowdLog(BroadPhase::AllPairs, &overlapsAll, far);
+    auto grid = CrowdLog(BroadPhase::Grid, &overlapsGrid, far, &gridBoxTests);
+    auto tree = CrowdLog(BroadPhase::Tree, &overlapsTree, far);
+    ASSERT_GT(all.size(), 500u) << "the crowd should meet a lot";
+    EXPECT_EQ(grid, all);
+    EXPECT_EQ(tree, all);
+    EXPECT_EQ(overlapsGrid, overlapsAll);
+    EXPECT_EQ(overlapsTree, overlapsAll);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "1 Far1 solid Far2 party Far2"), far ? 1 : 0);
+    // Far away shapes must not make the crowd share a few big cells.
+    EXPECT_LT(gridBoxTests, 10000u);
+  }
 }
 
 // The dump shows how many contacts each collider is in.
@@ -771,6 +804,132 @@ TEST(PhysicsQueries, CountsFollowOverlaps) {
   EXPECT_EQ(s.physics().overlapsOf(s.collider("A")), 1);
   EXPECT_FALSE(s.physics().touching(s.collider("A"), s.collider("C")));
   EXPECT_TRUE(s.physics().touching(s.collider("A"), s.collider("B")));
+  // A new collider takes the freed place before the next phase: it is in no contact.
+  s.add("D", {40, 0});
+  EXPECT_EQ(s.physics().overlapsOf(s.collider("D")), 0);
+  EXPECT_EQ(s.physics().overlapsOf(s.collider("A")), 1);
+  EXPECT_EQ(s.physics().overlapsOf(s.collider("B")), 1);
+  s.step();
+  EXPECT_EQ(s.physics().overlapsOf(s.collider("D")), 0);
+  EXPECT_EQ(s.physics().overlapCount(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Crowds on one spot: the work of a phase stays bounded.
+
+struct Crowd {
+  Scene s;
+  std::map<std::pair<uint32_t, uint32_t>, int> seen;
+  std::vector<Entity*> members;
+
+  Entity* add(const std::string& name, Vec2 pos, Spec spec) {
+    Entity* e = s.w.create(name, spec.parent);
+    e->setLocalPosition({pos.x, pos.y, 0});
+    e->setLayer(spec.layer);
+    if (spec.body) e->add<Body>();
+    auto* c = e->add<Collider>();
+    c->shape = "circle";
+    c->radius = spec.radius;
+    c->trigger = spec.trigger;
+    e->add<PairCounter>()->seen = &seen;
+    return e;
+  }
+  // count circles of radius 1 within 0.5 of the origin: each overlaps all the others.
+  void pile(int count, Spec spec) {
+    std::mt19937 rng(11);
+    auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    for (int i = 0; i < count; ++i) members.push_back(add(fmt::format("p{}", i), {uni(-0.5f, 0.5f), uni(-0.5f, 0.5f)}, spec));
+  }
+};
+
+// Shapes that may not touch each other, all on one spot, and three probes that
+// meet every one of them: each pile member is compared with the probes only.
+struct ApartCase {
+  const char* name;
+  Spec pile;
+  bool sharedBody = false;
+};
+
+void PrintTo(const ApartCase& c, std::ostream* os) { *os << c.name; }
+
+class PileApart : public ::testing::TestWithParam<ApartCase> {};
+
+TEST_P(PileApart, ComparesOnlyWhatMayTouch) {
+  constexpr int kPile = 10000, kProbes = 3;
+  Crowd c;
+  LayerMatrix m;
+  m.setCollides(0, 0, false);  // as the game's default layer
+  m.setCollides(1, 1, false);
+  c.s.physics().setLayers(m);
+  Spec pile = GetParam().pile;
+  if (GetParam().sharedBody) {
+    pile.parent = c.s.w.create("Ship");
+    pile.parent->add<Body>();
+  }
+  c.pile(kPile, pile);
+  for (int i = 0; i < kProbes; ++i) c.add(fmt::format("probe{}", i), {0.1f * i, 0}, {.trigger = true, .layer = 1});
+  for (int frame = 0; frame < 2; ++frame) {
+    c.s.step();
+    EXPECT_FALSE(c.s.physics().overBudgetLastPhase());
+    EXPECT_EQ(c.s.physics().overlapCount(), size_t(kPile * kProbes));
+    EXPECT_LE(c.s.physics().boxTestsLastPhase(), size_t(2 * kPile * kProbes)) << "compared pairs that may not touch";
+  }
+  EXPECT_EQ(c.seen.size(), size_t(kPile * kProbes));
+  EXPECT_TRUE(c.s.w.takeErrors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PileApart,
+    ::testing::Values(ApartCase{"layerIgnoresItself", {.trigger = true, .layer = 0}},
+                      ApartCase{"bodiless", {.trigger = true, .body = false, .layer = 2}},
+                      ApartCase{"oneBody", {.body = false, .layer = 2}, true},
+                      ApartCase{"solidBodiesOnTheDefaultLayer", {.layer = 0}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// Shapes that all meet: n(n-1)/2 true contacts, more than a phase holds. The
+// ones held are kept until they end, the rest begin once there is room, and
+// none is reported twice.
+TEST(PileMeeting, HoldsAtMostTheBoundAndReportsEachContactOnce) {
+  constexpr int kPile = 600;  // 179,700 overlapping pairs
+  constexpr size_t kMax = PhysicsSystem::kMaxPairs;
+  static_assert(size_t(kPile) * (kPile - 1) / 2 > 2 * kMax);
+  Crowd c;
+  c.pile(kPile, {.trigger = true});
+  c.s.step();
+  PhysicsSystem& ph = c.s.physics();
+  EXPECT_TRUE(ph.overBudgetLastPhase());
+  EXPECT_EQ(ph.overlapCount(), kMax);
+  EXPECT_EQ(ph.begunLastPhase(), kMax);
+  EXPECT_LE(ph.exactTestsLastPhase(), 2 * kMax);
+  auto errors = c.s.w.takeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("more than 65536 overlapping pairs"), std::string::npos) << errors[0];
+
+  // While the pile stands, the same contacts are held: none ends, none begins.
+  for (int frame = 0; frame < 3; ++frame) {
+    for (Entity* e : c.members) e->setLocalPosition(e->localPosition() + Vec3{0.01f, 0, 0});
+    c.s.step();
+    EXPECT_EQ(ph.overlapCount(), kMax);
+    EXPECT_EQ(ph.begunLastPhase(), 0u);
+  }
+  EXPECT_TRUE(c.s.w.takeErrors().empty()) << "said once";
+
+  // The pile thins out to 200 that stay: their 19,900 contacts are all held now,
+  // those that had no room beginning late, each once.
+  constexpr int kStay = 200;
+  for (int i = kStay; i < kPile; ++i) c.members[i]->setLocalPosition({100.f + 5 * i, 0, 0});
+  c.s.step(2);
+  EXPECT_FALSE(ph.overBudgetLastPhase());
+  EXPECT_EQ(ph.overlapCount(), size_t(kStay * (kStay - 1) / 2));
+  for (int i = 0; i < kStay; ++i)
+    for (int j = i + 1; j < kStay; ++j) {
+      const uint32_t a = c.members[i]->id(), b = c.members[j]->id();
+      auto it = c.seen.find({std::min(a, b), std::max(a, b)});
+      ASSERT_NE(it, c.seen.end()) << "never began: " << i << " " << j;
+      EXPECT_EQ(it->second, 2) << "one contact, one hook a side: " << i << " " << j;
+    }
+  for (const auto& [pair, hooks] : c.seen) EXPECT_EQ(hooks, 2);
+  EXPECT_TRUE(c.s.w.takeErrors().empty());
 }
 
 }  // namespace
