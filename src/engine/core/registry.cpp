@@ -1,5 +1,6 @@
 #include "engine/core/registry.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <ostream>
@@ -63,6 +64,25 @@ bool FieldTraits<int>::read(int& v, const json& j, LoadCtx& c, const std::string
 }
 
 void FieldTraits<int>::write(const int& v, json& out) { out = v; }
+
+bool ReadNumberIn(int& v, const json& j, LoadCtx& c, const std::string& f, FieldRange r) {
+  std::string why;
+  // A range wider than an int keeps to an int.
+  const int lo = r.lo <= INT_MIN ? INT_MIN : int(r.lo), hi = r.hi >= INT_MAX ? INT_MAX : int(r.hi);
+  if (!j.is_number()) why = "expected int, got " + JsonTypeName(j);
+  else if (JsonToInt(j, lo, hi, v, why)) return true;
+  c.error(f, why);
+  return false;
+}
+
+bool ReadNumberIn(float& v, const json& j, LoadCtx& c, const std::string& f, FieldRange r) {
+  std::string why;
+  const float lo = float(std::max(r.lo, double(-kMaxFieldNumber))), hi = float(std::min(r.hi, double(kMaxFieldNumber)));
+  if (!j.is_number()) why = "expected float, got " + JsonTypeName(j);
+  else if (JsonToFloat(j, lo, hi, v, why)) return true;
+  c.error(f, why);
+  return false;
+}
 
 bool FieldTraits<float>::read(float& v, const json& j, LoadCtx& c, const std::string& f) {
   std::string why;
