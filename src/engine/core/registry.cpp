@@ -1,6 +1,5 @@
 #include "engine/core/registry.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <ostream>
@@ -55,31 +54,14 @@ void LoadCtx::replaceField(const void* field) {
   if (deferredSlots) deferredSlots->erase(field);
 }
 
-bool FieldTraits<int>::read(int& v, const json& j, LoadCtx& c, const std::string& f) {
-  std::string why;
-  if (!j.is_number()) why = "expected int, got " + JsonTypeName(j);
-  else if (JsonToInt(j, INT_MIN, INT_MAX, v, why)) return true;
-  c.error(f, why);
-  return false;
-}
+bool FieldTraits<int>::read(int& v, const json& j, LoadCtx& c, const std::string& f) { return ReadIntIn(v, j, c, f, {}); }
 
 void FieldTraits<int>::write(const int& v, json& out) { out = v; }
 
-bool ReadNumberIn(int& v, const json& j, LoadCtx& c, const std::string& f, FieldRange r) {
+bool ReadIntIn(int& v, const json& j, LoadCtx& c, const std::string& f, FieldRange r) {
   std::string why;
-  // A range wider than an int keeps to an int.
-  const int lo = r.lo <= INT_MIN ? INT_MIN : int(r.lo), hi = r.hi >= INT_MAX ? INT_MAX : int(r.hi);
   if (!j.is_number()) why = "expected int, got " + JsonTypeName(j);
-  else if (JsonToInt(j, lo, hi, v, why)) return true;
-  c.error(f, why);
-  return false;
-}
-
-bool ReadNumberIn(float& v, const json& j, LoadCtx& c, const std::string& f, FieldRange r) {
-  std::string why;
-  const float lo = float(std::max(r.lo, double(-kMaxFieldNumber))), hi = float(std::min(r.hi, double(kMaxFieldNumber)));
-  if (!j.is_number()) why = "expected float, got " + JsonTypeName(j);
-  else if (JsonToFloat(j, lo, hi, v, why)) return true;
+  else if (JsonToInt(j, r.lo, r.hi, v, why)) return true;
   c.error(f, why);
   return false;
 }

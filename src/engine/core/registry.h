@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,11 +61,11 @@ struct LoadCtx {
 // Numbers in fields stay within this, so nothing downstream meets a float at its limits.
 constexpr float kMaxFieldNumber = 1e9f;
 
-// The values a number field takes, both ends included. A field that is added up or
+// The values an int field takes, both ends included. A field that is added up or
 // counted on declares one, so the loader, --check-data and a script's set refuse what
 // would carry the arithmetic past what its type holds.
 struct FieldRange {
-  double lo = 0, hi = 0;
+  int lo = INT_MIN, hi = INT_MAX;
 };
 
 struct FieldInfo {
@@ -72,7 +73,7 @@ struct FieldInfo {
   FieldKind kind = FieldKind::Int;
   FieldKind elem = FieldKind::Int;  // for arrays
   std::string refType;              // component class for component references
-  std::optional<FieldRange> range;  // int and float fields that declare one
+  std::optional<FieldRange> range;  // int fields that declare one
   std::function<bool(Component&, const json&, LoadCtx&, const std::string& label)> load;  // label names it in errors
   std::function<void(const Component&, json& out)> write;
   json dump(const Component& c) const;
@@ -181,9 +182,8 @@ template <> struct FieldTraits<std::vector<EventBinding>> {
   static void write(const std::vector<EventBinding>& v, json& out);
 };
 
-// A number field read within its declared range (which lies within the type's own).
-bool ReadNumberIn(int& v, const json& j, LoadCtx& c, const std::string& f, FieldRange r);
-bool ReadNumberIn(float& v, const json& j, LoadCtx& c, const std::string& f, FieldRange r);
+// An int field read within its declared range.
+bool ReadIntIn(int& v, const json& j, LoadCtx& c, const std::string& f, FieldRange r);
 
 // Reads [x, y, ...] (minN..maxN numbers, each within lo..hi) into out; false with an error line.
 bool ReadFloats(const json& j, float* out, size_t minN, size_t maxN, LoadCtx& c, const std::string& f, const char* what,
@@ -244,10 +244,10 @@ class Describe {
   Describe& field(const std::string& name, F B::*member) {
     return add(name, member, std::nullopt);
   }
-  // A number field with the values it may take: {lo, hi}.
+  // An int field with the values it may take: {lo, hi}.
   template <class F, class B>
   Describe& field(const std::string& name, F B::*member, FieldRange range) {
-    static_assert(std::is_same_v<F, int> || std::is_same_v<F, float>, "a range bounds an int or float field");
+    static_assert(std::is_same_v<F, int>, "a range bounds an int field");
     return add(name, member, range);
   }
   Describe& method(const std::string& name, void (C::*fn)()) {
@@ -317,8 +317,8 @@ Describe<C>& Describe<C>::add(const std::string& name, F B::*member, std::option
     F& f = static_cast<C&>(c).*member;
     ctx.replaceField(&f);
     bool ok = false;
-    if constexpr (std::is_same_v<F, int> || std::is_same_v<F, float>)
-      ok = range ? ReadNumberIn(f, j, ctx, label, *range) : FieldTraits<F>::read(f, j, ctx, label);
+    if constexpr (std::is_same_v<F, int>)
+      ok = range ? ReadIntIn(f, j, ctx, label, *range) : FieldTraits<F>::read(f, j, ctx, label);
     else
       ok = FieldTraits<F>::read(f, j, ctx, label);
     ctx.slot = nullptr;

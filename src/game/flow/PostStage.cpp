@@ -17,7 +17,7 @@ NH_BEHAVIOUR(PostStage);
 void PostStage::describe(Describe<PostStage>& d) {
   d.field("perfectscore", &PostStage::perfectscore, kPointsRange)
       .field("objectivescore", &PostStage::objectivescore, kPointsRange)
-      .field("stagescore", &PostStage::stagescore, {0, double(INT_MAX)}).field("headfade", &PostStage::headfade)
+      .field("stagescore", &PostStage::stagescore, {0, INT_MAX}).field("headfade", &PostStage::headfade)
       .field("Stagescor", &PostStage::Stagescor).field("Perfectscor", &PostStage::Perfectscor)
       .field("Objscore", &PostStage::Objscore).field("Totoscore", &PostStage::Totoscore)
       .field("scenetime", &PostStage::scenetime).field("SceneName", &PostStage::SceneName)
