@@ -1,18 +1,10 @@
 #include "game/common.h"
 
-#include <climits>
-
 #include "engine/settings/settings_store.h"
 
 #include "engine/audio/audio_source.h"
 
 namespace nh::game {
-
-int AddSaturated(int a, int b) {
-  int sum = 0;
-  if (!__builtin_add_overflow(a, b, &sum)) return sum;
-  return b > 0 ? INT_MAX : INT_MIN;
-}
 
 Entity* StageCanvas(World& w) { return w.findWithTag("Canvas"); }
 

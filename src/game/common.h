@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/math/saturate.h"
 
 namespace nh::game {
 
@@ -25,8 +26,6 @@ bool SetEnabled(Entity* e, bool on) {
 // points. Far beyond any design, and small enough that no sum of them wraps.
 inline constexpr FieldRange kPointsRange{0, 1000000};
 inline constexpr FieldRange kHealthRange{0, 1000000};
-// a + b held within an int: a counter at its end stays there instead of wrapping.
-int AddSaturated(int a, int b);
 // The world's settings store; without one a key reads 0 and a write keeps nothing.
 int GetSetting(const World& w, const std::string& key);
 void SetSetting(World& w, const std::string& key, int value);

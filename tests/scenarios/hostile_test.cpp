@@ -125,6 +125,8 @@ std::vector<HostileCase> Cases() {
   c.push_back(RootCase("BossAimCounterAtTheTopOfAnInt", field("BossMove", "th", "2147483647"), {"BossMove.th", "is outside -1000..1000"}));
   c.push_back(accepted("MissileColourStageAtItsLimit", field("HomingMissile", "colorindex", "4")));
   c.push_back(RootCase("MissileColourStageJustBeyond", field("HomingMissile", "colorindex", "5"), {"HomingMissile.colorindex", "5 is outside 1..4"}));
+  c.push_back(accepted("BurstAtItsLimit", R"("components": {"particles": {"count": 512}})"));
+  c.push_back(RootCase("BurstJustBeyond", R"("components": {"particles": {"count": 513}})", {"Particles.count", "513 is outside 0..512"}));
   c.push_back({"KillScoreBeyondInATemplate",
                {{"templates/hostile.json", R"({"name": "T", "behaviours": [{"type": "DamageHandler", "fields": {"score": 1000001}}]})"}},
                kCheck, {"templates/hostile.json", "T", "DamageHandler.score", "1000001 is outside"}});
