@@ -146,7 +146,8 @@ void Particles::describe(Describe<Particles>& d) {
 
 void Particles::onCreate() {
   if (count < 0 || count > kMaxCount)
-    world().reportError(entity().path() + ": particles count " + std::to_string(count) + " is outside 0.." + std::to_string(kMaxCount));
+    world().reportError(entity().path() + ": particles count " + std::to_string(count) + " is outside 0.." +
+                        std::to_string(kMaxCount));
 }
 
 void Particles::firstPlay() {

@@ -14,7 +14,8 @@ void BossMove::describe(Describe<BossMove>& d) {
       .field("initialposx", &BossMove::initialposx).field("MaxMoveForward", &BossMove::MaxMoveForward)
       .field("aimCeiling", &BossMove::aimCeiling)
       .field("playerpos", &BossMove::playerpos).field("goback", &BossMove::goback)
-      .field("goforward", &BossMove::goforward).field("fh", &BossMove::fh, {-1000, 1000}).field("th", &BossMove::th, {-1000, 1000});
+      .field("goforward", &BossMove::goforward)
+      .field("fh", &BossMove::fh, {-1000, 1000}).field("th", &BossMove::th, {-1000, 1000});
 }
 
 void BossMove::onStart() {

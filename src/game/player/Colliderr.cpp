@@ -32,7 +32,8 @@ void Colliderr::onSolidContact(const Contact& c) {
   // On an enemy the mark is the enemy's, wherever its data put it: a shot-down
   // death counts the same target.
   Entity* removed = entity().parent();
-  if (isObjective || (removed && DamageHandler::MarkedObjective(*removed))) ObjectiveHelper::Objectivescore = AddSaturated(ObjectiveHelper::Objectivescore, 1);
+  if (isObjective || (removed && DamageHandler::MarkedObjective(*removed)))
+    ObjectiveHelper::Objectivescore = AddSaturated(ObjectiveHelper::Objectivescore, 1);
   Variables::AddScore(score);
   world().destroy(removed);
 }

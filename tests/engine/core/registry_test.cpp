@@ -35,7 +35,8 @@ class CoreKinds : public Behaviour {
   static inline bool Flag = false;
   static inline EntityRef Anchor;
   static void describe(Describe<CoreKinds>& d) {
-    d.field("i", &CoreKinds::i).field("counted", &CoreKinds::counted, {-5, 5}).field("f", &CoreKinds::f).field("b", &CoreKinds::b).field("s", &CoreKinds::s)
+    d.field("i", &CoreKinds::i).field("counted", &CoreKinds::counted, {-5, 5})
+        .field("f", &CoreKinds::f).field("b", &CoreKinds::b).field("s", &CoreKinds::s)
         .field("v2", &CoreKinds::v2).field("v3", &CoreKinds::v3).field("c", &CoreKinds::c).field("e", &CoreKinds::e)
         .field("probe", &CoreKinds::probe).field("tmpl", &CoreKinds::tmpl).field("sprite", &CoreKinds::sprite)
         .field("sound", &CoreKinds::sound).field("material", &CoreKinds::material).field("events", &CoreKinds::events)
