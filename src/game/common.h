@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/math/saturate.h"
 
 namespace nh::game {
 
@@ -22,6 +23,10 @@ bool SetEnabled(Entity* e, bool on) {
   if (c) c->setEnabled(on);
   return c != nullptr;
 }
+// What the data may give: the points of one kill, contact or stage bonus, and hit
+// points. Far beyond any design, and small enough that no sum of them wraps.
+inline constexpr FieldRange kPointsRange{0, 1000000};
+inline constexpr FieldRange kHealthRange{0, 1000000};
 // The world's settings store; without one a key reads 0 and a write keeps nothing.
 int GetSetting(const World& w, const std::string& key);
 void SetSetting(World& w, const std::string& key, int value);

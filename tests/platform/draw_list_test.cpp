@@ -238,6 +238,18 @@ TEST(MeshScroll, AdvancesOnGameTimeWhileSwitchedOn) {
   EXPECT_EQ(w.system<MeshScrollSystem>().count(), 1u);  // the destroyed one is let go
 }
 
+// A scroll that has run for days: whole repeats are dropped, so the step still moves it.
+TEST(MeshScroll, FarOutTheStepStillMovesIt) {
+  World w;
+  w.setFixedStep(true);
+  auto* m = w.create("Sky")->add<MeshRenderer>();
+  m->scrollSpeed = {0.01f, -0.01f};
+  m->textureOffset = {1048576.5f, -1048576.5f};
+  for (int i = 0; i < 10; ++i) w.step(0.1f);
+  EXPECT_NEAR(m->textureOffset.x, 0.51f, 1e-5f);
+  EXPECT_NEAR(m->textureOffset.y, -0.51f, 1e-5f);
+}
+
 TEST(MeshScroll, TheListCarriesOffsetAndTiling) {
   World w;
   auto* m = w.create("Sky")->add<MeshRenderer>();

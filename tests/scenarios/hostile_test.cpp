@@ -80,13 +80,63 @@ std::vector<HostileCase> Cases() {
                kCheck, {"templates/hostile.json", "line 1", "-1e400", "too large"}});
   c.push_back({"NumberBeyondADoubleInPhysics", {{"physics.json", R"({"ignore": [[1e400, 2]]})"}}, kCheck,
                {"physics.json", "line 1, column 14", "1e400", "too large"}});
-  c.push_back(RootCase("IntFieldBeyondInt", R"("behaviours": [{"type": "DamageHandler", "fields": {"health": 1e308}}])",
-                       {"DamageHandler.health", "1e+308 is outside -2147483648..2147483647"}));
+  c.push_back(RootCase("IntFieldBeyondInt", R"("behaviours": [{"type": "EnemyShooting", "fields": {"distance": 1e308}}])",
+                       {"EnemyShooting.distance", "1e+308 is outside -2147483648..2147483647"}));
   c.push_back(RootCase("IntFieldWholeNumberBeyondInt",
                        R"("behaviours": [{"type": "DamageHandler", "fields": {"score": 4294967297}}])",
                        {"DamageHandler.score", "4294967297 is outside"}));
   c.push_back(RootCase("FloatFieldBeyondAFloat", R"("behaviours": [{"type": "MoveBack", "fields": {"maxSpeed": 1e39}}])",
                        {"MoveBack.maxSpeed", "1e+39 is outside"}));
+  // ---- numbers that are added up declare their range: the largest value passes, the
+  // next one is refused, by --check-data, by a run's load and by a script's set ----
+  auto field = [](const char* type, const std::string& name, const std::string& value) {
+    return R"("behaviours": [{"type": ")" + std::string(type) + R"(", "fields": {")" + name + "\": " + value + "}}]";
+  };
+  auto accepted = [](const char* name, const std::string& members) {
+    return HostileCase{name, {{"scenes/Hostile.json", Scene(members)}}, kCheck, {}, 0, nullptr, 0};
+  };
+  c.push_back({"DartScoreAtTheTopOfAnInt",
+               {{"scenes/Hostile.json", R"([{"template": "enemies/dart", "fields": {"DamageHandler.score": 2147483647}}])"}},
+               kCheck, {"scenes/Hostile.json", "Dart", "DamageHandler.score", "2147483647 is outside 0..1000000"}});
+  c.push_back(accepted("KillScoreAtItsLimit", field("DamageHandler", "score", "1000000")));
+  c.push_back(RootCase("KillScoreJustBeyond", field("DamageHandler", "score", "1000001"),
+                       {"DamageHandler.score", "1000001 is outside 0..1000000"}));
+  c.push_back(RootCase("KillScoreNegative", field("DamageHandler", "score", "-1"), {"DamageHandler.score", "-1 is outside 0..1000000"}));
+  c.push_back(accepted("WreckScoreAtItsLimit", field("DamageHandler2", "score", "1000000")));
+  c.push_back(RootCase("WreckScoreJustBeyond", field("DamageHandler2", "score", "1000001"), {"DamageHandler2.score", "1000001 is outside"}));
+  c.push_back(accepted("RamScoreAtItsLimit", field("Colliderr", "score", "1000000")));
+  c.push_back(RootCase("RamScoreJustBeyond", field("Colliderr", "score", "1000001"), {"Colliderr.score", "1000001 is outside"}));
+  c.push_back(accepted("WreckRamScoreAtItsLimit", field("Colliderr2", "score", "1000000")));
+  c.push_back(RootCase("WreckRamScoreJustBeyond", field("Colliderr2", "score", "1000001"), {"Colliderr2.score", "1000001 is outside"}));
+  c.push_back(accepted("PerfectBonusAtItsLimit", field("PostStage", "perfectscore", "1000000")));
+  c.push_back(RootCase("PerfectBonusJustBeyond", field("PostStage", "perfectscore", "1000001"),
+                       {"PostStage.perfectscore", "1000001 is outside 0..1000000"}));
+  c.push_back(RootCase("ObjectiveBonusJustBeyond", field("PostStage", "objectivescore", "1000001"),
+                       {"PostStage.objectivescore", "1000001 is outside"}));
+  c.push_back(RootCase("StageScoreNegative", field("PostStage", "stagescore", "-1"), {"PostStage.stagescore", "-1 is outside 0..2147483647"}));
+  c.push_back(accepted("HitPointsAtTheirLimit", field("DamageHandler", "health", "1000000")));
+  c.push_back(RootCase("HitPointsJustBeyond", field("DamageHandler", "health", "1000001"), {"DamageHandler.health", "1000001 is outside 0..1000000"}));
+  c.push_back(RootCase("HitPointsAtTheBottomOfAnInt", field("DamageHandler2", "health", "-2147483648"),
+                       {"DamageHandler2.health", "-2147483648 is outside 0..1000000"}));
+  c.push_back(RootCase("ShipHitPointsJustBeyond", field("PlayerDamageHandler", "health", "1000001"),
+                       {"PlayerDamageHandler.health", "1000001 is outside 0..1000000"}));
+  c.push_back(accepted("BossArmingCounterAtItsLimit", field("BossMove", "fh", "1000")));
+  c.push_back(RootCase("BossArmingCounterJustBeyond", field("BossMove", "fh", "1001"), {"BossMove.fh", "1001 is outside -1000..1000"}));
+  c.push_back(RootCase("BossAimCounterAtTheTopOfAnInt", field("BossMove", "th", "2147483647"), {"BossMove.th", "is outside -1000..1000"}));
+  c.push_back(accepted("MissileColourStageAtItsLimit", field("HomingMissile", "colorindex", "4")));
+  c.push_back(RootCase("MissileColourStageJustBeyond", field("HomingMissile", "colorindex", "5"), {"HomingMissile.colorindex", "5 is outside 1..4"}));
+  c.push_back(accepted("BurstAtItsLimit", R"("components": {"particles": {"count": 512}})"));
+  c.push_back(RootCase("BurstJustBeyond", R"("components": {"particles": {"count": 513}})", {"Particles.count", "513 is outside 0..512"}));
+  c.push_back({"KillScoreBeyondInATemplate",
+               {{"templates/hostile.json", R"({"name": "T", "behaviours": [{"type": "DamageHandler", "fields": {"score": 1000001}}]})"}},
+               kCheck, {"templates/hostile.json", "T", "DamageHandler.score", "1000001 is outside"}});
+  c.push_back({"KillScoreBeyondStopsTheRun", {{"scenes/Hostile.json", Scene(field("DamageHandler", "score", "2147483647"))}}, kRun,
+               {"scenes/Hostile.json", "Root", "DamageHandler.score", "2147483647 is outside"}});
+  c.push_back({"KillScoreBeyondThroughAScriptsSet",
+               {{"scenes/Hostile.json", Scene(field("DamageHandler", "score", "5"))},
+                {"script.json", R"({"actions": [{"frame": 1, "set": {"DamageHandler.score": 2147483647}, "on": "Root"}]})"}},
+               std::string(kRun) + " --input @DATA@/script.json",
+               {"script.json", "frame 1", "Root", "DamageHandler.score", "2147483647 is outside 0..1000000"}});
   c.push_back({"RepeatCountThatWouldWrap",
                {{"scenes/Hostile.json", R"([{"name": "Row", "repeat": {"count": 4294967297, "step": [1, 0]}}])"}},
                kCheck, {"scenes/Hostile.json", "Row", "repeat", "count: 4294967297 is outside 1..10000"}});

@@ -54,15 +54,17 @@ void LoadCtx::replaceField(const void* field) {
   if (deferredSlots) deferredSlots->erase(field);
 }
 
-bool FieldTraits<int>::read(int& v, const json& j, LoadCtx& c, const std::string& f) {
+bool FieldTraits<int>::read(int& v, const json& j, LoadCtx& c, const std::string& f) { return ReadIntIn(v, j, c, f, {}); }
+
+void FieldTraits<int>::write(const int& v, json& out) { out = v; }
+
+bool ReadIntIn(int& v, const json& j, LoadCtx& c, const std::string& f, FieldRange r) {
   std::string why;
   if (!j.is_number()) why = "expected int, got " + JsonTypeName(j);
-  else if (JsonToInt(j, INT_MIN, INT_MAX, v, why)) return true;
+  else if (JsonToInt(j, r.lo, r.hi, v, why)) return true;
   c.error(f, why);
   return false;
 }
-
-void FieldTraits<int>::write(const int& v, json& out) { out = v; }
 
 bool FieldTraits<float>::read(float& v, const json& j, LoadCtx& c, const std::string& f) {
   std::string why;

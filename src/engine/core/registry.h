@@ -1,7 +1,9 @@
 #pragma once
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -59,11 +61,19 @@ struct LoadCtx {
 // Numbers in fields stay within this, so nothing downstream meets a float at its limits.
 constexpr float kMaxFieldNumber = 1e9f;
 
+// The values an int field takes, both ends included. A field that is added up or
+// counted on declares one, so the loader, --check-data and a script's set refuse what
+// would carry the arithmetic past what its type holds.
+struct FieldRange {
+  int lo = INT_MIN, hi = INT_MAX;
+};
+
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
   FieldKind elem = FieldKind::Int;  // for arrays
   std::string refType;              // component class for component references
+  std::optional<FieldRange> range;  // int fields that declare one
   std::function<bool(Component&, const json&, LoadCtx&, const std::string& label)> load;  // label names it in errors
   std::function<void(const Component&, json& out)> write;
   json dump(const Component& c) const;
@@ -172,6 +182,9 @@ template <> struct FieldTraits<std::vector<EventBinding>> {
   static void write(const std::vector<EventBinding>& v, json& out);
 };
 
+// An int field read within its declared range.
+bool ReadIntIn(int& v, const json& j, LoadCtx& c, const std::string& f, FieldRange r);
+
 // Reads [x, y, ...] (minN..maxN numbers, each within lo..hi) into out; false with an error line.
 bool ReadFloats(const json& j, float* out, size_t minN, size_t maxN, LoadCtx& c, const std::string& f, const char* what,
                 float lo = -kMaxFieldNumber, float hi = kMaxFieldNumber);
@@ -228,7 +241,15 @@ class Describe {
   Describe(TypeInfo& t, Registry& r) : t_(t), r_(r) {}
   // Members of a base class count as the class's own.
   template <class F, class B>
-  Describe& field(const std::string& name, F B::*member);
+  Describe& field(const std::string& name, F B::*member) {
+    return add(name, member, std::nullopt);
+  }
+  // An int field with the values it may take: {lo, hi}.
+  template <class F, class B>
+  Describe& field(const std::string& name, F B::*member, FieldRange range) {
+    static_assert(std::is_same_v<F, int>, "a range bounds an int field");
+    return add(name, member, range);
+  }
   Describe& method(const std::string& name, void (C::*fn)()) {
     t_.methods.push_back({name, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
     return *this;
@@ -247,6 +268,8 @@ class Describe {
   }
 
  private:
+  template <class F, class B>
+  Describe& add(const std::string& name, F B::*member, std::optional<FieldRange> range);
   TypeInfo& t_;
   Registry& r_;
 };
@@ -283,16 +306,21 @@ template <class C> const TypeInfo& TypeOf() { return *TypeTag<C>::info; }
 
 template <class C>
 template <class F, class B>
-Describe<C>& Describe<C>::field(const std::string& name, F B::*member) {
+Describe<C>& Describe<C>::add(const std::string& name, F B::*member, std::optional<FieldRange> range) {
   static_assert(std::is_base_of_v<B, C>, "field of another class");
   FieldInfo fi;
   fi.name = name;
   fi.kind = FieldTraits<F>::kind;
   fi.elem = ElemKind<F>::value;
-  fi.load = [member](Component& c, const json& j, LoadCtx& ctx, const std::string& label) {
+  fi.range = range;
+  fi.load = [member, range](Component& c, const json& j, LoadCtx& ctx, const std::string& label) {
     F& f = static_cast<C&>(c).*member;
     ctx.replaceField(&f);
-    const bool ok = FieldTraits<F>::read(f, j, ctx, label);
+    bool ok = false;
+    if constexpr (std::is_same_v<F, int>)
+      ok = range ? ReadIntIn(f, j, ctx, label, *range) : FieldTraits<F>::read(f, j, ctx, label);
+    else
+      ok = FieldTraits<F>::read(f, j, ctx, label);
     ctx.slot = nullptr;
     return ok;
   };

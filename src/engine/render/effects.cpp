@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "engine/math/saturate.h"
 #include "engine/settings/settings_store.h"
 
 namespace nh {
@@ -127,7 +128,7 @@ void Tween::dumpState(nlohmann::json& out) const {
 // ---- Particles ----
 
 void Particles::describe(Describe<Particles>& d) {
-  d.field("sprite", &Particles::sprite).field("count", &Particles::count)
+  d.field("sprite", &Particles::sprite).field("count", &Particles::count, {0, kMaxCount})
       .field("angle", &Particles::angle).field("spread", &Particles::spread)
       .field("speedMin", &Particles::speedMin).field("speedMax", &Particles::speedMax)
       .field("lifeMin", &Particles::lifeMin).field("lifeMax", &Particles::lifeMax)
@@ -144,7 +145,9 @@ void Particles::describe(Describe<Particles>& d) {
 }
 
 void Particles::onCreate() {
-  if (count < 0 || count > 512) world().reportError(entity().path() + ": particles count " + std::to_string(count) + " is outside 0..512");
+  if (count < 0 || count > kMaxCount)
+    world().reportError(entity().path() + ": particles count " + std::to_string(count) + " is outside 0.." +
+                        std::to_string(kMaxCount));
 }
 
 void Particles::firstPlay() {
@@ -166,7 +169,7 @@ float Particles::random01() {
 }
 
 void Particles::play() {
-  const int n = std::clamp(count, 0, 512);
+  const int n = std::clamp(count, 0, kMaxCount);
   for (int i = 0; i < n; ++i) {
     Particle p;
     // Directions spread evenly with a little jitter, so a small burst still fills its arc.
@@ -181,7 +184,7 @@ void Particles::play() {
     p.spin = spin * (2 * random01() - 1);
     live_.push_back(p);
   }
-  emitted_ += n;
+  emitted_ = AddSaturated(emitted_, n);  // a burst played again and again stays counted
   if (firstFresh_ == kNone) firstFresh_ = live_.size() - size_t(n);
 }
 

@@ -88,6 +88,7 @@ class Tween : public Effect<Tween> {
 // a tween it draws what it emitted in the frame of the play and moves from the next.
 class Particles : public Effect<Particles> {
  public:
+  static constexpr int kMaxCount = 512;  // particles in one burst
   SpriteRef sprite;
   int count = 8;
   float angle = 0, spread = 360;        // degrees

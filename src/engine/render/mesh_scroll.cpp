@@ -18,7 +18,7 @@ void MeshScrollSystem::fadePhase(World& w) {
   if (dt == 0) return;
   for (MeshRenderer* m : meshes_) {
     if (m->scrollSpeed.x == 0 && m->scrollSpeed.y == 0) continue;
-    m->textureOffset += m->scrollSpeed * dt;
+    m->scroll(m->scrollSpeed * dt);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/renderers.h"
 
+#include <cmath>
+
 #include "engine/core/json_read.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_scroll.h"
@@ -32,6 +34,14 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
           return "tiling must be above 0 both ways, is [" + NumberText(m.tiling.x) + ", " + NumberText(m.tiling.y) + "]";
         return {};
       });
+}
+
+void MeshRenderer::scroll(Vec2 by) {
+  constexpr float kFarOut = 16;
+  // Before the step, so the step itself is added where it still counts in full.
+  for (float* v : {&textureOffset.x, &textureOffset.y})
+    if (std::fabs(*v) >= kFarOut) *v -= std::trunc(*v);
+  textureOffset += by;
 }
 
 void MeshRenderer::onEnable() { world().system<MeshScrollSystem>().add(this); }

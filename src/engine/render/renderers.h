@@ -27,6 +27,10 @@ class MeshRenderer : public Component {
   Vec2 tiling{1, 1};          // texture repeats across the quad
   Vec2 scrollSpeed{0, 0};     // texture repeats per second of game time, added to textureOffset
   static void describe(Describe<MeshRenderer>& d);
+  // Moves the picture by `by` repeats. A scroll runs for as long as the scene does:
+  // whole repeats, which look the same, are dropped once the offset is far out, so a
+  // frame's step still moves it after hours.
+  void scroll(Vec2 by);
   void onEnable() override;
   void onDisable() override;
 };

@@ -14,7 +14,8 @@ void BossMove::describe(Describe<BossMove>& d) {
       .field("initialposx", &BossMove::initialposx).field("MaxMoveForward", &BossMove::MaxMoveForward)
       .field("aimCeiling", &BossMove::aimCeiling)
       .field("playerpos", &BossMove::playerpos).field("goback", &BossMove::goback)
-      .field("goforward", &BossMove::goforward).field("fh", &BossMove::fh).field("th", &BossMove::th);
+      .field("goforward", &BossMove::goforward)
+      .field("fh", &BossMove::fh, {-1000, 1000}).field("th", &BossMove::th, {-1000, 1000});
 }
 
 void BossMove::onStart() {
@@ -66,8 +67,9 @@ void BossMove::onUpdate() {
   }
   if (timer < -4) {
     timer = 13;
-    fh += 1;
-    th += 1;
+    // A counter set above 1 never fires and keeps counting: it stops at the top.
+    fh = AddSaturated(fh, 1);
+    th = AddSaturated(th, 1);
   }
 }
 

@@ -15,7 +15,7 @@ NH_BEHAVIOUR(Colliderr2);
 
 void Colliderr2::describe(Describe<Colliderr2>& d) {
   d.field("collision", &Colliderr2::collision).field("Destroyed", &Colliderr2::Destroyed)
-      .field("Bang", &Colliderr2::Bang).field("score", &Colliderr2::score);
+      .field("Bang", &Colliderr2::Bang).field("score", &Colliderr2::score, kPointsRange);
 }
 
 void Colliderr2::onStart() {
@@ -24,7 +24,7 @@ void Colliderr2::onStart() {
 
 void Colliderr2::onSolidContact(const Contact& c) {
   if (Colliderr::IsVulnerableShip(c.other)) ObjectiveHelper::perfect = false;
-  Variables::Score += score;
+  Variables::AddScore(score);
   SpawnAtSelf(entity(), Bang);
   PlaySound(SFX::bang);
   if (Entity* body = collision.get()) body->setActive(false);

@@ -12,7 +12,7 @@ namespace nh::game {
 NH_BEHAVIOUR(DamageHandler);
 
 void DamageHandler::describe(Describe<DamageHandler>& d) {
-  d.field("health", &DamageHandler::health).field("score", &DamageHandler::score)
+  d.field("health", &DamageHandler::health, kHealthRange).field("score", &DamageHandler::score, kPointsRange)
       .field("Bang", &DamageHandler::Bang).field("Shot", &DamageHandler::Shot)
       .field("BossBang", &DamageHandler::BossBang).field("BangAnim", &DamageHandler::BangAnim)
       .field("ShotAnim", &DamageHandler::ShotAnim).field("isObjective", &DamageHandler::isObjective)
@@ -27,7 +27,7 @@ void DamageHandler::onTrigger(Collider& other) {
     const Entity& o = other.entity();
     SpawnAt(world(), Shot, o.position(), o.rotation());
   }
-  health -= 1;
+  health = AddSaturated(health, -1);
 }
 
 bool DamageHandler::MarkedObjective(const Entity& enemy) {
@@ -52,8 +52,8 @@ void DamageHandler::Die() {
       PlaySound(SFX::bossbang);
     }
   }
-  Variables::Score += score;
-  if (MarkedObjective(entity())) ObjectiveHelper::Objectivescore += 1;
+  Variables::AddScore(score);
+  if (MarkedObjective(entity())) ObjectiveHelper::Objectivescore = AddSaturated(ObjectiveHelper::Objectivescore, 1);
   world().destroy(&entity());
 }
 

@@ -12,7 +12,7 @@ namespace nh::game {
 NH_BEHAVIOUR(DamageHandler2);
 
 void DamageHandler2::describe(Describe<DamageHandler2>& d) {
-  d.field("health", &DamageHandler2::health).field("score", &DamageHandler2::score)
+  d.field("health", &DamageHandler2::health, kHealthRange).field("score", &DamageHandler2::score, kPointsRange)
       .field("Destroyed", &DamageHandler2::Destroyed).field("collision", &DamageHandler2::collision)
       .field("Bang", &DamageHandler2::Bang).field("Shot", &DamageHandler2::Shot)
       .field("bang", &DamageHandler2::bang).field("diedone", &DamageHandler2::diedone)
@@ -29,7 +29,7 @@ void DamageHandler2::onTrigger(Collider&) {
     PlaySound(SFX::shot);
     SpawnAt(world(), Shot, entity().position() + AnimOffset, entity().rotation());
   }
-  health -= 1;
+  health = AddSaturated(health, -1);
 }
 
 void DamageHandler2::onUpdate() {
@@ -44,7 +44,7 @@ void DamageHandler2::Die() {
     SpawnAtSelf(entity(), Bang);
     PlaySound(SFX::bang);
   }
-  Variables::Score += score;
+  Variables::AddScore(score);
   bang = false;
   if (auto* sr = entity().get<SpriteRenderer>()) sr->setEnabled(false);
   if (Collider* poly = ColliderOfShape(entity(), "polygon")) poly->setEnabled(false);

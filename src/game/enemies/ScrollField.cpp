@@ -42,7 +42,7 @@ void ScrollField::apply(float step) {
     reported_ = true;
     return;
   }
-  mesh->textureOffset.x += moveforward ? -step : step;
+  mesh->scroll({moveforward ? -step : step, 0});
 }
 
 }  // namespace nh::game

@@ -1,6 +1,9 @@
 #include "game/flow/PostStage.h"
 
+#include <climits>
+
 #include "engine/ui/ui.h"
+#include "game/common.h"
 #include "game/flow/Initiate.h"
 #include "game/flow/InsertHighscore.h"
 #include "game/menus/PauseScript.h"
@@ -13,8 +16,9 @@ namespace nh::game {
 NH_BEHAVIOUR(PostStage);
 
 void PostStage::describe(Describe<PostStage>& d) {
-  d.field("perfectscore", &PostStage::perfectscore).field("objectivescore", &PostStage::objectivescore)
-      .field("stagescore", &PostStage::stagescore).field("headfade", &PostStage::headfade)
+  d.field("perfectscore", &PostStage::perfectscore, kPointsRange)
+      .field("objectivescore", &PostStage::objectivescore, kPointsRange)
+      .field("stagescore", &PostStage::stagescore, {0, INT_MAX}).field("headfade", &PostStage::headfade)
       .field("Stagescor", &PostStage::Stagescor).field("Perfectscor", &PostStage::Perfectscor)
       .field("Objscore", &PostStage::Objscore).field("Totoscore", &PostStage::Totoscore)
       .field("scenetime", &PostStage::scenetime).field("SceneName", &PostStage::SceneName)
@@ -83,7 +87,8 @@ void PostStage::onStart() {
 
   fadeTexts(0, 0);
   SetText(Stagescor, stagescore);
-  Variables::Score += perfectscore + objectivescore;
+  Variables::AddScore(perfectscore);
+  Variables::AddScore(objectivescore);
   SetText(Totoscore, Variables::Score);
   if (stage9) InsertHighscore(world());
 }

@@ -1,6 +1,7 @@
 #include "game/flow/PreStage9.h"
 
 #include "engine/ui/ui.h"
+#include "game/common.h"
 #include "game/flow/Initiate.h"
 #include "game/flow/InsertHighscore.h"
 #include "game/menus/PauseScript.h"
@@ -90,7 +91,7 @@ void PreStage9::ProceedButtonn() {
   World& w = world();
   PauseScript::EnableKeys(w);
   clicksfx::PlayClick();
-  Variables::Lives += 1;  // the stage's first spawn takes it back
+  Variables::Lives = AddSaturated(Variables::Lives, 1);  // the stage's first spawn takes it back
   Initiate::Fade(w, "Stage9", Color::Black(), 5);
 }
 

@@ -1,5 +1,6 @@
 #include "game/flow/PreStageScript.h"
 
+#include "game/common.h"
 #include "game/flow/Initiate.h"
 #include "game/menus/PauseScript.h"
 #include "game/state/Variables.h"
@@ -32,7 +33,7 @@ void PreStageScript::ProceedButtonn() {
   if (proceeded) return;
   proceeded = true;
   if (scene != "Stage1") PauseScript::EnableKeys(world());  // the first stage's new controls switch themselves on
-  Variables::Lives += 1;  // the stage's first spawn takes it back
+  Variables::Lives = AddSaturated(Variables::Lives, 1);  // the stage's first spawn takes it back
   Initiate::Fade(world(), scene, Color::Black(), 5);
 }
 

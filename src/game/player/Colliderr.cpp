@@ -13,7 +13,7 @@ namespace nh::game {
 NH_BEHAVIOUR(Colliderr);
 
 void Colliderr::describe(Describe<Colliderr>& d) {
-  d.field("parent", &Colliderr::parent).field("Bang", &Colliderr::Bang).field("score", &Colliderr::score)
+  d.field("parent", &Colliderr::parent).field("Bang", &Colliderr::Bang).field("score", &Colliderr::score, kPointsRange)
       .field("isObjective", &Colliderr::isObjective);
 }
 
@@ -32,8 +32,9 @@ void Colliderr::onSolidContact(const Contact& c) {
   // On an enemy the mark is the enemy's, wherever its data put it: a shot-down
   // death counts the same target.
   Entity* removed = entity().parent();
-  if (isObjective || (removed && DamageHandler::MarkedObjective(*removed))) ObjectiveHelper::Objectivescore += 1;
-  Variables::Score += score;
+  if (isObjective || (removed && DamageHandler::MarkedObjective(*removed)))
+    ObjectiveHelper::Objectivescore = AddSaturated(ObjectiveHelper::Objectivescore, 1);
+  Variables::AddScore(score);
   world().destroy(removed);
 }
 

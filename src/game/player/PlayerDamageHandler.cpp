@@ -9,11 +9,11 @@ namespace nh::game {
 NH_BEHAVIOUR(PlayerDamageHandler);
 
 void PlayerDamageHandler::describe(Describe<PlayerDamageHandler>& d) {
-  d.field("health", &PlayerDamageHandler::health).field("Bang", &PlayerDamageHandler::Bang);
+  d.field("health", &PlayerDamageHandler::health, kHealthRange).field("Bang", &PlayerDamageHandler::Bang);
   d.method("Die", &PlayerDamageHandler::Die);
 }
 
-void PlayerDamageHandler::onTrigger(Collider&) { health -= 1; }
+void PlayerDamageHandler::onTrigger(Collider&) { health = AddSaturated(health, -1); }
 
 void PlayerDamageHandler::onUpdate() {
   if (health <= 0) Die();

@@ -24,7 +24,7 @@ Entity* PlayerSpawner::getChildEntity(Entity* root, const std::string& name) {
 }
 
 void PlayerSpawner::SpawnPlayer() {
-  Variables::Lives -= 1;
+  Variables::Lives = AddSaturated(Variables::Lives, -1);
   Variables::LaserBombs = Variables::Bombs = Variables::LineBombs = Variables::HomingMissiles = 0;
   PlayerShooting::Shurlitime = 0;
   respawnTimer = 0.5f;

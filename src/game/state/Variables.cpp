@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/ui.h"
+#include "game/common.h"
 #include "game/ui/screen_ui.h"
 
 namespace nh::game {
@@ -20,6 +21,8 @@ void Variables::describe(Describe<Variables>& d) {
       .field("ScoreObj", &Variables::ScoreObj).field("controls", &Variables::controls);
   d.method("ResetObjectiveBools", &Variables::ResetObjectiveBools);
 }
+
+void Variables::AddScore(int points) { Score = AddSaturated(Score, points); }
 
 void Variables::ResetObjectiveBools() {
   for (int i = 1; i <= 9; ++i) *ObjFlag(i) = false;

@@ -20,6 +20,10 @@ class Variables : public Behaviour {
   EntityRef ScoreObj;
   EntityRef controls;
 
+  // Adds to the run's score; at the top of an int it stays there. The high-score
+  // table and the settings store hold the full int, so a score at the top saves as it is.
+  static void AddScore(int points);
+
   static void ResetObjectiveBools();
   // The flag of stage n (1..9); nullptr for any other n.
   static bool* ObjFlag(int stage);

@@ -17,7 +17,7 @@ void HomingMissile::describe(Describe<HomingMissile>& d) {
       .field("colorincrement2", &HomingMissile::colorincrement2)
       .field("colorincrement3", &HomingMissile::colorincrement3)
       .field("colorincrement4", &HomingMissile::colorincrement4)
-      .field("colorindex", &HomingMissile::colorindex)
+      .field("colorindex", &HomingMissile::colorindex, {1, 4})
       .field("color1", &HomingMissile::color1).field("color2", &HomingMissile::color2)
       .field("color3", &HomingMissile::color3);
 }

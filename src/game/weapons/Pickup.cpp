@@ -33,11 +33,11 @@ void Pickup::onTrigger(Collider& other) {
 
   World& w = world();
   Entity* ship = w.findWithTag("Player");
-  if (auto* h = ship ? ship->get<PlayerDamageHandler>() : nullptr) h->health += 1;
+  if (auto* h = ship ? ship->get<PlayerDamageHandler>() : nullptr) h->health = AddSaturated(h->health, 1);
   PlaySound(SFX::pickup);
 
   if (tag == "LaserPickup") {
-    SetStocks(Variables::LaserBombs + 1, 0, 0, 0);
+    SetStocks(AddSaturated(Variables::LaserBombs, 1), 0, 0, 0);
     PlayerShooting::Shurlitime = 0;
   } else if (tag == "BombsPickup") {
     SetStocks(0, 3, 0, 0);

@@ -12,6 +12,7 @@ namespace nh {
 class CoreKinds : public Behaviour {
  public:
   int i = 1;
+  int counted = 2;  // a range of its own
   float f = 0.5f;
   bool b = false;
   std::string s = "s";
@@ -34,7 +35,8 @@ class CoreKinds : public Behaviour {
   static inline bool Flag = false;
   static inline EntityRef Anchor;
   static void describe(Describe<CoreKinds>& d) {
-    d.field("i", &CoreKinds::i).field("f", &CoreKinds::f).field("b", &CoreKinds::b).field("s", &CoreKinds::s)
+    d.field("i", &CoreKinds::i).field("counted", &CoreKinds::counted, {-5, 5})
+        .field("f", &CoreKinds::f).field("b", &CoreKinds::b).field("s", &CoreKinds::s)
         .field("v2", &CoreKinds::v2).field("v3", &CoreKinds::v3).field("c", &CoreKinds::c).field("e", &CoreKinds::e)
         .field("probe", &CoreKinds::probe).field("tmpl", &CoreKinds::tmpl).field("sprite", &CoreKinds::sprite)
         .field("sound", &CoreKinds::sound).field("material", &CoreKinds::material).field("events", &CoreKinds::events)
@@ -117,7 +119,7 @@ TEST(Registry, EveryFieldOfEveryTypeLoadsASampleAndDumpsIt) {
     EXPECT_EQ(c->isBehaviour(), type->behaviour) << type->name;
   }
   std::set<FieldKind> kinds;
-  size_t i = 0;
+  size_t i = 0, ranged = 0;
   for (auto& type : Registry::instance().types()) {
     Component& c = *hub->components()[i++];
     for (auto& f : type->fields) {
@@ -125,6 +127,7 @@ TEST(Registry, EveryFieldOfEveryTypeLoadsASampleAndDumpsIt) {
       SCOPED_TRACE(label + " (" + FieldKindName(f.kind) + ")");
       kinds.insert(f.kind);
       json sample = Sample(f.kind, f.dump(c));
+      if (f.range && !(sample.get<long long>() <= f.range->hi)) sample = f.range->lo;
       if (f.kind == FieldKind::Array) sample.push_back(Sample(f.elem, nullptr));
       std::vector<std::string> errors;
       std::vector<LoadCtx::Deferred> deferred;
@@ -147,8 +150,27 @@ TEST(Registry, EveryFieldOfEveryTypeLoadsASampleAndDumpsIt) {
       EXPECT_FALSE(f.load(c, json::object({{"wrong", 1}}), ctx, label));
       ASSERT_EQ(errors.size(), 1u) << Joined(errors);
       EXPECT_NE(errors[0].find(label), std::string::npos) << errors[0];
+
+      // A declared range holds both its ends and nothing past either.
+      if (!f.range) continue;
+      ++ranged;
+      const FieldRange r = *f.range;
+      ASSERT_LE(r.lo, r.hi);
+      for (long long end : {r.lo, r.hi}) {
+        errors.clear();
+        EXPECT_TRUE(f.load(c, end, ctx, label)) << Joined(errors);
+        EXPECT_EQ(f.dump(c), end);
+      }
+      const std::string span = std::to_string(r.lo) + ".." + std::to_string(r.hi);
+      for (long long past : {(long long)r.lo - 1, (long long)r.hi + 1}) {
+        errors.clear();
+        EXPECT_FALSE(f.load(c, past, ctx, label)) << past;
+        ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+        EXPECT_NE(errors[0].find(label + ": " + std::to_string(past) + " is outside " + span), std::string::npos) << errors[0];
+      }
     }
   }
+  EXPECT_GT(ranged, 0u) << "no field declares a range";
   for (FieldKind k : {FieldKind::Int, FieldKind::Float, FieldKind::Bool, FieldKind::String, FieldKind::Vec2,
                       FieldKind::Vec3, FieldKind::Color, FieldKind::Entity, FieldKind::Component, FieldKind::Template,
                       FieldKind::Sprite, FieldKind::Sound, FieldKind::Material, FieldKind::Scene, FieldKind::Events, FieldKind::Array})

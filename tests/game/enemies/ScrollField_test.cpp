@@ -1,5 +1,7 @@
 #include "game/enemies/ScrollField.h"
 
+#include <cmath>
+
 #include "engine/render/renderers.h"
 #include "game/enemies/BgHandler.h"
 #include "game/game_test_support.h"
@@ -101,6 +103,38 @@ TEST(ScrollField, DefaultNormalModeMovesOneWidthIn25Seconds) {
   r.step(25 * 64);
   EXPECT_NEAR(r.offset(), 1.0f, 1e-3f);
 }
+
+// Hours into a scene the offset is far out (a paused stage in start-up mode keeps its
+// per-frame step): the picture still moves by its whole step each frame, showing the
+// same place a whole number of repeats away.
+struct FarCase {
+  const char* name;
+  float start;
+  bool moveforward;
+};
+
+class ScrollFieldFarOut : public ::testing::TestWithParam<FarCase> {};
+
+TEST_P(ScrollFieldFarOut, StillMovesByItsStep) {
+  const FarCase& c = GetParam();
+  FieldRig r;
+  BgHandler::bgstarter = 0;
+  r.f->moveforward = c.moveforward;
+  r.mesh->textureOffset.x = c.start;
+  r.step(64);
+  const double moved = (c.moveforward ? -1.0 : 1.0) * 64 * kDt / 25;
+  double shown = double(r.offset()) - double(c.start);
+  shown -= std::round(shown - moved);  // whole repeats look the same
+  EXPECT_NEAR(shown, moved, 1e-5) << "offset now " << r.offset();
+  EXPECT_LT(std::fabs(r.offset()), 17.f) << "kept near the picture's first repeats";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScrollFieldFarOut,
+                         ::testing::Values(FarCase{"hoursForwards", 4096.25f, false},
+                                           FarCase{"hoursBackwards", -4096.25f, true},
+                                           FarCase{"daysForwards", 1048576.5f, false},
+                                           FarCase{"justBelowTheFold", 15.999f, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // Frames during which the picture stands still at the start, by time scale: the wait
 // is one second of smoothed frame time.

@@ -2,6 +2,12 @@
 // the fade onwards after scenetime; the last stage's results end the run.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui.h"
 #include "game/flow/Fader.h"
@@ -154,6 +160,48 @@ TEST(PostStage, Stage9EndsTheRunTheOthersGoOn) {
     EXPECT_EQ(r.store.GetInt("Highscore"), n == 9 ? 5000 + 700 : 0);
   }
 }
+
+// The bonuses of the last results near the top of an int: the total stays at the top
+// instead of wrapping, the label shows it, and the high-score table saves it as it is
+// in the settings file.
+struct TopCase {
+  const char* name;
+  int before;
+  int perfectscore;
+  int total;
+};
+
+class ResultsAtTheTop : public ::testing::TestWithParam<TopCase> {};
+
+TEST_P(ResultsAtTheTop, TotalStaysAtTheTopAndIsSaved) {
+  const TopCase& c = GetParam();
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("nh_results_top_" + std::string(c.name) + "_" + std::to_string(::getpid()));
+  std::filesystem::remove(file);
+  {
+    ResultsRig r;
+    SettingsStore saved(file);
+    r.w.setSettings(&saved);
+    Variables::Score = c.before;
+    *Variables::ObjFlag(9) = true;  // 450 more
+    r.ps->perfectscore = c.perfectscore;
+    r.stage(9);
+    r.step();
+    EXPECT_EQ(Variables::Score, c.total);
+    EXPECT_EQ(r.arrival->text, std::to_string(c.before));
+    EXPECT_EQ(r.total->text, std::to_string(c.total));
+    EXPECT_EQ(saved.GetInt("Highscore"), c.total);
+  }
+  EXPECT_EQ(SettingsStore(file).GetInt("Highscore"), c.total) << "read back from the file";
+  std::filesystem::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bonuses, ResultsAtTheTop,
+                         ::testing::Values(TopCase{"ReachTheTopExactly", INT_MAX - 1000450, 1000000, INT_MAX},
+                                           TopCase{"OnePastTheTop", INT_MAX - 1000449, 1000000, INT_MAX},
+                                           TopCase{"ObjectiveBonusAloneAtTheTop", INT_MAX, 0, INT_MAX},
+                                           TopCase{"JustBelowTheTop", INT_MAX - 1000451, 1000000, INT_MAX - 1}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // Texts: 0 at once, in over 0.8 s, out from scenetime < 1, fade onwards after 5 s.
 TEST(PostStage, TextsFadeInStayAndFadeOutThenTheSceneFades) {
