@@ -15,6 +15,7 @@
 #include "engine/core/dump.h"
 #include "engine/files/file_write.h"
 #include "engine/data/assets.h"
+#include "engine/settings/settings_store.h"
 #include "engine/ui/keys.h"
 
 namespace nh {
@@ -517,7 +518,7 @@ uint64_t DataHash(const std::vector<fs::path>& roots) {
 }
 
 uint64_t StateHash(World& w, const SettingsStore* settings) {
-  json d = DumpWorld(w, settings);
+  json d = DumpWorld(w, settings ? &settings->all() : nullptr);
   d.erase("time");
   d.erase("unscaledTime");
   for (auto& e : d["entities"]) {

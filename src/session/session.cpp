@@ -299,6 +299,6 @@ int GameSession::finish() {
   return rc;
 }
 
-nlohmann::json GameSession::dump() { return DumpWorld(*world_, settings_.get()); }
+nlohmann::json GameSession::dump() { return DumpWorld(*world_, settings_ ? &settings_->all() : nullptr); }
 
 }  // namespace nh

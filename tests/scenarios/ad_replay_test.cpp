@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "program_run.h"
+
 namespace nh::scenarios {
 namespace {
 
@@ -23,17 +25,9 @@ std::string Slurp(const fs::path& p) {
   return ss.str();
 }
 
-struct Proc {
-  int code = -1;
-  std::string err;
-};
-
-Proc Game(const fs::path& dir, const std::string& args) {
-  const fs::path err = dir / "stderr.txt";
-  const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(NH_BINARY) + "' " + args + " 2> '" +
-                          err.string() + "' > /dev/null";
-  const int rc = std::system(cmd.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(err)};
+// The game binary with these arguments; what it printed on stderr.
+ProgramRun Game(const std::string& args) {
+  return RunCommand("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(NH_BINARY) + "' " + args + " 2>&1 > /dev/null");
 }
 
 struct AdRun {
@@ -54,10 +48,10 @@ void Record(const AdRun& r) {
   r.write("ads.json", R"({"load": 0.5, "show": 2, "interstitial": {"loads": ["fill"]},
                           "rewarded": {"loads": ["fill", "fill", "fill"], "shows": ["earned"]}})");
   r.write("script.json", R"({"actions": [{"frame": 240, "call": "AdmobVideo.ShowRewardedAd", "on": "ClickSFX"}]})");
-  const Proc p = Game(r.dir, "--headless --scene Stage1 --frames 480 --ads 'script:" + r.at("ads.json").string() + "' --input '" +
+  const ProgramRun p = Game("--headless --scene Stage1 --frames 480 --ads 'script:" + r.at("ads.json").string() + "' --input '" +
                                  r.at("script.json").string() + "' --record '" + r.at("run.nhr").string() + "' --dump '" +
                                  r.at("recorded.json").string() + "'");
-  ASSERT_EQ(p.code, 0) << p.err;
+  ASSERT_EQ(p.code, 0) << p.out;
 }
 
 const json* Entity(const json& dump, const std::string& name) {
@@ -73,9 +67,9 @@ TEST(AdReplay, TheRecordingAloneBringsTheAdsBack) {
   for (const char* line : {"\nad init\n", "\nad rewarded 2 loaded\n", "\nad rewarded 2 earned\n", "\nad rewarded 2 closed\n"})
     EXPECT_NE(text.find(line), std::string::npos) << "the recording holds " << line;
   fs::remove(r.at("ads.json"));  // the network's script is gone: a replay must not need it
-  const Proc p = Game(r.dir, "--headless --replay '" + r.at("run.nhr").string() + "' --dump '" + r.at("replayed.json").string() + "'");
-  EXPECT_EQ(p.code, 0) << p.err;
-  EXPECT_NE(p.err.find("state hashes matched"), std::string::npos) << p.err;
+  const ProgramRun p = Game("--headless --replay '" + r.at("run.nhr").string() + "' --dump '" + r.at("replayed.json").string() + "'");
+  EXPECT_EQ(p.code, 0) << p.out;
+  EXPECT_NE(p.out.find("state hashes matched"), std::string::npos) << p.out;
   json recorded = json::parse(Slurp(r.at("recorded.json"))), replayed = json::parse(Slurp(r.at("replayed.json")));
   const json* a = Entity(recorded, "ClickSFX");
   const json* b = Entity(replayed, "ClickSFX");
@@ -92,9 +86,9 @@ TEST(AdReplay, AnOutcomeTakenOutOfTheRecordingPartsTheReplay) {
   ASSERT_NE(at, std::string::npos);
   text.erase(at, std::string("\nad rewarded 2 loaded").size());
   r.write("cut.nhr", text);
-  const Proc p = Game(r.dir, "--headless --replay '" + r.at("cut.nhr").string() + "'");
-  EXPECT_EQ(p.code, 1) << p.err;
-  EXPECT_NE(p.err.find("the state parts from the recording"), std::string::npos) << p.err;
+  const ProgramRun p = Game("--headless --replay '" + r.at("cut.nhr").string() + "'");
+  EXPECT_EQ(p.code, 1) << p.out;
+  EXPECT_NE(p.out.find("the state parts from the recording"), std::string::npos) << p.out;
 }
 
 }  // namespace

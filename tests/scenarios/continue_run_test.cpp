@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "program_run.h"
 #include "scenarios/scenario_support.h"
 
 namespace nh::scenarios {
@@ -162,13 +163,10 @@ TEST(ContinueRun, ARecordedContinueReplaysWithoutTheNetwork) {
   ASSERT_EQ(run.exitCode, 0) << run.stderrText();
   fs::remove(ads.file);  // a replay asks no network: the script is gone
   const fs::path out = run.out;
-  const std::string cmd = std::string("'") + NH_BINARY + "' --headless --data '" + NH_SCENARIOS + "/data' --replay '" +
-                          (out / "run.nhr").string() + "' --dump '" + (out / "replayed.json").string() + "' 2> '" +
-                          (out / "replay.txt").string() + "'";
-  const int rc = std::system(cmd.c_str());
-  std::ifstream in(out / "replay.txt");
-  const std::string said((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << said;
+  const ProgramRun replay = RunCommand(std::string("'") + NH_BINARY + "' --headless --data '" + NH_SCENARIOS + "/data' --replay '" +
+                                       (out / "run.nhr").string() + "' --dump '" + (out / "replayed.json").string() + "' 2>&1 > /dev/null");
+  const std::string& said = replay.out;
+  EXPECT_EQ(replay.code, 0) << said;
   EXPECT_NE(said.find("state hashes matched"), std::string::npos) << said;
   json recorded = run.dump("final.json"), replayed = run.dump("replayed.json");
   EXPECT_EQ(replayed["scene"], "Stage2");

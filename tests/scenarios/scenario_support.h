@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "program_run.h"
+
 namespace nh::scenarios {
 
 // Runs the game binary headless on an input script from tests/scenarios, with the
@@ -30,8 +32,7 @@ struct ScenarioRun {
     std::string cmd = std::string("\"") + NH_BINARY + "\" --headless --data \"" + NH_SCENARIOS + "/data\" --scene " + scene +
                       " --frames " + std::to_string(frames) + " --input \"" + (out / "script.json").string() + "\" --dump \"" +
                       (out / "final.json").string() + "\" " + extra + " 2> \"" + (out / "stderr.txt").string() + "\"";
-    int rc = std::system(cmd.c_str());
-    exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    exitCode = RunCommand(cmd).code;
   }
   // NH_KEEP=1 keeps the folder for a look afterwards.
   ~ScenarioRun() {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "program_run.h"
 #include "session/session.h"
 
 namespace nh::scenarios {
@@ -19,11 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-struct Proc {
-  int code = -1;
-  std::string err;
-};
-
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
@@ -31,20 +27,17 @@ std::string Slurp(const fs::path& p) {
   return ss.str();
 }
 
-// The game binary with these arguments; stderr kept. Windows open on the offscreen
+// The game binary with these arguments; what it printed on stderr. Windows open on the offscreen
 // driver with two rasteriser threads, so a window costs what a test may.
-Proc RunGame(const fs::path& dir, const std::string& args, const std::string& env = "") {
-  fs::path err = dir / "stderr.txt";
-  std::string cmd = env + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 '" + std::string(NH_BINARY) + "' " + args +
-                    " 2> '" + err.string() + "' > /dev/null";
-  int rc = std::system(cmd.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(err)};
+ProgramRun RunGame(const std::string& args, const std::string& env = "") {
+  return RunCommand(env + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 '" + std::string(NH_BINARY) + "' " + args +
+                    " 2>&1 > /dev/null");
 }
 
 // One recording shared by the cases: made once, in a folder of its own.
 struct Recording {
   fs::path dir, file;
-  Proc made;
+  ProgramRun made;
   Recording() {
     dir = fs::temp_directory_path() / ("nh_stage1_replay_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -55,7 +48,7 @@ struct Recording {
     for (int f = 100; f <= 3000; f += 100)
       script["actions"].push_back({{"frame", f}, {"dump", (dir / ("f" + std::to_string(f) + ".json")).string()}});
     std::ofstream(dir / "script.json") << script.dump();
-    made = RunGame(dir, "--headless --scene Stage1 --frames 3000 --input '" + (dir / "script.json").string() + "' --record '" +
+    made = RunGame("--headless --scene Stage1 --frames 3000 --input '" + (dir / "script.json").string() + "' --record '" +
                         file.string() + "' --dump '" + (dir / "recorded.json").string() + "'");
   }
   ~Recording() { fs::remove_all(dir); }
@@ -80,7 +73,7 @@ Recording& Shared() {
 
 TEST(Stage1Replay, TheRecordedRunSteersFiresAndLaunches) {
   Recording& r = Shared();
-  ASSERT_EQ(r.made.code, 0) << r.made.err;
+  ASSERT_EQ(r.made.code, 0) << r.made.out;
   std::string text = Slurp(r.file);
   EXPECT_NE(text.find("\nend 3000\n"), std::string::npos);
   EXPECT_NE(text.find("\nhash 3000 "), std::string::npos);
@@ -110,22 +103,22 @@ TEST(Stage1Replay, TheRecordedRunSteersFiresAndLaunches) {
 
 TEST(Stage1Replay, HeadlessEveryHashMatchesAndTheStateEndsTheSame) {
   Recording& r = Shared();
-  ASSERT_EQ(r.made.code, 0) << r.made.err;
-  Proc p = RunGame(r.dir, "--headless --replay '" + r.file.string() + "' --dump '" + (r.dir / "replayed.json").string() + "'");
-  EXPECT_EQ(p.code, 0) << p.err;
-  EXPECT_NE(p.err.find("replay: 3000 frames, 50 state hashes matched"), std::string::npos) << p.err;
+  ASSERT_EQ(r.made.code, 0) << r.made.out;
+  ProgramRun p = RunGame("--headless --replay '" + r.file.string() + "' --dump '" + (r.dir / "replayed.json").string() + "'");
+  EXPECT_EQ(p.code, 0) << p.out;
+  EXPECT_NE(p.out.find("replay: 3000 frames, 50 state hashes matched"), std::string::npos) << p.out;
   EXPECT_EQ(r.dump("replayed.json"), r.dump("recorded.json"));
 }
 
 TEST(Stage1Replay, ThroughTheWindowEveryHashMatches) {
   Recording& r = Shared();
-  ASSERT_EQ(r.made.code, 0) << r.made.err;
+  ASSERT_EQ(r.made.code, 0) << r.made.out;
   // A small window, not paced to the display: the world keeps the recorded view. The
   // system's OpenGL driver leaves allocations at exit that a sanitizer build would
   // count against the game, as the SDL tests also find.
-  Proc p = RunGame(r.dir, "--replay '" + r.file.string() + "' --unpaced --size 320x180", "ASAN_OPTIONS=detect_leaks=0 ");
-  EXPECT_EQ(p.code, 0) << p.err;
-  EXPECT_NE(p.err.find("replay: 3000 frames, 50 state hashes matched"), std::string::npos) << p.err;
+  ProgramRun p = RunGame("--replay '" + r.file.string() + "' --unpaced --size 320x180", "ASAN_OPTIONS=detect_leaks=0 ");
+  EXPECT_EQ(p.code, 0) << p.out;
+  EXPECT_NE(p.out.find("replay: 3000 frames, 50 state hashes matched"), std::string::npos) << p.out;
 }
 
 // Changed inputs, each at a moment when it must tell: the fire button is missed, or a
@@ -141,19 +134,19 @@ class Stage1ReplayChanged : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(Stage1ReplayChanged, ReportsWhereTheStatesPart) {
   const ChangeCase& c = GetParam();
   Recording& r = Shared();
-  ASSERT_EQ(r.made.code, 0) << r.made.err;
+  ASSERT_EQ(r.made.code, 0) << r.made.out;
   fs::path changed = r.dir / (std::string(c.name) + ".nhr");
   const int frame = r.variant(c.from, c.to, changed);
   ASSERT_GT(frame, 0) << c.from << " is in the recording";
-  Proc p = RunGame(r.dir, "--headless --replay '" + changed.string() + "'");
+  ProgramRun p = RunGame("--headless --replay '" + changed.string() + "'");
   EXPECT_EQ(p.code, 1);
   // Hashes are stored every 60 frames: the first one after the change tells.
   const int parts = (frame + 59) / 60 * 60;
-  EXPECT_NE(p.err.find("parts from the recording at frame " + std::to_string(parts) + " "), std::string::npos) << p.err;
-  EXPECT_NE(p.err.find(parts > 60 ? "last matched at frame " + std::to_string(parts - 60) : "the first stored hash"),
+  EXPECT_NE(p.out.find("parts from the recording at frame " + std::to_string(parts) + " "), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find(parts > 60 ? "last matched at frame " + std::to_string(parts - 60) : "the first stored hash"),
             std::string::npos)
-      << p.err;
-  EXPECT_EQ(p.err.find("replay: "), std::string::npos) << "no line of success";
+      << p.out;
+  EXPECT_EQ(p.out.find("replay: "), std::string::npos) << "no line of success";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Stage1ReplayChanged,
@@ -164,16 +157,16 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Stage1ReplayChanged,
 
 TEST(Stage1Replay, AnotherVersionIsRefusedInOneLine) {
   Recording& r = Shared();
-  ASSERT_EQ(r.made.code, 0) << r.made.err;
+  ASSERT_EQ(r.made.code, 0) << r.made.out;
   std::string text = Slurp(r.file);
   size_t at = text.find("\nversion ");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, text.find('\n', at + 1) - at, "\nversion 0.0.1-old");
   fs::path old = r.dir / "old.nhr";
   std::ofstream(old, std::ios::binary) << text;
-  Proc p = RunGame(r.dir, "--headless --replay '" + old.string() + "' --dump '" + (r.dir / "none.json").string() + "'");
+  ProgramRun p = RunGame("--headless --replay '" + old.string() + "' --dump '" + (r.dir / "none.json").string() + "'");
   EXPECT_EQ(p.code, 1);
-  EXPECT_EQ(p.err, "error: " + old.string() + ": recorded by version 0.0.1-old, this is version " + GameVersion() + ": not replayed\n");
+  EXPECT_EQ(p.out, "error: " + old.string() + ": recorded by version 0.0.1-old, this is version " + GameVersion() + ": not replayed\n");
   EXPECT_FALSE(fs::exists(r.dir / "none.json")) << "nothing ran";
 }
 
@@ -183,15 +176,15 @@ TEST(Stage1Replay, ChangedDataIsRefusedInOneLine) {
   fs::create_directories(dir / "data/sounds");
   std::ofstream(dir / "data/sounds/extra.json") << R"({"wave": "sine", "length": 0.1})";
   const std::string data = " --data '" + (dir / "data").string() + "'";
-  Proc rec = RunGame(dir, "--headless --scene Stage1 --frames 10 --record '" + (dir / "r.nhr").string() + "'" + data);
-  ASSERT_EQ(rec.code, 0) << rec.err;
-  Proc same = RunGame(dir, "--headless --replay '" + (dir / "r.nhr").string() + "'" + data);
-  EXPECT_EQ(same.code, 0) << same.err;
+  ProgramRun rec = RunGame("--headless --scene Stage1 --frames 10 --record '" + (dir / "r.nhr").string() + "'" + data);
+  ASSERT_EQ(rec.code, 0) << rec.out;
+  ProgramRun same = RunGame("--headless --replay '" + (dir / "r.nhr").string() + "'" + data);
+  EXPECT_EQ(same.code, 0) << same.out;
   std::ofstream(dir / "data/sounds/extra.json") << R"({"wave": "sine", "length": 0.2})";
-  Proc p = RunGame(dir, "--headless --replay '" + (dir / "r.nhr").string() + "'" + data);
+  ProgramRun p = RunGame("--headless --replay '" + (dir / "r.nhr").string() + "'" + data);
   EXPECT_EQ(p.code, 1);
-  EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
-  EXPECT_NE(p.err.find("recorded with other game data"), std::string::npos) << p.err;
+  EXPECT_EQ(std::count(p.out.begin(), p.out.end(), '\n'), 1) << p.out;
+  EXPECT_NE(p.out.find("recorded with other game data"), std::string::npos) << p.out;
   fs::remove_all(dir);
 }
 

@@ -65,7 +65,7 @@ struct Chain {
       EXPECT_TRUE(r->get()->root()->persistent()) << r->get()->path();
     }
     EXPECT_TRUE(w.takeErrors().empty());
-    nlohmann::json d = DumpWorld(w, &store);  // reads every reference there is
+    nlohmann::json d = DumpWorld(w, &store.all());  // reads every reference there is
     EXPECT_EQ(d["scene"], w.sceneName());
   }
 };

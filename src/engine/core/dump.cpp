@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
-#include "engine/settings/settings_store.h"
 
 namespace nh {
 
@@ -53,7 +52,7 @@ json DumpEntity(const Entity& e) {
   return o;
 }
 
-json DumpWorld(World& w, const SettingsStore* settings) {
+json DumpWorld(World& w, const std::map<std::string, int>* settings) {
   json o;
   o["frame"] = w.time().frame;
   o["time"] = w.time().time;
@@ -63,7 +62,7 @@ json DumpWorld(World& w, const SettingsStore* settings) {
   o["statics"] = Registry::instance().dumpStatics();
   json s = json::object();
   if (settings)
-    for (auto& [k, v] : settings->all()) s[k] = v;
+    for (auto& [k, v] : *settings) s[k] = v;
   o["settings"] = s;
   json list = json::array();
   w.forEach([&](Entity& e) { list.push_back(DumpEntity(e)); });

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "engine/core/json_fwd.h"
@@ -7,10 +8,9 @@ namespace nh {
 
 class World;
 class Entity;
-class SettingsStore;
-
-// The state dump: frame, time, statics, settings and the flat entity list.
-nlohmann::json DumpWorld(World& w, const SettingsStore* settings);
+// The state dump: frame, time, statics, settings and the flat entity list. The settings
+// come as values (SettingsStore::all()): the store is built on the core, not under it.
+nlohmann::json DumpWorld(World& w, const std::map<std::string, int>* settings);
 nlohmann::json DumpEntity(const Entity& e);
 
 // An entity by path ("Canvas/HUD/Score") or, without a '/', by name; active ones
