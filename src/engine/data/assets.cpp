@@ -75,6 +75,14 @@ class Builder {
   }
   bool roomFor(const LoadCtx& ctx, int depth);
   void applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instance, int depth);
+  // The parts of applyProps: tag, layer, active and persistent; the rect; position,
+  // rotation and scale; components, behaviours and an instance's field overrides.
+  void applyFlags(Entity& e, const json& spec, LoadCtx& ctx);
+  void applyRect(Entity& e, const json& rect, bool unplaced, LoadCtx& ctx);
+  void applyPlacement(Entity& e, const json& spec, LoadCtx& ctx);
+  void applyParts(Entity& e, const json& spec, LoadCtx& ctx, bool instance);
+  // A name with '/' is an error (said here): a path could not tell it from a child.
+  static bool NameHoldsASlash(const std::string& name, const LoadCtx& ctx);
   void loadComponent(Entity& e, const std::string& key, const json& body, LoadCtx& ctx);
   void loadBehaviour(Entity& e, const json& body, LoadCtx& ctx, size_t index);
   void loadFields(Component& c, const TypeInfo& t, const json& fields, LoadCtx& ctx);
@@ -164,9 +172,7 @@ Entity* Builder::build(const json& spec, Entity* parent, LoadCtx ctx, int depth)
   std::string name = "Entity";
   if (auto nj = spec.find("name"); nj != spec.end()) {
     if (!nj->is_string()) ctx.error("name", "expected string, got " + JsonTypeName(*nj));
-    else if (nj->get_ref<const std::string&>().find('/') != std::string::npos)
-      ctx.error("name", "\"" + nj->get<std::string>() + "\" holds '/', which parts the names of a path: no reference could tell it from a child");
-    else name = nj->get<std::string>();
+    else if (!NameHoldsASlash(nj->get<std::string>(), ctx)) name = nj->get<std::string>();
   }
   e = w_.createDeferred(name, parent);
   ++made_;
@@ -262,10 +268,22 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
                                          : "not in a template: put it on the scene's entry that uses the template");
   if (instance && spec.contains("name") && spec["name"].is_string()) {
     const std::string& name = spec["name"].get_ref<const std::string&>();
-    if (name.find('/') != std::string::npos)
-      ctx.error("name", "\"" + name + "\" holds '/', which parts the names of a path: no reference could tell it from a child");
-    else e.setName(name);
+    if (!NameHoldsASlash(name, ctx)) e.setName(name);
   }
+  applyFlags(e, spec, ctx);
+  if (spec.contains("rect")) applyRect(e, spec["rect"], !spec.contains("position"), ctx);
+  applyPlacement(e, spec, ctx);
+  applyParts(e, spec, ctx, instance);
+  if (spec.contains("children")) buildChildren(spec["children"], &e, ctx, depth + 1);
+}
+
+bool Builder::NameHoldsASlash(const std::string& name, const LoadCtx& ctx) {
+  if (name.find('/') == std::string::npos) return false;
+  ctx.error("name", "\"" + name + "\" holds '/', which parts the names of a path: no reference could tell it from a child");
+  return true;
+}
+
+void Builder::applyFlags(Entity& e, const json& spec, LoadCtx& ctx) {
   if (spec.contains("tag")) {
     std::string t;
     if (FieldTraits<std::string>::read(t, spec["tag"], ctx, "tag")) e.setTag(t);
@@ -287,42 +305,46 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
       else e.markPersistent();
     }
   }
-  if (spec.contains("rect")) {
-    const json& r = spec["rect"];
-    if (!r.is_object()) ctx.error("rect", "expected an object, got " + JsonTypeName(r));
-    else {
-      RectTransform& rt = e.rect();
-      auto vec2 = [&](const json& v, const char* label, Vec2& out, float lo, float hi) {
-        float n[2];
-        if (!ReadFloats(v, n, 2, 2, ctx, label, "[x, y]", lo, hi)) return false;
-        out = {n[0], n[1]};
-        return true;
-      };
-      for (auto& [k, v] : r.items()) {
-        if (k == "anchorMin") vec2(v, "rect.anchorMin", rt.anchorMin, -kMaxScale, kMaxScale);
-        else if (k == "anchorMax") vec2(v, "rect.anchorMax", rt.anchorMax, -kMaxScale, kMaxScale);
-        else if (k == "anchor") { Vec2 a; if (vec2(v, "rect.anchor", a, -kMaxScale, kMaxScale)) rt.anchorMin = rt.anchorMax = a; }
-        else if (k == "pivot") vec2(v, "rect.pivot", rt.pivot, -kMaxScale, kMaxScale);
-        else if (k == "size") vec2(v, "rect.size", rt.size, -kMaxPosition, kMaxPosition);
-        else if (k == "anchoredPosition") {
-          Vec2 a;
-          if (vec2(v, "rect.anchoredPosition", a, -kMaxPosition, kMaxPosition)) e.setAnchoredPosition(a);
-        } else ctx.error("rect." + k, "unknown rect key");
-      }
-      // Along an axis whose anchors meet, the size is the size; where they stretch it is
-      // what is added to the stretch, and may take some away.
-      for (int axis = 0; axis < 2; ++axis) {
-        const float lo = axis ? rt.anchorMin.y : rt.anchorMin.x, hi = axis ? rt.anchorMax.y : rt.anchorMax.x;
-        const float size = axis ? rt.size.y : rt.size.x;
-        if (lo == hi && size < 0) {
-          ctx.error("rect.size", std::string(axis ? "height " : "width ") + NumberText(size) + " is below 0 (the anchors do not stretch it)");
-          break;
-        }
-      }
-      // Unplaced elements sit at their anchor point.
-      if (!r.contains("anchoredPosition") && !spec.contains("position")) e.setAnchoredPosition({0, 0});
+}
+
+void Builder::applyRect(Entity& e, const json& r, bool unplaced, LoadCtx& ctx) {
+  if (!r.is_object()) {
+    ctx.error("rect", "expected an object, got " + JsonTypeName(r));
+    return;
+  }
+  RectTransform& rt = e.rect();
+  auto vec2 = [&](const json& v, const char* label, Vec2& out, float lo, float hi) {
+    float n[2];
+    if (!ReadFloats(v, n, 2, 2, ctx, label, "[x, y]", lo, hi)) return false;
+    out = {n[0], n[1]};
+    return true;
+  };
+  for (auto& [k, v] : r.items()) {
+    if (k == "anchorMin") vec2(v, "rect.anchorMin", rt.anchorMin, -kMaxScale, kMaxScale);
+    else if (k == "anchorMax") vec2(v, "rect.anchorMax", rt.anchorMax, -kMaxScale, kMaxScale);
+    else if (k == "anchor") { Vec2 a; if (vec2(v, "rect.anchor", a, -kMaxScale, kMaxScale)) rt.anchorMin = rt.anchorMax = a; }
+    else if (k == "pivot") vec2(v, "rect.pivot", rt.pivot, -kMaxScale, kMaxScale);
+    else if (k == "size") vec2(v, "rect.size", rt.size, -kMaxPosition, kMaxPosition);
+    else if (k == "anchoredPosition") {
+      Vec2 a;
+      if (vec2(v, "rect.anchoredPosition", a, -kMaxPosition, kMaxPosition)) e.setAnchoredPosition(a);
+    } else ctx.error("rect." + k, "unknown rect key");
+  }
+  // Along an axis whose anchors meet, the size is the size; where they stretch it is
+  // what is added to the stretch, and may take some away.
+  for (int axis = 0; axis < 2; ++axis) {
+    const float lo = axis ? rt.anchorMin.y : rt.anchorMin.x, hi = axis ? rt.anchorMax.y : rt.anchorMax.x;
+    const float size = axis ? rt.size.y : rt.size.x;
+    if (lo == hi && size < 0) {
+      ctx.error("rect.size", std::string(axis ? "height " : "width ") + NumberText(size) + " is below 0 (the anchors do not stretch it)");
+      break;
     }
   }
+  // Unplaced elements sit at their anchor point.
+  if (!r.contains("anchoredPosition") && unplaced) e.setAnchoredPosition({0, 0});
+}
+
+void Builder::applyPlacement(Entity& e, const json& spec, LoadCtx& ctx) {
   if (spec.contains("position")) {
     Vec3 p{};
     if (ReadVec3(spec["position"], p, ctx, "position", "[x, y] or [x, y, z]", -kMaxPosition, kMaxPosition)) {
@@ -357,6 +379,9 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
     if (ok && (v.x == 0 || v.y == 0 || v.z == 0)) ctx.error("scale", "must not be 0");
     else if (ok) e.setLocalScale(v);
   }
+}
+
+void Builder::applyParts(Entity& e, const json& spec, LoadCtx& ctx, bool instance) {
   if (spec.contains("components")) {
     const json& cs = spec["components"];
     if (!cs.is_object()) ctx.error("components", "expected an object of components, got " + JsonTypeName(cs));
@@ -375,7 +400,6 @@ void Builder::applyProps(Entity& e, const json& spec, LoadCtx& ctx, bool instanc
     else
       for (auto& [k, v] : fs.items()) applyOverride(e, k, v, ctx);
   }
-  if (spec.contains("children")) buildChildren(spec["children"], &e, ctx, depth + 1);
 }
 
 void Builder::loadFields(Component& c, const TypeInfo& t, const json& fields, LoadCtx& ctx) {

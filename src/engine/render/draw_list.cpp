@@ -67,42 +67,56 @@ struct Builder {
   Vec2 shake;
   bool shaking;
 
-  void visit(const Entity& e, const Affine& parentM, Vec2 parentRect, bool parentHasRect, CanvasCtx canvas, const Paint& inherited) {
-    if (!e.activeSelf()) return;
-    Affine m = parentM * Local(e);
-    const RectTransform* rt = e.rectOrNull();
+  // One entity as it is drawn: where, in which canvas, with what paint. Most entities
+  // change nothing of how things below them draw: they pass their parent's paint on
+  // without copying it.
+  struct Node {
+    const Entity& e;
+    Affine m;
+    const RectTransform* rt;
     Vec2 rect{};
-    if (rt) {
-      Vec2 ps = parentHasRect ? parentRect : Vec2{};
-      rect = {(rt->anchorMax.x - rt->anchorMin.x) * ps.x + rt->size.x, (rt->anchorMax.y - rt->anchorMin.y) * ps.y + rt->size.y};
-    }
-    const uint32_t mySeq = seq++;
-    const auto& comps = e.components();
-    // Most entities change nothing of how things below them draw: they pass their
-    // parent's paint on without copying it.
-    std::optional<Paint> local;
-    const Paint* pp = &inherited;
-    auto own = [&]() -> Paint& {
+    CanvasCtx canvas;
+    uint32_t seq;
+    const Paint* pp;
+    std::optional<Paint> local{};
+    Paint& own() {
       if (!local) {
-        local = inherited;
+        local = *pp;
         pp = &*local;
       }
       return *local;
-    };
-    // First what changes how this entity and everything below it draws: a canvas,
-    // effects, touch controls and the controls in them.
-    for (auto& cp : comps) {
+    }
+  };
+
+  void visit(const Entity& e, const Affine& parentM, Vec2 parentRect, bool parentHasRect, CanvasCtx canvas, const Paint& inherited) {
+    if (!e.activeSelf()) return;
+    Node n{e, parentM * Local(e), e.rectOrNull(), {}, canvas, seq++, &inherited};
+    if (n.rt) {
+      Vec2 ps = parentHasRect ? parentRect : Vec2{};
+      n.rect = {(n.rt->anchorMax.x - n.rt->anchorMin.x) * ps.x + n.rt->size.x,
+                (n.rt->anchorMax.y - n.rt->anchorMin.y) * ps.y + n.rt->size.y};
+    }
+    applyModifiers(n);
+    if (n.pp->controlIdle >= 0 && !n.pp->controlDecided) decideControl(n);
+    emit(n);
+    for (const Entity* ch : e.children()) visit(*ch, n.m, n.rect, n.rt != nullptr || n.canvas.group != 0, n.canvas, *n.pp);
+  }
+
+  // First what changes how this entity and everything below it draws: a canvas,
+  // effects, touch controls and the controls in them.
+  void applyModifiers(Node& n) {
+    for (auto& cp : n.e.components()) {
       const Component* c = cp.get();
       if (!c->enabled() || c->isDestroyed()) continue;
       const TypeInfo* ti = c->typeInfo();
       if (ti == t.canvas) {
         auto* cv = static_cast<const Canvas*>(c);
-        canvas = {cv->overlay, cv->sortOrder, ++groups};
-        if (!rt) rect = {Canvas::kWidth, Canvas::kHeight};
+        n.canvas = {cv->overlay, cv->sortOrder, ++groups};
+        if (!n.rt) n.rect = {Canvas::kWidth, Canvas::kHeight};
         // A canvas of its own inside touch controls (a menu they carry) is no control:
         // it draws at its own colours, also while the controls are faded or hidden.
-        if (pp->controlIdle >= 0) {
-          Paint& paint = own();
+        if (n.pp->controlIdle >= 0) {
+          Paint& paint = n.own();
           paint.controlIdle = paint.controlHeld = -1;
           paint.controlDecided = false;
           paint.plain = paint.tint == Color::White() && paint.flash.a == 0;
@@ -120,131 +134,149 @@ struct Builder {
           step.tx = o.x;
           step.ty = o.y;
         }
-        m = m * step;
-        Paint& paint = own();
+        n.m = n.m * step;
+        Paint& paint = n.own();
         paint.tint = Mul(paint.tint, tw->drawColor());
         paint.plain = paint.plain && paint.tint == Color::White();
         if (Color f = tw->drawFlash(); f.a > paint.flash.a) paint.flash = f;
       } else if (ti == t.controls) {
         auto* tc = static_cast<const TouchControls*>(c);
-        Paint& paint = own();
+        Paint& paint = n.own();
         paint.controlIdle = tc->idleAlpha * tc->visibility();
         paint.controlHeld = tc->heldAlpha * tc->visibility();
         paint.controlDecided = false;
         paint.plain = false;
       }
     }
-    if (pp->controlIdle >= 0 && !pp->controlDecided) {
-      // A control (a button or a finger target such as the joystick) and what is below it.
-      bool control = false, held = false;
-      for (auto& cp : comps) {
-        const Component* c = cp.get();
-        if (!c->enabled() || c->isDestroyed()) continue;
-        if (c->typeInfo() == t.button) {
-          control = true;
-          held = held || static_cast<const Button*>(c)->pressed();
-        } else if (auto* pt = dynamic_cast<const PointerTarget*>(c)) {
-          control = true;
-          held = held || pt->holdsPointer();
-        }
-      }
-      if (control) {
-        Paint& paint = own();
-        paint.tint.a *= held ? paint.controlHeld : paint.controlIdle;
-        paint.controlDecided = true;
+  }
+
+  // Inside touch controls: a control (a button or a finger target such as the joystick)
+  // sets the alpha of itself and what is below it, held or idle.
+  void decideControl(Node& n) {
+    bool control = false, held = false;
+    for (auto& cp : n.e.components()) {
+      const Component* c = cp.get();
+      if (!c->enabled() || c->isDestroyed()) continue;
+      if (c->typeInfo() == t.button) {
+        control = true;
+        held = held || static_cast<const Button*>(c)->pressed();
+      } else if (auto* pt = dynamic_cast<const PointerTarget*>(c)) {
+        control = true;
+        held = held || pt->holdsPointer();
       }
     }
-    const Paint& paint = *pp;
+    if (!control) return;
+    Paint& paint = n.own();
+    paint.tint.a *= held ? paint.controlHeld : paint.controlIdle;
+    paint.controlDecided = true;
+  }
+
+  // The colour a part is drawn in under the node's paint.
+  static Color Tinted(const Paint& paint, Color c) {
+    if (paint.plain) return c;
+    c = Mul(c, paint.tint);
     // Inside touch controls but under no control: drawn as the idle controls are.
-    const float looseAlpha = paint.controlIdle >= 0 && !paint.controlDecided ? paint.controlIdle : 1.f;
-    const float cull = canvas.overlay ? overlayCullX : cullX;
-    auto tinted = [&](Color c) {
-      if (paint.plain) return c;
-      c = Mul(c, paint.tint);
-      c.a *= looseAlpha;
-      return c;
-    };
-    for (auto& cp : comps) {
+    c.a *= paint.controlIdle >= 0 && !paint.controlDecided ? paint.controlIdle : 1.f;
+    return c;
+  }
+
+  void emit(const Node& n) {
+    const float cull = n.canvas.overlay ? overlayCullX : cullX;
+    for (auto& cp : n.e.components()) {
       const Component* c = cp.get();
       if (!c->enabled() || c->isDestroyed()) continue;
       const TypeInfo* ti = c->typeInfo();
-      if (ti == t.sprite) {
-        auto* s = static_cast<const SpriteRenderer*>(c);
-        if (s->sprite.empty()) continue;
-        Color col = tinted(s->color);
-        if (col.a <= 0) continue;
-        DrawItem it;
-        it.kind = DrawKind::Sprite;
-        it.blend = s->additive ? Blend::Additive : Blend::Alpha;
-        setQuad(it, m, {0, 0}, s->size);
-        if (culled(it, 1.6f, cull)) continue;
-        it.color = col;
-        it.name = &s->sprite.name;
-        push(it, canvas, mySeq, s->order, m.tz, 2);
-        pushFlash(it, paint, canvas, mySeq, s->order, m.tz, 2);
-      } else if (ti == t.particles) {
-        auto* p = static_cast<const Particles*>(c);
-        if (p->sprite.empty()) continue;
-        for (const Particles::Particle& q : p->particles()) {
-          Color col = tinted(p->colorOf(q));
-          if (col.a <= 0.001f) continue;
-          const float size = p->sizeOf(q);
-          if (size <= 0) continue;
-          const Affine pm = m * Affine::TRS({q.pos, 0}, p->angleOf(q), {p->lengthOf(q), size, 1});
-          DrawItem it;
-          it.kind = DrawKind::Sprite;
-          it.blend = p->additive ? Blend::Additive : Blend::Alpha;
-          setQuad(it, pm, {0, 0}, {1, 1});
-          if (culled(it, 1.6f, cull)) continue;
-          it.color = col;
-          it.name = &p->sprite.name;
-          push(it, canvas, mySeq, p->order, m.tz, 2);
-        }
-      } else if (ti == t.mesh) {
-        auto* s = static_cast<const MeshRenderer*>(c);
-        if (s->material.empty()) continue;
-        Color col = tinted(s->color);
-        if (col.a <= 0) continue;
-        DrawItem it;
-        it.kind = DrawKind::Mesh;
-        setQuad(it, m, {0, 0}, s->size);
-        if (culled(it, 1.f, cull)) continue;
-        it.color = col;
-        it.name = &s->material.name;
-        it.uvOffset = s->textureOffset;
-        it.uvRepeat = s->tiling;
-        push(it, canvas, mySeq, s->order, m.tz, 0, false);
-      } else if (ti == t.image || ti == t.text) {
-        auto* g = static_cast<const Graphic*>(c);
-        Color col = tinted(g->drawColor());
-        if (col.a <= 0.001f) continue;
-        Vec2 size = rt ? rect : Vec2{100, 100};
-        Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
-        Vec2 centre{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y};
-        DrawItem it;
-        setQuad(it, m, centre, size);
-        it.color = col;
-        if (ti == t.image) {
-          auto* im = static_cast<const Image*>(g);
-          if (culled(it, 1.6f, cull)) continue;
-          // A held button answers the finger.
-          if (const Button* b = e.get<Button>(); b && b->pressed()) it.color = {col.r * 0.7f, col.g * 0.7f, col.b * 0.7f, col.a};
-          it.kind = im->sprite.empty() ? DrawKind::Rect : DrawKind::Sprite;
-          it.name = im->sprite.empty() ? nullptr : &im->sprite.name;
-          push(it, canvas, mySeq, g->order, m.tz, 1);
-          if (it.name) pushFlash(it, paint, canvas, mySeq, g->order, m.tz, 1);
-        } else {
-          auto* tx = static_cast<const Text*>(g);
-          if (tx->text.empty() || tx->fontSize <= 0) continue;
-          it.kind = DrawKind::Text;
-          it.text = &tx->text;
-          it.fontSize = tx->fontSize * std::sqrt(m.c * m.c + m.d * m.d);
-          it.align = tx->align == "left" ? TextAlign::Left : tx->align == "right" ? TextAlign::Right : TextAlign::Center;
-          push(it, canvas, mySeq, g->order, m.tz, 3);
-        }
-      }
+      if (ti == t.sprite) emitSprite(n, *static_cast<const SpriteRenderer*>(c), cull);
+      else if (ti == t.particles) emitParticles(n, *static_cast<const Particles*>(c), cull);
+      else if (ti == t.mesh) emitMesh(n, *static_cast<const MeshRenderer*>(c), cull);
+      else if (ti == t.image) emitImage(n, *static_cast<const Image*>(c), cull);
+      else if (ti == t.text) emitText(n, *static_cast<const Text*>(c));
     }
-    for (const Entity* ch : e.children()) visit(*ch, m, rect, rt != nullptr || canvas.group != 0, canvas, paint);
+  }
+
+  void emitSprite(const Node& n, const SpriteRenderer& s, float cull) {
+    if (s.sprite.empty()) return;
+    Color col = Tinted(*n.pp, s.color);
+    if (col.a <= 0) return;
+    DrawItem it;
+    it.kind = DrawKind::Sprite;
+    it.blend = s.additive ? Blend::Additive : Blend::Alpha;
+    setQuad(it, n.m, {0, 0}, s.size);
+    if (culled(it, 1.6f, cull)) return;
+    it.color = col;
+    it.name = &s.sprite.name;
+    push(it, n.canvas, n.seq, s.order, n.m.tz, 2);
+    pushFlash(it, *n.pp, n.canvas, n.seq, s.order, n.m.tz, 2);
+  }
+
+  void emitParticles(const Node& n, const Particles& p, float cull) {
+    if (p.sprite.empty()) return;
+    for (const Particles::Particle& q : p.particles()) {
+      Color col = Tinted(*n.pp, p.colorOf(q));
+      if (col.a <= 0.001f) continue;
+      const float size = p.sizeOf(q);
+      if (size <= 0) continue;
+      const Affine pm = n.m * Affine::TRS({q.pos, 0}, p.angleOf(q), {p.lengthOf(q), size, 1});
+      DrawItem it;
+      it.kind = DrawKind::Sprite;
+      it.blend = p.additive ? Blend::Additive : Blend::Alpha;
+      setQuad(it, pm, {0, 0}, {1, 1});
+      if (culled(it, 1.6f, cull)) continue;
+      it.color = col;
+      it.name = &p.sprite.name;
+      push(it, n.canvas, n.seq, p.order, n.m.tz, 2);
+    }
+  }
+
+  void emitMesh(const Node& n, const MeshRenderer& s, float cull) {
+    if (s.material.empty()) return;
+    Color col = Tinted(*n.pp, s.color);
+    if (col.a <= 0) return;
+    DrawItem it;
+    it.kind = DrawKind::Mesh;
+    setQuad(it, n.m, {0, 0}, s.size);
+    if (culled(it, 1.f, cull)) return;
+    it.color = col;
+    it.name = &s.material.name;
+    it.uvOffset = s.textureOffset;
+    it.uvRepeat = s.tiling;
+    push(it, n.canvas, n.seq, s.order, n.m.tz, 0, false);
+  }
+
+  // A UI graphic's quad: its rect, or 100 x 100 about its centre without one.
+  DrawItem GraphicQuad(const Node& n, Color col) const {
+    Vec2 size = n.rt ? n.rect : Vec2{100, 100};
+    Vec2 pivot = n.rt ? n.rt->pivot : Vec2{0.5f, 0.5f};
+    Vec2 centre{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y};
+    DrawItem it;
+    setQuad(it, n.m, centre, size);
+    it.color = col;
+    return it;
+  }
+
+  void emitImage(const Node& n, const Image& im, float cull) {
+    Color col = Tinted(*n.pp, im.drawColor());
+    if (col.a <= 0.001f) return;
+    DrawItem it = GraphicQuad(n, col);
+    if (culled(it, 1.6f, cull)) return;
+    // A held button answers the finger.
+    if (const Button* b = n.e.get<Button>(); b && b->pressed()) it.color = {col.r * 0.7f, col.g * 0.7f, col.b * 0.7f, col.a};
+    it.kind = im.sprite.empty() ? DrawKind::Rect : DrawKind::Sprite;
+    it.name = im.sprite.empty() ? nullptr : &im.sprite.name;
+    push(it, n.canvas, n.seq, im.order, n.m.tz, 1);
+    if (it.name) pushFlash(it, *n.pp, n.canvas, n.seq, im.order, n.m.tz, 1);
+  }
+
+  void emitText(const Node& n, const Text& tx) {
+    Color col = Tinted(*n.pp, tx.drawColor());
+    if (col.a <= 0.001f) return;
+    if (tx.text.empty() || tx.fontSize <= 0) return;
+    DrawItem it = GraphicQuad(n, col);
+    it.kind = DrawKind::Text;
+    it.text = &tx.text;
+    it.fontSize = tx.fontSize * std::sqrt(n.m.c * n.m.c + n.m.d * n.m.d);
+    it.align = tx.align == "left" ? TextAlign::Left : tx.align == "right" ? TextAlign::Right : TextAlign::Center;
+    push(it, n.canvas, n.seq, tx.order, n.m.tz, 3);
   }
 
   static void setQuad(DrawItem& it, const Affine& m, Vec2 centre, Vec2 size) {
