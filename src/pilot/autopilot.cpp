@@ -153,8 +153,12 @@ void Autopilot::steer(int frame, size_t at, InputRecord& record) {
   std::vector<const Tracked*> threats, pickups;
   const Tracked* target = nullptr;
   float targetScore = 1e9f;
+  const int horizon = std::max(1, skill_.lookaheadFrames);
+  const float margin = std::max(0.05f, skill_.safetyMargin);
   for (const Tracked& t : things) {
-    if (IsThreat(t.tag)) threats.push_back(&t);
+    // A threat counts when it could come near within the lookahead.
+    const float reach = (t.v.length() + shipSpeed_) * float(horizon) + margin;
+    if (IsThreat(t.tag) && Gap(ship->at, ship->half, t.at, t.half) < reach) threats.push_back(&t);
     if (IsPickup(t.tag)) pickups.push_back(&t);
     if (t.tag == "Enemy" && t.at.x > ship->at.x + 0.5f) {
       float score = std::fabs(t.at.y - ship->at.y) + 0.15f * (t.at.x - ship->at.x);
@@ -181,8 +185,6 @@ void Autopilot::steer(int frame, size_t at, InputRecord& record) {
   // Each way to push the stick is followed over the lookahead; the cheapest wins.
   const float minX = -seen.halfW + 1.f, maxX = seen.halfW - 1.f, minY = -seen.halfH + 0.4f, maxY = seen.halfH - 0.4f;
   const float homeX = -seen.halfW + 2.5f;
-  const int horizon = std::max(1, skill_.lookaheadFrames);
-  const float margin = std::max(0.05f, skill_.safetyMargin);
   Vec2 best = axes_;
   float bestCost = 1e30f;
   static const float kPush[] = {-1.f, -0.5f, 0.f, 0.5f, 1.f};

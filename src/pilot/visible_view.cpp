@@ -1,6 +1,7 @@
 #include "pilot/visible_view.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -46,8 +47,14 @@ VisibleView SeeWorld(World& w) {
   w.forEach([&](Entity& e) {
     if (!e.activeInHierarchy()) return;
     for (auto& c : e.components()) {
+      if (c->isDestroyed() || !c->enabled()) continue;
+      if (auto* text = dynamic_cast<const Text*>(c.get())) {
+        // A text faded out is not read.
+        if (!text->text.empty() && text->drawColor().a > 0.05f) v.texts.push_back(text->text);
+        continue;
+      }
       auto* col = dynamic_cast<const Collider*>(c.get());
-      if (!col || !col->enabled() || col->isDestroyed()) continue;
+      if (!col) continue;
       LocalShape local;
       if (!BuildLocalShape(*col, local).empty()) continue;
       WorldShape placed;
@@ -63,9 +70,6 @@ VisibleView SeeWorld(World& w) {
       t.half = {(b.upperBound.x - b.lowerBound.x) / 2, (b.upperBound.y - b.lowerBound.y) / 2};
       v.things.push_back(std::move(t));
     }
-    // A text faded out is not read.
-    if (const Text* text = e.get<Text>(); text && text->enabled() && !text->text.empty() && text->drawColor().a > 0.05f)
-      v.texts.push_back(text->text);
   });
   UiSystem& ui = w.system<UiSystem>();
   for (const UiSystem::ButtonPlace& p : ui.buttonPlaces()) {
@@ -76,7 +80,9 @@ VisibleView SeeWorld(World& w) {
     b.keys = p.button->keys;
     b.centre = p.bounds.centre();
     b.usable = p.interactable;
-    b.onTop = ui.buttonAt(b.centre) == p.button;
+    // Whether a tap would reach it matters only for buttons that say what they do.
+    if (std::any_of(b.label.begin(), b.label.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }))
+      b.onTop = ui.buttonAt(b.centre) == p.button;
     v.buttons.push_back(std::move(b));
   }
   return v;

@@ -22,7 +22,7 @@ struct SeenButton {
   std::vector<std::string> keys;  // the keys printed beside it on a keyboard (bindings)
   Vec2 centre;               // canvas units
   bool usable = false;       // drawn as usable (not faded or locked)
-  bool onTop = false;        // a tap at its centre reaches it
+  bool onTop = false;        // a tap at its centre reaches it (known for labelled buttons)
 };
 
 struct VisibleView {
