@@ -74,15 +74,16 @@ TEST(AutopilotSight, ABulletNotYetDrawnIsNotDodged) {
     Field with, without;
     Entity* bullet = nullptr;
     if (dormant) {
-      bullet = with.add("Bullet", "EnemyBull", {-1, 0}, {0.2f, 0.2f});
+      bullet = with.add("Bullet", "EnemyBull", {3, 0}, {0.2f, 0.2f});
       bullet->setActive(false);
     }
     auto records = Fly(with, kFrames, [&](int frame) {
       if (frame == kShown) {
         if (dormant) bullet->setActive(true);
-        else bullet = with.add("Bullet", "EnemyBull", {-1, 0}, {0.2f, 0.2f});
+        else bullet = with.add("Bullet", "EnemyBull", {-3, 0}, {0.2f, 0.2f});
       }
-      if (bullet && frame >= kShown) bullet->setPosition({-1.f - 0.05f * float(frame - kShown), 0, 0});
+      // On its way all along, the dormant one too.
+      if (bullet) bullet->setPosition({-3.f - 0.1f * float(frame - kShown), 0, 0});
     });
     auto plain = Fly(without, kFrames, [](int) {});
     const int diverged = FirstDifference(records, plain);
