@@ -88,9 +88,13 @@ void Autopilot::fill(int frame, InputRecord& record) {
   if (seen.first("Player")) {
     lastShipFrame_ = frame;
     steer(frame, seenAt, record);
+    remember();
     return;
   }
-  if (frame - lastShipFrame_ < 30) return;  // the ship lost: it comes back shortly
+  if (frame - lastShipFrame_ < 30) {  // the ship lost: it comes back shortly
+    remember();
+    return;
+  }
   if (fireHeld_) {
     key(record, kFireKey, false);
     fireHeld_ = false;
@@ -100,6 +104,12 @@ void Autopilot::fill(int frame, InputRecord& record) {
     axes_ = {};
   }
   useScreens(frame, now, record);
+  remember();
+}
+
+void Autopilot::remember() {
+  pushed_.push_back(axes_);
+  while (pushed_.size() > size_t(skill_.reactionFrames) + 1) pushed_.pop_front();
 }
 
 std::vector<Autopilot::Tracked> Autopilot::track(size_t at) const {
@@ -141,13 +151,24 @@ void Autopilot::steer(int frame, size_t at, InputRecord& record) {
     fireHeld_ = true;
     lastShotFrame_ = frame;
   }
-  const std::vector<Tracked> things = track(at);
-  const Tracked* ship = nullptr;
-  for (const Tracked& t : things)
+  std::vector<Tracked> things = track(at);
+  Tracked* ship = nullptr;
+  for (Tracked& t : things)
     if (t.tag == "Player") { ship = &t; break; }
   if (!ship) return;
   const float step = ship->v.length();
   if (step > shipSpeed_ && step < 0.2f) shipSpeed_ = step;
+  // What it saw is reactionFrames old: it carries each thing on as it was moving, and
+  // its own ship by the pushes it gave since (it knows its own hands).
+  const float minX = -seen.halfW + 1.f, maxX = seen.halfW - 1.f, minY = -seen.halfH + 0.4f, maxY = seen.halfH - 0.4f;
+  const size_t lag = history_.size() - 1 - at;
+  for (Tracked& t : things)
+    if (&t != ship) t.at += t.v * float(lag);
+  for (size_t i = pushed_.size() > lag ? pushed_.size() - lag : 0; i < pushed_.size(); ++i) {
+    ship->at += pushed_[i] * shipSpeed_;
+    ship->at.x = std::clamp(ship->at.x, minX, maxX);
+    ship->at.y = std::clamp(ship->at.y, minY, maxY);
+  }
 
   // What threatens, and what is worth going for.
   std::vector<const Tracked*> threats, pickups;
@@ -183,7 +204,6 @@ void Autopilot::steer(int frame, size_t at, InputRecord& record) {
   }
 
   // Each way to push the stick is followed over the lookahead; the cheapest wins.
-  const float minX = -seen.halfW + 1.f, maxX = seen.halfW - 1.f, minY = -seen.halfH + 0.4f, maxY = seen.halfH - 0.4f;
   const float homeX = -seen.halfW + 2.5f;
   Vec2 best = axes_;
   float bestCost = 1e30f;

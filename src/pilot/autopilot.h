@@ -42,12 +42,14 @@ class Autopilot : public InputSource {
   void useScreens(int frame, const VisibleView& now, InputRecord& record);
   std::vector<Tracked> track(size_t at) const;  // history_[at] with velocities
   void key(InputRecord& record, const char* name, bool down);
+  void remember();  // the stick as this frame leaves it
 
   World& w_;
   PilotSkill skill_;
   Random random_;
   bool handOverOnInput_ = false, flying_ = true;
   std::deque<VisibleView> history_;  // the newest last
+  std::deque<Vec2> pushed_;          // the stick in each of the last frames, the newest last
   // Held controls.
   bool fireHeld_ = false, specialDown_ = false, pointerDown_ = false;
   Vec2 axes_, pointerAt_;
