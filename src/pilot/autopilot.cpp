@@ -82,6 +82,12 @@ void Autopilot::fill(int frame, InputRecord& record) {
     runStarted_ = true;
     noVideo_ = false;
   }
+  // Paused (the window lost focus, say): it goes back to the game.
+  if (const SeenButton* resume = now.button("RESUME"); resume && resume->usable && resume->onTop) {
+    useScreens(frame, now, record);
+    remember();
+    return;
+  }
   // It acts on what it saw reactionFrames ago.
   const size_t seenAt = history_.size() > size_t(skill_.reactionFrames) ? history_.size() - 1 - skill_.reactionFrames : 0;
   const VisibleView& seen = history_[seenAt];
@@ -259,7 +265,7 @@ void Autopilot::steer(int frame, size_t at, InputRecord& record) {
 void Autopilot::useScreens(int frame, const VisibleView& now, InputRecord& record) {
   if (now.shows("No video")) noVideo_ = true;
   // What a player taps on this screen, first things first.
-  std::vector<std::string> wanted = {"OK", "PROCEED", "BACK"};
+  std::vector<std::string> wanted = {"RESUME", "OK", "PROCEED", "BACK"};
   if (now.shows("GAME OVER")) wanted.push_back(noVideo_ ? "NO" : "YES");
   if (!runStarted_) wanted.push_back("PLAY");
   const SeenButton* pick = nullptr;

@@ -19,8 +19,8 @@ class World;
 // the same run back without it.
 //
 // In the stage it steers with the axes, holds fire (Z), launches the special (X)
-// when crowded; on cards and screens it taps PROCEED, OK and BACK, PLAY on the menu
-// once, YES on the continue screen (NO once no video was to be had).
+// when crowded; on cards and screens it taps RESUME, PROCEED, OK and BACK, PLAY on the
+// menu once, YES on the continue screen (NO once no video was to be had).
 class Autopilot : public InputSource {
  public:
   Autopilot(World& w, PilotSkill skill, uint32_t seed);

@@ -70,6 +70,22 @@ TEST(AutopilotRun, FromTheMenuItStartsARunAndEntersTheFirstStage) {
   EXPECT_EQ(end["scene"], "Stage1");
 }
 
+// The window losing focus pauses the stage: the pilot taps RESUME, as a player coming
+// back would, and flies on with its guns firing again.
+TEST(AutopilotRun, APauseFromLostFocusIsResumedAndTheFlightGoesOn) {
+  Dir d;
+  std::ofstream(d / "focus.json") << R"({"actions": [{"frame": 200, "focus": true}, {"frame": 202, "focus": false}]})";
+  ProgramRun r = Game("--scene Stage1 --frames 900 --autopilot skilled --input " + d / "focus.json" + " --dump " + d / "end.json");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto end = nlohmann::json::parse(Read(d / "end.json"));
+  EXPECT_EQ(end["timeScale"], 1.0);
+  for (auto& e : end["entities"])
+    if (e["name"] == "PauseScreen") {
+      EXPECT_FALSE(e["activeInHierarchy"].get<bool>());
+    }
+  EXPECT_GT(end["statics"]["Variables.Score"].get<int>(), 0);
+}
+
 TEST(AutopilotRun, AnUnknownLevelOrAReplayIsRefusedWithTheReason) {
   Dir d;
   ProgramRun unknown = Game("--scene Stage1 --frames 10 --autopilot wizard");
