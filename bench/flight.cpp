@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
 
   GameSession session(o);
   Autopilot pilot(session.world(), *PilotLevel(level), seed);
+  if (session.ads()) pilot.watchOverlay(&session.ads()->network());
   session.addSource(pilot);
   session.setFixedStep(o.dt);
   if (!session.start()) return 1;

@@ -119,6 +119,7 @@ int Run(int argc, char** argv) {
     setup = [&](nh::GameSession& s) {
       pilot = std::make_unique<nh::Autopilot>(s.world(), *nh::PilotLevel(o.autopilot), o.seed.value_or(nh::kDefaultSeed));
       pilot->setHandOverOnInput(!o.headless);
+      if (s.ads()) pilot->watchOverlay(&s.ads()->network());
       s.addSource(*pilot);
     };
   if (o.headless) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ads/ad_network.h"
 #include "engine/core/world.h"
+#include "engine/render/draw_list.h"
 
 namespace nh {
 
@@ -11,6 +13,7 @@ namespace {
 
 constexpr const char* kFireKey = "Z";     // fire, bound to nothing on the cards
 constexpr const char* kSpecialKey = "X";
+constexpr const char* kCloseKey = "Return";  // closes a full-screen ad
 
 bool IsThreat(const std::string& tag) { return tag == "EnemyBull" || tag == "Enemy" || tag == "Obstacle"; }
 bool IsPickup(const std::string& tag) { return tag.size() > 6 && tag.compare(tag.size() - 6, 6, "Pickup") == 0; }
@@ -53,9 +56,10 @@ void Autopilot::handOver(InputRecord& record) {
   };
   if (fireHeld_ && !pressedNow(kFireKey)) key(record, kFireKey, false);
   if (specialDown_ && !pressedNow(kSpecialKey)) key(record, kSpecialKey, false);
+  if (closeDown_ && !pressedNow(kCloseKey)) key(record, kCloseKey, false);
   if (pointerDown_) record.events.push_back(InputEvent::Pointer(InputEvent::Kind::PointerUp, 1, pointerAt_));
   if (axes_ != Vec2{}) record.events.push_back(InputEvent::WithAt(InputEvent::Kind::Axes, {0, 0}));
-  fireHeld_ = specialDown_ = pointerDown_ = false;
+  fireHeld_ = specialDown_ = pointerDown_ = closeDown_ = false;
   axes_ = {};
 }
 
@@ -73,6 +77,14 @@ void Autopilot::fill(int frame, InputRecord& record) {
   if (specialDown_) {
     key(record, kSpecialKey, false);
     specialDown_ = false;
+  }
+  if (closeDown_) {
+    key(record, kCloseKey, false);
+    closeDown_ = false;
+  }
+  if (overlayShown(frame, record)) {
+    remember();
+    return;
   }
   history_.push_back(SeeWorld(w_));
   const size_t keep = size_t(skill_.reactionFrames) + 3;
@@ -116,6 +128,27 @@ void Autopilot::fill(int frame, InputRecord& record) {
 void Autopilot::remember() {
   pushed_.push_back(axes_);
   while (pushed_.size() > size_t(skill_.reactionFrames) + 1) pushed_.pop_front();
+}
+
+// A full-screen ad over the game: the game under it is not looked at. Once the card
+// says it may be closed (its reward earned, or an interstitial's wait over), it is.
+bool Autopilot::overlayShown(int frame, InputRecord& record) {
+  if (!overlay_ || !overlay_->showing()) {
+    overlaySince_ = -1;
+    return false;
+  }
+  if (overlaySince_ < 0) overlaySince_ = frame;
+  std::vector<DrawItem> items;
+  overlay_->draw(items, {w_.cameraHalfWidth(), w_.cameraHalfHeight()});
+  const bool closable = std::any_of(items.begin(), items.end(), [](const DrawItem& i) {
+    return i.kind == DrawKind::Text && i.text && i.text->find("Tap Close") != std::string::npos;
+  });
+  if (closable && frame - overlaySince_ >= skill_.readFrames && frame - lastTapFrame_ >= 90) {
+    key(record, kCloseKey, true);
+    closeDown_ = true;
+    lastTapFrame_ = frame;
+  }
+  return true;
 }
 
 std::vector<Autopilot::Tracked> Autopilot::track(size_t at) const {

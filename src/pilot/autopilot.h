@@ -11,6 +11,7 @@
 namespace nh {
 
 class World;
+class AdNetwork;
 
 // Plays the game through its input alone, as a person at the controls would: each
 // frame it looks at what is drawn (VisibleView) and adds keys, axes and taps to the
@@ -29,6 +30,9 @@ class Autopilot : public InputSource {
   // the game back to the player for good.
   void setHandOverOnInput(bool on) { handOverOnInput_ = on; }
   bool flying() const { return flying_; }
+  // What the front end draws over the game (a full-screen ad): the pilot reads its
+  // texts and closes it once it says it may be closed. Not owned; null: nothing.
+  void watchOverlay(const AdNetwork* overlay) { overlay_ = overlay; }
   const PilotSkill& skill() const { return skill_; }
 
   void fill(int frame, InputRecord& record) override;
@@ -43,15 +47,17 @@ class Autopilot : public InputSource {
   std::vector<Tracked> track(size_t at) const;  // history_[at] with velocities
   void key(InputRecord& record, const char* name, bool down);
   void remember();  // the stick as this frame leaves it
+  bool overlayShown(int frame, InputRecord& record);
 
   World& w_;
+  const AdNetwork* overlay_ = nullptr;
   PilotSkill skill_;
   Random random_;
   bool handOverOnInput_ = false, flying_ = true;
   std::deque<VisibleView> history_;  // the newest last
   std::deque<Vec2> pushed_;          // the stick in each of the last frames, the newest last
   // Held controls.
-  bool fireHeld_ = false, specialDown_ = false, pointerDown_ = false;
+  bool fireHeld_ = false, specialDown_ = false, pointerDown_ = false, closeDown_ = false;
   Vec2 axes_, pointerAt_;
   int lastShipFrame_ = -1000, lastSpecialFrame_ = -1000, lastShotFrame_ = -1000;
   float shipSpeed_ = 0.06f;  // world units a frame, as observed
@@ -63,7 +69,7 @@ class Autopilot : public InputSource {
   // Screens: the button being read, how long, and the last tap.
   std::string reading_;
   Vec2 readingAt_;
-  int readSince_ = 0, lastTapFrame_ = -1000;
+  int readSince_ = 0, lastTapFrame_ = -1000, overlaySince_ = -1;
   bool runStarted_ = false, noVideo_ = false;
 };
 

@@ -86,6 +86,22 @@ TEST(AutopilotRun, APauseFromLostFocusIsResumedAndTheFlightGoesOn) {
   EXPECT_GT(end["statics"]["Variables.Score"].get<int>(), 0);
 }
 
+// Its ships all lost, it says YES to the continue, sits through the video until the
+// card says it may close it, closes it and flies the stage again; the run replays.
+TEST(AutopilotRun, ThroughAGameOverItWatchesTheVideoAndContinues) {
+  Dir d;
+  ProgramRun r = Game("--scene Stage7 --frames 2900 --autopilot novice --seed 1 --ads sim --record " + d / "c.rec" + " --dump " +
+                      d / "end.json");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto end = nlohmann::json::parse(Read(d / "end.json"));
+  EXPECT_EQ(end["scene"], "Stage7");
+  EXPECT_EQ(end["statics"]["Variables.continues"], 2) << "one continue taken";
+  const std::string rec = Read(d / "c.rec");
+  EXPECT_NE(rec.find(" earned"), std::string::npos) << "the reward was not waited for";
+  ProgramRun replay = Game("--replay " + d / "c.rec");
+  EXPECT_EQ(replay.code, 0) << replay.out;
+}
+
 TEST(AutopilotRun, AnUnknownLevelOrAReplayIsRefusedWithTheReason) {
   Dir d;
   ProgramRun unknown = Game("--scene Stage1 --frames 10 --autopilot wizard");
