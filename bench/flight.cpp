@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   nlohmann::json stages = nlohmann::json::array();  // --run: one entry per stage flown
   nlohmann::json cur;
   std::vector<int> lossFrames;  // the frames each ship was lost in
+  int stageContinues = continuesAtStart;  // continues left as the stage began
   auto closeStage = [&](bool cleared) {
     if (cur.is_null()) return;
     cur["cleared"] = cleared;
@@ -70,11 +71,13 @@ int main(int argc, char** argv) {
     cur["objectives"] = objectives;
     cur["objectivesTotal"] = objectivesTotal;
     cur["score"] = game::Variables::Score;
+    cur["continuesUsed"] = stageContinues - game::Variables::continues;
     stages.push_back(cur);
     cur = nullptr;
   };
   auto openStage = [&](const std::string& name) {
     cur = {{"stage", name}, {"startFrame", frame}};
+    stageContinues = game::Variables::continues;
     shipsLost = bossFrames = objectives = objectivesTotal = 0;
     lossFrames.clear();
   };
@@ -93,7 +96,7 @@ int main(int argc, char** argv) {
         openStage(now);
       }
       if (StartsWith(now, "Results") && !cur.is_null()) {
-        const bool noContinue = game::Variables::continues == continuesAtStart;
+        const bool noContinue = game::Variables::continues == stageContinues;
         if (!clearFrame) clearFrame = frame;
         closeStage(noContinue);
         if (!wholeRun) break;

@@ -92,7 +92,7 @@ void Autopilot::fill(int frame, InputRecord& record) {
   const VisibleView& now = history_.back();
   if (now.first("Player")) {
     runStarted_ = true;
-    noVideo_ = false;
+    askedVideo_ = noVideo_ = false;
   }
   // Paused (the window lost focus, say): it goes back to the game.
   if (const SeenButton* resume = now.button("RESUME"); resume && resume->usable && resume->onTop) {
@@ -243,7 +243,11 @@ void Autopilot::steer(int frame, size_t at, InputRecord& record) {
   }
 
   // Each way to push the stick is followed over the lookahead; the cheapest wins.
-  const float homeX = -seen.halfW + 2.5f;
+  // It keeps to the left third, but goes forward after an objective target that would
+  // otherwise get away, the more the more it weighs objectives.
+  float homeX = -seen.halfW + 2.5f;
+  if (target && IsObjectiveKind(target->name))
+    homeX = std::clamp(target->at.x - 5.f, homeX, homeX + 1.5f * skill_.objectiveWeight);
   Vec2 best = axes_;
   float bestCost = 1e30f;
   static const float kPush[] = {-1.f, -0.5f, 0.f, 0.5f, 1.f};
@@ -296,7 +300,8 @@ void Autopilot::steer(int frame, size_t at, InputRecord& record) {
 }
 
 void Autopilot::useScreens(int frame, const VisibleView& now, InputRecord& record) {
-  if (now.shows("No video")) noVideo_ = true;
+  // The notice that answers its YES: no video to be had, so NO is what is left.
+  if (askedVideo_ && now.shows("No video")) noVideo_ = true;
   // What a player taps on this screen, first things first.
   std::vector<std::string> wanted = {"RESUME", "OK", "PROCEED", "BACK"};
   if (now.shows("GAME OVER")) wanted.push_back(noVideo_ ? "NO" : "YES");
@@ -322,6 +327,7 @@ void Autopilot::useScreens(int frame, const VisibleView& now, InputRecord& recor
     return;
   }
   if (frame - readSince_ < skill_.readFrames || frame - lastTapFrame_ < 90) return;
+  if (pick->label == "YES") askedVideo_ = true;
   pointerAt_ = pick->centre;
   record.events.push_back(InputEvent::Pointer(InputEvent::Kind::PointerDown, 1, pointerAt_));
   pointerDown_ = true;

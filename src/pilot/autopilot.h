@@ -70,7 +70,7 @@ class Autopilot : public InputSource {
   std::string reading_;
   Vec2 readingAt_;
   int readSince_ = 0, lastTapFrame_ = -1000, overlaySince_ = -1;
-  bool runStarted_ = false, noVideo_ = false;
+  bool runStarted_ = false, askedVideo_ = false, noVideo_ = false;
 };
 
 }  // namespace nh

@@ -49,8 +49,10 @@ VisibleView SeeWorld(World& w) {
     for (auto& c : e.components()) {
       if (c->isDestroyed() || !c->enabled()) continue;
       if (auto* text = dynamic_cast<const Text*>(c.get())) {
-        // A text faded out is not read.
-        if (!text->text.empty() && text->drawColor().a > 0.05f) v.texts.push_back(text->text);
+        // A text faded out or folded to nothing is not read.
+        const Vec3 scale = e.lossyScale();
+        if (!text->text.empty() && text->drawColor().a > 0.05f && std::fabs(scale.x) > 1e-4f && std::fabs(scale.y) > 1e-4f)
+          v.texts.push_back(text->text);
         continue;
       }
       auto* col = dynamic_cast<const Collider*>(c.get());
@@ -74,7 +76,8 @@ VisibleView SeeWorld(World& w) {
   UiSystem& ui = w.system<UiSystem>();
   for (const UiSystem::ButtonPlace& p : ui.buttonPlaces()) {
     Entity& e = p.button->entity();
-    if (!e.activeInHierarchy()) continue;
+    // Hidden or folded to nothing, it is not there to tap.
+    if (!e.activeInHierarchy() || p.bounds.max.x - p.bounds.min.x < 0.5f || p.bounds.max.y - p.bounds.min.y < 0.5f) continue;
     SeenButton b;
     if (const Text* label = e.getInChildren<Text>()) b.label = label->text;
     b.keys = p.button->keys;
