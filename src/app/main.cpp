@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "pilot/autopilot.h"
 #include "platform/headless/runner.h"
 #include "platform/sdl/sdl_app.h"
 #include "session/app_options.h"
@@ -61,9 +63,11 @@ int Run(int argc, char** argv) {
   app.add_option("--record", o.recordFile, "Write a replay of the run to this file");
   app.add_flag("--verbose", o.verbose, "Print the game's debug log (lines beginning \"log: \") to stderr");
   app.add_flag("--unpaced", o.unpaced, "Windowed: draw frames back to back, not paced to the display (fast replays)");
+  app.add_option("--autopilot", o.autopilot, "The pilot plays at LEVEL (novice, skilled, expert); in a window any input takes over")
+      ->check(CLI::IsMember(nh::PilotLevelNames()));
   auto* replay = app.add_option("--replay", o.replayFile, "Play a recorded run back (headless or in a window); exits after its last frame");
   // A replay brings its own start and input.
-  for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings"})
+  for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings", "--autopilot"})
     replay->excludes(app.get_option(other));
   // Made when first asked for, so only a help text that shows it makes the folder.
   app.footer([] {
@@ -119,12 +123,23 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "error: %s\n", clash.c_str());
     return 2;
   }
+  // The pilot comes after the window's source, whose input hands the game back.
+  std::unique_ptr<nh::Autopilot> pilot;
+  nh::SessionSetup setup;
+  if (!o.autopilot.empty())
+    setup = [&](nh::GameSession& s) {
+      pilot = std::make_unique<nh::Autopilot>(s.world(), *nh::PilotLevel(o.autopilot), o.seed.value_or(nh::kDefaultSeed));
+      pilot->setHandOverOnInput(!o.headless);
+      if (s.ads()) pilot->watchOverlay(&s.ads()->network());
+      s.addSource(*pilot);
+    };
   if (o.headless) {
-    if (!o.screenshots.empty()) return nh::RunHeadlessWithScreenshots(o);
+    if (!o.screenshots.empty()) return nh::RunHeadlessWithScreenshots(o, setup);
     nh::HeadlessRunner runner(o);
+    if (setup) setup(runner.session());
     return runner.run();
   }
-  return nh::RunSdl(o);
+  return nh::RunSdl(o, setup);
 }
 }  // namespace
 

@@ -29,6 +29,7 @@ struct AppOptions {
   std::string replayFile;   // play this replay back instead of taking input
   bool unpaced = false;     // windowed: frames back to back, not paced to the display
   bool verbose = false;     // the game's debug log to stderr ("log: LINE")
+  std::string autopilot;    // a pilot level: the pilot plays (a window: until the player takes over)
 };
 
 // The generator's seed when the command line names none.

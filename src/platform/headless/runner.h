@@ -7,6 +7,9 @@
 
 namespace nh {
 
+// What the app adds to a session a front end made, before it starts (more input sources).
+using SessionSetup = std::function<void(GameSession&)>;
+
 // The headless front end: runs frames on the fixed step (or a replay's frames), writes
 // the dumps the options and the input script ask for, and lets screenshots hook in.
 class HeadlessRunner {

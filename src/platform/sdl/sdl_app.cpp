@@ -66,7 +66,7 @@ std::string ScreenshotName(const std::string& dir) {
 
 class WindowedGame {
  public:
-  explicit WindowedGame(const AppOptions& o) : opts_(o) { fps_.visible = o.showFps; }
+  WindowedGame(const AppOptions& o, SessionSetup setup) : opts_(o), setup_(std::move(setup)) { fps_.visible = o.showFps; }
   int run();
 
  private:
@@ -77,6 +77,7 @@ class WindowedGame {
   void updateSizes();
 
   AppOptions opts_;
+  SessionSetup setup_;
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<RenderBackend> backend_;
@@ -214,6 +215,7 @@ int WindowedGame::run() {
   updateSizes();
   session_->setView(view_.w, view_.h, windowAspect_);
   session_->addSource(input_);
+  if (setup_) setup_(*session_);
   auto shutDown = [this] {
     if (session_) exitCode_ = session_->finish();
     backend_.reset();
@@ -336,12 +338,12 @@ int WindowedGame::run() {
 
 }  // namespace
 
-int RunSdl(const AppOptions& o) {
-  WindowedGame g(o);
+int RunSdl(const AppOptions& o, const SessionSetup& setup) {
+  WindowedGame g(o, setup);
   return g.run();
 }
 
-int RunHeadlessWithScreenshots(const AppOptions& o) {
+int RunHeadlessWithScreenshots(const AppOptions& o, const SessionSetup& setup) {
   std::map<int, std::vector<std::string>> shots;
   for (auto& [frame, file] : o.screenshots) {
     // A replay's length is known once it is read; frames past it are never shot.
@@ -366,6 +368,7 @@ int RunHeadlessWithScreenshots(const AppOptions& o) {
       return 1;
     }
     HeadlessRunner runner(o);
+    if (setup) setup(runner.session());
     RenderBackend backend(video->renderer, runner.session().assets(), GameFontPath(o.assetDir));
     OffscreenTarget target(video->renderer, o.windowW, o.windowH);
     if (!target.ok()) {
