@@ -11,7 +11,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "engine/ui/keys.h"
+#include "engine/input/keys.h"
 
 namespace nh {
 

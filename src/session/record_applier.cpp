@@ -50,11 +50,11 @@ std::string RecordApplier::apply(const InputEvent& e) {
   UiSystem& ui = w_.system<UiSystem>();
   InputSystem& input = w_.system<InputSystem>();
   switch (e.kind) {
-    case K::PointerDown: ui.pointerDown(e.finger, e.at); return {};
-    case K::PointerMove: ui.pointerMove(e.finger, e.at); return {};
-    case K::PointerUp: ui.pointerUp(e.finger, e.at); return {};
-    case K::KeyDown: ui.keyDown(e.name); return {};
-    case K::KeyUp: ui.keyUp(e.name); return {};
+    case K::PointerDown: input.pointerDown(e.finger, e.at); return {};
+    case K::PointerMove: input.pointerMove(e.finger, e.at); return {};
+    case K::PointerUp: input.pointerUp(e.finger, e.at); return {};
+    case K::KeyDown: input.keyDown(e.name); return {};
+    case K::KeyUp: input.keyUp(e.name); return {};
     case K::PadStick: input.setPadStick(e.at); return {};
     case K::Axes: input.setHeldAxes(e.at); return {};
     case K::Back: input.pressBack(); return {};

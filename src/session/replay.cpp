@@ -15,7 +15,7 @@
 #include "engine/core/dump.h"
 #include "engine/core/file_write.h"
 #include "engine/data/assets.h"
-#include "engine/ui/keys.h"
+#include "engine/input/keys.h"
 
 namespace nh {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ui/keys.h"
+#include "engine/input/keys.h"
 
 namespace nh {
 
