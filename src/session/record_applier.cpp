@@ -11,6 +11,7 @@
 #include "engine/data/assets.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/ui_system.h"
+#include "session/input_kinds.h"
 
 namespace nh {
 
@@ -47,6 +48,8 @@ void RecordApplier::inputPhase(World&) {
 
 std::string RecordApplier::apply(const InputEvent& e) {
   using K = InputEvent::Kind;
+  // Only what a recording can hold is carried out, so every run that plays can be replayed.
+  if (std::string why = CheckEvent(e); !why.empty()) return why;
   UiSystem& ui = w_.system<UiSystem>();
   InputSystem& input = w_.system<InputSystem>();
   switch (e.kind) {
@@ -64,8 +67,8 @@ std::string RecordApplier::apply(const InputEvent& e) {
       return {};
     case K::Ad: return w_.system<AdSystem>().arrive(e.name);  // delivered in the ad step
     case K::Resize:
-      if (e.at.x >= 1 && e.at.y >= 1) w_.setScreenSize(e.at.x, e.at.y);
-      if (e.value > 0) w_.setWindowAspect(e.value);
+      w_.setScreenSize(e.at.x, e.at.y);
+      w_.setWindowAspect(e.value);
       return {};
     case K::TimeScale: w_.setTimeScale(e.value); return {};
     case K::Press:

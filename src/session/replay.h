@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/input_kinds.h"
 #include "session/input_record.h"
 #include "session/input_source.h"
 
@@ -16,18 +17,13 @@ namespace nh {
 class World;
 class SettingsStore;
 
-// ---- limits: what a replay file (or an input script) may hold ----
-constexpr size_t kMaxInputText = 256;           // an entity path, key name or ad outcome
+// ---- limits: what a replay file may hold (its events' own are in input_kinds.h) ----
 constexpr size_t kMaxReplayLine = 4096;
 constexpr uint64_t kMaxReplayBytes = 64u << 20;
 constexpr int kMaxReplayFrames = 24 * 60 * 60 * 60;  // a day at 60 frames a second
-constexpr size_t kMaxFrameEvents = 4096;
 constexpr size_t kMaxReplayEvents = 2'000'000;
 constexpr size_t kMaxReplaySettings = 4096;
 constexpr int kStateHashEvery = 60;              // frames between stored state hashes
-
-// Text that can stand in a replay line: 1..kMaxInputText bytes, no control characters.
-bool IsInputText(std::string_view s);
 
 // What a run started from: enough to start the same run again.
 struct ReplayHeader {
