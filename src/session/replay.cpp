@@ -15,6 +15,7 @@
 #include "engine/core/dump.h"
 #include "engine/core/file_write.h"
 #include "engine/data/assets.h"
+#include "engine/settings/settings_store.h"
 
 namespace nh {
 
@@ -26,12 +27,8 @@ namespace {
 constexpr std::string_view kMagic = "ninth-horizon replay 1";
 constexpr float kMaxDt = 86400;
 
-bool ValidSettingKey(std::string_view k) {
-  if (k.empty() || k.size() > 128) return false;
-  for (char c : k)
-    if (c == '=' || c == '\n' || c == '\r' || c == '#') return false;
-  return IsInputText(k);
-}
+// Keys as the settings store takes them: nothing else can come from a run.
+bool ValidSettingKey(std::string_view k) { return SettingsStore::ValidKey(k); }
 
 // The --ads mode as the command line took it (the recording needs none of it).
 bool ValidMode(std::string_view m) {
@@ -161,7 +158,8 @@ bool ParseReplay(std::string_view text, const std::string& name, Replay& out, st
     auto w = Words(v);
     if (w.size() != 3 || !ReadFloat(w[0], h.viewW, 1, kMaxView) || !ReadFloat(w[1], h.viewH, 1, kMaxView) ||
         !ReadFloat(w[2], h.aspect, kMinAspect, kMaxAspect))
-      return fail("\"view\" is two sizes in pixels and the window's shape");
+      return fail("\"view\" is two sizes in pixels (1 to " + FloatText(kMaxView) + ") and the window's shape (" +
+                  FloatText(kMinAspect) + " to " + FloatText(kMaxAspect) + ")");
   }
   for (;;) {
     if (!cur.next(line)) { error = name + ": cut off in the header"; return false; }
@@ -255,6 +253,26 @@ void ReplayWriter::put(std::string_view text) {
 bool ReplayWriter::open(const fs::path& file, const ReplayHeader& h, std::string& error) {
   file_ = file;
   why_.clear();
+  frames_ = events_ = 0;
+  std::ostringstream ss;
+  ss << kMagic << "\n"
+     << "version " << h.version << "\n"
+     << "data " << HashText(h.dataHash) << "\n"
+     << "seed " << h.seed << "\n"
+     << "scene " << h.scene << "\n"
+     << "ads " << h.ads << "\n"
+     << "step " << (h.fixedStep ? "fixed " : "variable ") << FloatText(h.step) << "\n"
+     << "view " << FloatText(h.viewW) << " " << FloatText(h.viewH) << " " << FloatText(h.aspect) << "\n";
+  for (auto& [k, v] : h.settings) ss << "setting " << v << " " << k << "\n";
+  ss << "frames\n";
+  // A run whose start the reader would refuse, or read otherwise, is refused before it starts.
+  Replay back;
+  std::string why;
+  if (!ParseReplay(ss.str() + "end 0\n", file.string(), back, why) || !(back.header == h)) {
+    error = (why.empty() ? file.string() + ": the header would read back otherwise" : why) +
+            "; a replay could not play this run back, so it is not recorded";
+    return false;
+  }
   // The run is written beside the file and takes its name only when it ends whole; a
   // device or pipe is written as it goes.
   direct_ = IsSpecialFile(file);
@@ -269,18 +287,6 @@ bool ReplayWriter::open(const fs::path& file, const ReplayHeader& h, std::string
     out_ = std::fopen(writing_.c_str(), "wbx");
   }
   if (!out_) { error = file.string() + ": cannot be written: " + Reason(errno); return false; }
-  std::ostringstream ss;
-  ss << kMagic << "\n"
-     << "version " << h.version << "\n"
-     << "data " << HashText(h.dataHash) << "\n"
-     << "seed " << h.seed << "\n"
-     << "scene " << h.scene << "\n"
-     << "ads " << h.ads << "\n"
-     << "step " << (h.fixedStep ? "fixed " : "variable ") << FloatText(h.step) << "\n"
-     << "view " << FloatText(h.viewW) << " " << FloatText(h.viewH) << " " << FloatText(h.aspect) << "\n";
-  for (auto& [k, v] : h.settings)
-    if (ValidSettingKey(k)) ss << "setting " << v << " " << k << "\n";
-  ss << "frames\n";
   put(ss.str());
   if (!why_.empty()) {
     std::string ignored;
@@ -292,8 +298,27 @@ bool ReplayWriter::open(const fs::path& file, const ReplayHeader& h, std::string
 }
 
 void ReplayWriter::frame(const InputRecord& r) {
+  if (!out_ || !why_.empty()) return;
+  const std::string at = "frame " + std::to_string(frames_ + 1) + ": ";
+  float dt = 0;
   std::string text = "f " + FloatText(r.dt) + "\n";
-  for (auto& e : r.events) text += EventLine(e) + "\n";
+  if (++frames_ > size_t(kMaxReplayFrames)) why_ = "more than " + std::to_string(kMaxReplayFrames) + " frames";
+  else if (!ReadFloat(FloatText(r.dt), dt, 0, kMaxDt)) why_ = at + "a step of " + FloatText(r.dt) + " s, beyond what a replay holds";
+  else if (r.events.size() > kMaxFrameEvents) why_ = at + "more than " + std::to_string(kMaxFrameEvents) + " events in one frame";
+  else if ((events_ += r.events.size()) > kMaxReplayEvents) why_ = "more than " + std::to_string(kMaxReplayEvents) + " events";
+  // Each line as the reader takes it, or the recording ends here.
+  for (auto& e : r.events) {
+    if (!why_.empty()) return;
+    const std::string line = EventLine(e);
+    InputEvent back;
+    std::string why;
+    if (line.size() > kMaxReplayLine) why = "a line longer than " + std::to_string(kMaxReplayLine);
+    else if (!ParseEventLine(line, back, why)) {}
+    else if (EventLine(back) != line) why = "it would read back otherwise";
+    if (!why.empty()) why_ = at + "an event a replay cannot hold: " + why;
+    text += line + "\n";
+  }
+  if (!why_.empty()) return;
   put(text);
   // On disk before the next frame begins: a run that is killed leaves its frames so far.
   if (out_ && why_.empty() && std::fflush(out_) != 0) why_ = Reason(errno);

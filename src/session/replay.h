@@ -37,6 +37,7 @@ struct ReplayHeader {
   float viewW = 1280, viewH = 720;  // the logical view in pixels at the start
   float aspect = 16.f / 9;          // the window's width / height at the start
   std::map<std::string, int> settings;  // the settings store at the start
+  bool operator==(const ReplayHeader&) const = default;
 };
 
 struct Replay {
@@ -51,6 +52,9 @@ bool ReadReplay(const std::filesystem::path& file, Replay& out, std::string& err
 
 // Writes a recording as the run goes; every frame is on disk once the next begins, in a
 // temporary file beside the replay's that takes its name when the run ends whole.
+// Only what the reader takes is written: a header it would not read back is refused
+// at open, before the run starts, and a frame it would refuse ends the recording with
+// that frame named (finish says so, and no file is left).
 class ReplayWriter {
  public:
   ReplayWriter() = default;
@@ -72,6 +76,7 @@ class ReplayWriter {
   std::FILE* out_ = nullptr;
   bool direct_ = false;  // a device or pipe, written in place
   std::string why_;      // the first write's failure
+  size_t frames_ = 0, events_ = 0;
 };
 
 // Plays a replay's records back, frame by frame.
