@@ -20,7 +20,10 @@ constexpr float kCanvasReach = 1e6f;   // canvas units either way from the view 
 constexpr float kMaxTimeScale = 100;
 constexpr float kMaxView = 65536;      // the logical view, pixels either way
 constexpr float kMinAspect = 0.01f, kMaxAspect = 100;  // a window's width / height
-constexpr size_t kMaxFrameEvents = 4096;
+// An input script says up to this many events of one frame; a replay keeps that and room
+// for what the window and the ad services bring to the same frame.
+constexpr size_t kMaxScriptFrameEvents = 4096;
+constexpr size_t kMaxFrameEvents = kMaxScriptFrameEvents + 1024;
 
 // Text that can stand in a replay line: 1..kMaxInputText bytes, no control characters.
 bool IsInputText(std::string_view s);

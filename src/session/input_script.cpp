@@ -82,10 +82,10 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     const std::string scene = a.contains("scene") ? a["scene"].get<std::string>() : "";
     size_t& inFrame = perFrame[{scene, std::max(frame, 1)}];
     inFrame += events.size();
-    if (inFrame > kMaxFrameEvents && inFrame - events.size() <= kMaxFrameEvents)
+    if (inFrame > kMaxScriptFrameEvents && inFrame - events.size() <= kMaxScriptFrameEvents)
       errors.push_back(at + ": frame " + std::to_string(frame) + (scene.empty() ? "" : " of " + scene) + " holds more than " +
-                       std::to_string(kMaxFrameEvents) + " events, more than a recording keeps of one frame");
-    if (inFrame > kMaxFrameEvents) continue;
+                       std::to_string(kMaxScriptFrameEvents) + " events, more than a recording keeps of one frame");
+    if (inFrame > kMaxScriptFrameEvents) continue;
     const size_t index = actions_.size();
     actions_.push_back({frame, a, std::move(events)});
     ran_.push_back(false);
