@@ -312,7 +312,8 @@ void ReplayWriter::frame(const InputRecord& r) {
     const std::string line = EventLine(e);
     InputEvent back;
     std::string why;
-    if (line.size() > kMaxReplayLine) why = "a line longer than " + std::to_string(kMaxReplayLine);
+    if (why = CheckEvent(e); !why.empty()) {}
+    else if (line.size() > kMaxReplayLine) why = "a line longer than " + std::to_string(kMaxReplayLine);
     else if (!ParseEventLine(line, back, why)) {}
     else if (EventLine(back) != line) why = "it would read back otherwise";
     if (!why.empty()) why_ = at + "an event a replay cannot hold: " + why;
