@@ -13,7 +13,7 @@ namespace nh {
 struct InputEvent {
   enum class Kind : uint8_t {
     PointerDown, PointerMove, PointerUp,  // finger (0 the mouse), at: canvas units
-    KeyDown, KeyUp,                       // name: a key or gamepad button (engine/ui/keys.h)
+    KeyDown, KeyUp,                       // name: a key or gamepad button (engine/input/keys.h)
     PadStick,                             // at: the gamepad's left stick as read, -1..1, y up
     Axes,                                 // at: axes held as by a stick until changed (scripts)
     Back,                                 // the back key went down (and up) in this frame

@@ -1,6 +1,6 @@
 #include "session/input_script.h"
 
-#include "session/replay.h"
+#include "session/input_kinds.h"
 
 #include "engine/core/json_read.h"
 #include "engine/core/world.h"
@@ -11,35 +11,19 @@
 #include <iterator>
 #include <sstream>
 
-#include "engine/ui/keys.h"
 
 namespace nh {
 
 using json = nlohmann::json;
 
 namespace {
-// Beyond these a number is a mistake, and would not survive the trip through an int or a float.
+// Beyond this a frame is a mistake, and would not survive the trip through an int.
 constexpr int kMaxFrame = 100000000;
-constexpr int kMaxFinger = 1023;
-constexpr float kMaxTimeScale = 100;
-constexpr float kCanvasReach = 1e6f;
 
-const char* kKinds[] = {"press", "release", "click", "axes", "back", "pointer", "call", "ad", "dump", "timeScale", "set", "key", "focus"};
-
-// [x, y], each within -reach..reach; why says what is wrong.
-bool Pair(const json& j, float reach, std::string& why) {
-  float v = 0;
-  if (!j.is_array() || j.size() != 2) { why = "expected [x, y], got " + JsonTypeName(j); return false; }
-  return JsonToFloat(j[0], -reach, reach, v, why) && JsonToFloat(j[1], -reach, reach, v, why);
-}
-
-// A value a set may give: a number, flag or text, or a short list of numbers (vectors, colours).
-bool PlainValue(const json& v) {
-  if (v.is_number() || v.is_boolean() || v.is_string()) return true;
-  if (!v.is_array() || v.empty() || v.size() > 4) return false;
-  for (auto& x : v)
-    if (!x.is_number()) return false;
-  return true;
+std::string OneOf(const std::vector<std::string>& keys) {
+  std::string list;
+  for (size_t i = 0; i < keys.size(); ++i) list += (i == 0 ? "" : i + 1 == keys.size() ? " or " : ", ") + keys[i];
+  return list;
 }
 }  // namespace
 
@@ -51,6 +35,8 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     return false;
   }
   const json& list = doc["actions"];
+  const std::vector<std::string> kinds = ScriptKeys();
+  std::map<std::pair<std::string, int>, size_t> perFrame;  // events by (scene, frame)
   for (size_t i = 0; i < list.size(); ++i) {
     const json& a = list[i];
     std::string at = file + ": actions[" + std::to_string(i) + "]";
@@ -62,17 +48,20 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
     }
     std::string unknown;
     for (auto& [k, v] : a.items())
-      if (k != "frame" && k != "on" && k != "at" && k != "id" && k != "comment" && k != "scene" &&
-          std::find(std::begin(kKinds), std::end(kKinds), k) == std::end(kKinds))
+      if (k != "frame" && k != "on" && k != "at" && k != "id" && k != "comment" && k != "scene" && k != "dump" &&
+          std::find(kinds.begin(), kinds.end(), k) == kinds.end())
         unknown = k;
     if (!unknown.empty()) {
       errors.push_back(at + ": unknown key \"" + unknown + "\"");
       continue;
     }
-    int kinds = 0;
-    for (const char* k : kKinds) kinds += a.contains(k) ? 1 : 0;
-    if (kinds != 1) {
-      errors.push_back(at + ": needs exactly one of press, release, click, axes, back, pointer, call, ad, dump, timeScale, set, key, focus");
+    std::string kind;
+    int count = 0;
+    for (auto& k : kinds)
+      if (a.contains(k)) { kind = k; ++count; }
+    if (a.contains("dump")) { kind = "dump"; ++count; }
+    if (count != 1) {
+      errors.push_back(at + ": needs exactly one of " + OneOf(kinds) + " or dump");
       continue;
     }
     auto needString = [&](const char* k) {
@@ -83,53 +72,22 @@ bool InputScript::parse(const json& doc, const std::string& file, std::vector<st
       }
       return true;
     };
-    if (!needString("press") || !needString("release") || !needString("click") || !needString("call") ||
-        !needString("ad") || !needString("dump") || !needString("on") || !needString("scene"))
-      continue;
-    if (a.contains("axes") && !Pair(a["axes"], 1.f, why)) {
-      errors.push_back(at + ": \"axes\" must be [h, v]: " + why);
-      continue;
-    }
-    int id = 0;
-    if (a.contains("id") && !JsonToInt(a["id"], 0, kMaxFinger, id, why)) {
-      errors.push_back(at + ": \"id\" must be a finger number 0.." + std::to_string(kMaxFinger) + ": " + why);
+    if (!needString("dump") || !needString("on") || !needString("scene")) continue;
+    std::vector<InputEvent> events;
+    if (kind != "dump" && !ScriptEvents(a, kind, events, why)) {
+      errors.push_back(at + ": " + why);
       continue;
     }
-    if (a.contains("pointer")) {
-      std::string p = a["pointer"].is_string() ? a["pointer"].get<std::string>() : "";
-      if (p != "down" && p != "move" && p != "up") { errors.push_back(at + ": \"pointer\" must be down, move or up"); continue; }
-      if (!a.contains("at") || !Pair(a["at"], kCanvasReach, why)) {
-        errors.push_back(at + ": a pointer action needs \"at\": [x, y] in canvas units" + (why.empty() ? "" : ": " + why));
-        continue;
-      }
-    }
-    if (a.contains("call") && (!a.contains("on") || !a["on"].is_string())) {
-      errors.push_back(at + ": a call needs \"on\": an entity name or path");
-      continue;
-    }
-    if (a.contains("set")) {
-      bool ok = a["set"].is_object() && !a["set"].empty() && a.contains("on");
-      if (ok)
-        for (auto& [field, value] : a["set"].items())
-          ok = ok && field.find('.') != std::string::npos && IsInputText(field) && PlainValue(value);
-      if (!ok) {
-        errors.push_back(at + ": a set needs {\"Class.field\": value} (a number, flag, text or list of numbers) and "
-                              "\"on\": an entity name or path");
-        continue;
-      }
-    }
-    float scale = 1;
-    if (a.contains("timeScale") && !JsonToFloat(a["timeScale"], 0.f, kMaxTimeScale, scale, why)) {
-      errors.push_back(at + ": \"timeScale\" must be a number 0.." + NumberText(kMaxTimeScale) + ": " + why);
-      continue;
-    }
-    if (a.contains("key") && !(a["key"].is_string() && IsKeyName(a["key"].get<std::string>()))) {
-      errors.push_back(at + ": \"key\" must be a key or gamepad button name");
-      continue;
-    }
-    if (a.contains("focus") && !a["focus"].is_boolean()) { errors.push_back(at + ": \"focus\" must be true or false"); continue; }
+    // A frame holds what a replay can hold of it.
+    const std::string scene = a.contains("scene") ? a["scene"].get<std::string>() : "";
+    size_t& inFrame = perFrame[{scene, std::max(frame, 1)}];
+    inFrame += events.size();
+    if (inFrame > kMaxScriptFrameEvents && inFrame - events.size() <= kMaxScriptFrameEvents)
+      errors.push_back(at + ": frame " + std::to_string(frame) + (scene.empty() ? "" : " of " + scene) + " holds more than " +
+                       std::to_string(kMaxScriptFrameEvents) + " events, more than a recording keeps of one frame");
+    if (inFrame > kMaxScriptFrameEvents) continue;
     const size_t index = actions_.size();
-    actions_.push_back({frame, a});
+    actions_.push_back({frame, a, std::move(events)});
     ran_.push_back(false);
     if (a.contains("scene")) inScene_[{a["scene"].get<std::string>(), std::max(frame, 1)}].push_back(index);
     else if (a.contains("dump")) plainDumps_[frame].push_back(index);
@@ -163,7 +121,6 @@ std::vector<size_t> InputScript::dueAt(int frame, const std::unordered_map<int, 
 }
 
 void InputScript::fill(int frame, InputRecord& record) {
-  using K = InputEvent::Kind;
   // Before the frame runs: the scene it runs in is the one the last frame left.
   if (world_ && world_->sceneLoadCount() != loads_) {
     loads_ = world_->sceneLoadCount();
@@ -174,43 +131,8 @@ void InputScript::fill(int frame, InputRecord& record) {
   filled_ = frame;
   for (size_t index : dueAt(frame, plain_, frame)) {
     ran_[index] = true;
-    const json& a = actions_[index].body;
-    auto vec = [](const json& v) { return Vec2{v[0].get<float>(), v[1].get<float>()}; };
-    auto axes = [](const json& v) {
-      return Vec2{float(std::clamp(v[0].get<double>(), -1.0, 1.0)), float(std::clamp(v[1].get<double>(), -1.0, 1.0))};
-    };
-    if (a.contains("press")) record.events.push_back(InputEvent::Named(K::Press, a["press"]));
-    else if (a.contains("release")) record.events.push_back(InputEvent::Named(K::Release, a["release"]));
-    else if (a.contains("click")) record.events.push_back(InputEvent::Named(K::Click, a["click"]));
-    else if (a.contains("axes")) record.events.push_back(InputEvent::WithAt(K::Axes, axes(a["axes"])));
-    else if (a.contains("back")) record.events.push_back(InputEvent{K::Back});
-    else if (a.contains("pointer")) {
-      const std::string p = a["pointer"];
-      K k = p == "down" ? K::PointerDown : p == "move" ? K::PointerMove : K::PointerUp;
-      record.events.push_back(InputEvent::Pointer(k, a.value("id", 0), vec(a["at"])));
-    } else if (a.contains("ad")) record.events.push_back(InputEvent::Named(K::Ad, a["ad"]));
-    else if (a.contains("call")) {
-      InputEvent e = InputEvent::Named(K::Call, a["on"]);
-      e.method = a["call"];
-      record.events.push_back(e);
-    } else if (a.contains("set")) {
-      for (auto& [field, value] : a["set"].items()) {
-        InputEvent e = InputEvent::Named(K::Set, a["on"]);
-        e.method = field;
-        e.text = value.dump();
-        record.events.push_back(e);
-      }
-    } else if (a.contains("timeScale")) {
-      InputEvent e{K::TimeScale};
-      e.value = a["timeScale"].get<float>();
-      record.events.push_back(e);
-    } else if (a.contains("key")) {
-      // A tap: down and up within the frame, so it counts as gone down in it.
-      record.events.push_back(InputEvent::Key(a["key"].get<std::string>(), true));
-      record.events.push_back(InputEvent::Key(a["key"].get<std::string>(), false));
-    } else if (a.contains("focus")) {
-      record.events.push_back(InputEvent::FocusLost(!a["focus"].get<bool>()));
-    }
+    const auto& events = actions_[index].events;
+    record.events.insert(record.events.end(), events.begin(), events.end());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "session/input_record.h"
 #include "session/input_source.h"
 
 namespace nh {
@@ -22,6 +23,7 @@ class InputScript : public InputSource {
   struct Action {
     int frame = 0;
     nlohmann::json body;
+    std::vector<InputEvent> events;  // what it says, in order (none for a dump)
   };
   // False with one line per problem; a script with errors is not run.
   bool parse(const nlohmann::json& doc, const std::string& file, std::vector<std::string>& errors);

@@ -11,6 +11,7 @@
 #include "engine/data/assets.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/ui_system.h"
+#include "session/input_kinds.h"
 
 namespace nh {
 
@@ -47,14 +48,16 @@ void RecordApplier::inputPhase(World&) {
 
 std::string RecordApplier::apply(const InputEvent& e) {
   using K = InputEvent::Kind;
+  // Only what a recording can hold is carried out, so every run that plays can be replayed.
+  if (std::string why = CheckEvent(e); !why.empty()) return why;
   UiSystem& ui = w_.system<UiSystem>();
   InputSystem& input = w_.system<InputSystem>();
   switch (e.kind) {
-    case K::PointerDown: ui.pointerDown(e.finger, e.at); return {};
-    case K::PointerMove: ui.pointerMove(e.finger, e.at); return {};
-    case K::PointerUp: ui.pointerUp(e.finger, e.at); return {};
-    case K::KeyDown: ui.keyDown(e.name); return {};
-    case K::KeyUp: ui.keyUp(e.name); return {};
+    case K::PointerDown: input.pointerDown(e.finger, e.at); return {};
+    case K::PointerMove: input.pointerMove(e.finger, e.at); return {};
+    case K::PointerUp: input.pointerUp(e.finger, e.at); return {};
+    case K::KeyDown: input.keyDown(e.name); return {};
+    case K::KeyUp: input.keyUp(e.name); return {};
     case K::PadStick: input.setPadStick(e.at); return {};
     case K::Axes: input.setHeldAxes(e.at); return {};
     case K::Back: input.pressBack(); return {};
@@ -64,8 +67,8 @@ std::string RecordApplier::apply(const InputEvent& e) {
       return {};
     case K::Ad: return w_.system<AdSystem>().arrive(e.name);  // delivered in the ad step
     case K::Resize:
-      if (e.at.x >= 1 && e.at.y >= 1) w_.setScreenSize(e.at.x, e.at.y);
-      if (e.value > 0) w_.setWindowAspect(e.value);
+      w_.setScreenSize(e.at.x, e.at.y);
+      w_.setWindowAspect(e.value);
       return {};
     case K::TimeScale: w_.setTimeScale(e.value); return {};
     case K::Press:

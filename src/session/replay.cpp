@@ -16,7 +16,6 @@
 #include "engine/files/file_write.h"
 #include "engine/data/assets.h"
 #include "engine/settings/settings_store.h"
-#include "engine/ui/keys.h"
 
 namespace nh {
 
@@ -26,44 +25,23 @@ using json = nlohmann::json;
 namespace {
 
 constexpr std::string_view kMagic = "ninth-horizon replay 1";
-constexpr int kMaxFinger = 1023;
-constexpr float kMaxCanvas = 1e6f;
-constexpr float kMaxView = 65536;
 constexpr float kMaxDt = 86400;
-constexpr float kMaxTimeScale = 100;
-constexpr float kMinAspect = 0.01f, kMaxAspect = 100;  // a window's width / height
 
-bool ValidSettingKey(std::string_view k) {
-  if (k.empty() || k.size() > 128) return false;
-  for (char c : k)
-    if (c == '=' || c == '\n' || c == '\r' || c == '#') return false;
-  return IsInputText(k);
-}
+// Keys as the settings store takes them: nothing else can come from a run.
+bool ValidSettingKey(std::string_view k) { return SettingsStore::ValidKey(k); }
 
 // The --ads mode as the command line took it (the recording needs none of it).
 bool ValidMode(std::string_view m) {
   return m == "none" || m == "sim" || m.starts_with("sim:") || (m.starts_with("script:") && m.size() > 7);
 }
 
-// ---- numbers: locale-free, exact for floats ----
-
-std::string Num(float v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+// ---- numbers ----
 
 template <class T>
 bool ParseInt(std::string_view s, T& out) {
   if (s.empty()) return false;
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool ParseFloat(std::string_view s, float& out, float lo, float hi) {
-  if (s.empty()) return false;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out) && out >= lo && out <= hi;
 }
 
 bool ParseHash(std::string_view s, uint64_t& out) {
@@ -106,151 +84,7 @@ std::vector<std::string_view> Words(std::string_view s) {
   return w;
 }
 
-const char* PointerWord(InputEvent::Kind k) {
-  using K = InputEvent::Kind;
-  return k == K::PointerDown ? "down" : k == K::PointerMove ? "move" : "up";
-}
-
-std::string EventLine(const InputEvent& e) {
-  using K = InputEvent::Kind;
-  switch (e.kind) {
-    case K::PointerDown:
-    case K::PointerMove:
-    case K::PointerUp:
-      return std::string(PointerWord(e.kind)) + " " + std::to_string(e.finger) + " " + Num(e.at.x) + " " + Num(e.at.y);
-    case K::KeyDown: return "keydown " + e.name;
-    case K::KeyUp: return "keyup " + e.name;
-    case K::PadStick: return "pad " + Num(e.at.x) + " " + Num(e.at.y);
-    case K::Axes: return "axes " + Num(e.at.x) + " " + Num(e.at.y);
-    case K::Back: return "back";
-    case K::Focus: return e.flag ? "focus lost" : "focus back";
-    case K::Ad: return "ad " + e.name;
-    case K::Resize: return "resize " + Num(e.at.x) + " " + Num(e.at.y) + " " + Num(e.value);
-    case K::Press: return "press " + e.name;
-    case K::Release: return "release " + e.name;
-    case K::Click: return "click " + e.name;
-    case K::Call: return "call " + e.method + " " + e.name;
-    case K::Set: {
-      // The value's JSON without spaces (inside strings they are escaped), then the entity.
-      std::string v;
-      for (char ch : e.text) v += ch == ' ' ? std::string("\\u0020") : std::string(1, ch);
-      return "set " + e.method + " " + v + " " + e.name;
-    }
-    case K::TimeScale: return "timescale " + Num(e.value);
-  }
-  return "back";
-}
-
-// One event line; false with why.
-bool ParseEvent(std::string_view line, InputEvent& e, std::string& why) {
-  using K = InputEvent::Kind;
-  // Named, not bound: the lambdas below use them (clang 14 cannot capture a binding).
-  const auto split = Split(line);
-  const std::string_view word = split.first, rest = split.second;
-  auto w = Words(rest);
-  auto two = [&](float lo, float hi, Vec2& out) {
-    if (w.size() != 2 || !ParseFloat(w[0], out.x, lo, hi) || !ParseFloat(w[1], out.y, lo, hi)) {
-      why = "\"" + std::string(word) + "\" needs two numbers from " + Num(lo) + " to " + Num(hi);
-      return false;
-    }
-    return true;
-  };
-  auto text = [&](K k) {
-    if (!IsInputText(rest)) {
-      why = "\"" + std::string(word) + "\" needs a name of 1 to " + std::to_string(kMaxInputText) + " characters";
-      return false;
-    }
-    e = InputEvent::Named(k, std::string(rest));
-    return true;
-  };
-  if (word == "down" || word == "move" || word == "up") {
-    e = InputEvent{word == "down" ? K::PointerDown : word == "move" ? K::PointerMove : K::PointerUp};
-    int finger = -1;
-    if (w.size() != 3 || !ParseInt(w[0], finger) || finger < 0 || finger > kMaxFinger ||
-        !ParseFloat(w[1], e.at.x, -kMaxCanvas, kMaxCanvas) || !ParseFloat(w[2], e.at.y, -kMaxCanvas, kMaxCanvas)) {
-      why = "a pointer event needs a finger (0 to " + std::to_string(kMaxFinger) + ") and two canvas numbers";
-      return false;
-    }
-    e.finger = finger;
-    return true;
-  }
-  if (word == "keydown" || word == "keyup") {
-    if (!IsKeyName(rest)) { why = "unknown key \"" + std::string(rest.substr(0, 64)) + "\""; return false; }
-    e = InputEvent::Key(std::string(rest), word == "keydown");
-    return true;
-  }
-  if (word == "pad") { e = InputEvent{K::PadStick}; return two(-1, 1, e.at); }
-  if (word == "axes") { e = InputEvent{K::Axes}; return two(-1, 1, e.at); }
-  if (word == "resize") {
-    e = InputEvent{K::Resize};
-    if (w.size() != 3 || !ParseFloat(w[0], e.at.x, 1, kMaxView) || !ParseFloat(w[1], e.at.y, 1, kMaxView) ||
-        !ParseFloat(w[2], e.value, kMinAspect, kMaxAspect)) {
-      why = "\"resize\" needs the view's two sizes in pixels and the window's shape";
-      return false;
-    }
-    return true;
-  }
-  if (word == "back") {
-    if (!rest.empty()) { why = "\"back\" takes nothing"; return false; }
-    e = InputEvent{K::Back};
-    return true;
-  }
-  if (word == "focus") {
-    if (rest != "lost" && rest != "back") { why = "\"focus\" is lost or back"; return false; }
-    e = InputEvent::FocusLost(rest == "lost");
-    return true;
-  }
-  if (word == "timescale") {
-    e = InputEvent{K::TimeScale};
-    if (w.size() != 1 || !ParseFloat(w[0], e.value, 0, kMaxTimeScale)) {
-      why = "\"timescale\" needs a number from 0 to " + Num(kMaxTimeScale);
-      return false;
-    }
-    return true;
-  }
-  if (word == "ad") return text(K::Ad);
-  if (word == "press") return text(K::Press);
-  if (word == "release") return text(K::Release);
-  if (word == "click") return text(K::Click);
-  if (word == "call") {
-    auto [method, target] = Split(rest);
-    if (method.find('.') == std::string_view::npos || !IsInputText(method) || !IsInputText(target)) {
-      why = "\"call\" needs Class.Method and an entity";
-      return false;
-    }
-    e = InputEvent::Named(K::Call, std::string(target));
-    e.method = std::string(method);
-    return true;
-  }
-  if (word == "set") {
-    auto [field, more] = Split(rest);
-    auto [value, target] = Split(more);
-    if (field.find('.') == std::string_view::npos || !IsInputText(field) || value.empty() || value.size() > kMaxInputText ||
-        !IsInputText(target)) {
-      why = "\"set\" needs Class.field, a value and an entity";
-      return false;
-    }
-    e = InputEvent::Named(K::Set, std::string(target));
-    e.method = std::string(field);
-    e.text.clear();
-    for (size_t i = 0; i < value.size(); ++i) {  // the spaces the line could not hold
-      if (value.substr(i, 6) == "\\u0020") { e.text += ' '; i += 5; }
-      else e.text += value[i];
-    }
-    return true;
-  }
-  why = "unknown line \"" + std::string(word.substr(0, 32)) + "\"";
-  return false;
-}
-
 }  // namespace
-
-bool IsInputText(std::string_view s) {
-  if (s.empty() || s.size() > kMaxInputText) return false;
-  for (unsigned char c : s)
-    if (c < 0x20 || c == 0x7f) return false;
-  return true;
-}
 
 // ---- reading ----
 
@@ -315,16 +149,17 @@ bool ParseReplay(std::string_view text, const std::string& name, Replay& out, st
   if (!header("step", v)) return false;
   {
     auto w = Words(v);
-    if (w.size() != 2 || (w[0] != "fixed" && w[0] != "variable") || !ParseFloat(w[1], h.step, 1e-6f, 1))
+    if (w.size() != 2 || (w[0] != "fixed" && w[0] != "variable") || !ReadFloat(w[1], h.step, 1e-6f, 1))
       return fail("\"step\" is fixed or variable, then seconds (up to 1)");
     h.fixedStep = w[0] == "fixed";
   }
   if (!header("view", v)) return false;
   {
     auto w = Words(v);
-    if (w.size() != 3 || !ParseFloat(w[0], h.viewW, 1, kMaxView) || !ParseFloat(w[1], h.viewH, 1, kMaxView) ||
-        !ParseFloat(w[2], h.aspect, kMinAspect, kMaxAspect))
-      return fail("\"view\" is two sizes in pixels and the window's shape");
+    if (w.size() != 3 || !ReadFloat(w[0], h.viewW, 1, kMaxView) || !ReadFloat(w[1], h.viewH, 1, kMaxView) ||
+        !ReadFloat(w[2], h.aspect, kMinAspect, kMaxAspect))
+      return fail("\"view\" is two sizes in pixels (1 to " + FloatText(kMaxView) + ") and the window's shape (" +
+                  FloatText(kMinAspect) + " to " + FloatText(kMaxAspect) + ")");
   }
   for (;;) {
     if (!cur.next(line)) { error = name + ": cut off in the header"; return false; }
@@ -351,7 +186,7 @@ bool ParseReplay(std::string_view text, const std::string& name, Replay& out, st
     if (word == "f") {
       if (out.frames.size() >= size_t(kMaxReplayFrames)) return fail("more than " + std::to_string(kMaxReplayFrames) + " frames");
       InputRecord r;
-      if (!ParseFloat(rest, r.dt, 0, kMaxDt)) return fail("\"f\" needs the frame's seconds, from 0 to " + Num(kMaxDt));
+      if (!ReadFloat(rest, r.dt, 0, kMaxDt)) return fail("\"f\" needs the frame's seconds, from 0 to " + FloatText(kMaxDt));
       out.frames.push_back(std::move(r));
     } else if (word == "hash") {
       auto w = Words(rest);
@@ -370,7 +205,7 @@ bool ParseReplay(std::string_view text, const std::string& name, Replay& out, st
       if (out.frames.empty()) return fail("an event before the first frame");
       InputEvent e;
       std::string why;
-      if (!ParseEvent(line, e, why)) return fail(why);
+      if (!ParseEventLine(line, e, why)) return fail(why);
       auto& list = out.frames.back().events;
       if (list.size() >= kMaxFrameEvents) return fail("more than " + std::to_string(kMaxFrameEvents) + " events in one frame");
       if (++events > kMaxReplayEvents) return fail("more than " + std::to_string(kMaxReplayEvents) + " events");
@@ -418,6 +253,26 @@ void ReplayWriter::put(std::string_view text) {
 bool ReplayWriter::open(const fs::path& file, const ReplayHeader& h, std::string& error) {
   file_ = file;
   why_.clear();
+  frames_ = events_ = 0;
+  std::ostringstream ss;
+  ss << kMagic << "\n"
+     << "version " << h.version << "\n"
+     << "data " << HashText(h.dataHash) << "\n"
+     << "seed " << h.seed << "\n"
+     << "scene " << h.scene << "\n"
+     << "ads " << h.ads << "\n"
+     << "step " << (h.fixedStep ? "fixed " : "variable ") << FloatText(h.step) << "\n"
+     << "view " << FloatText(h.viewW) << " " << FloatText(h.viewH) << " " << FloatText(h.aspect) << "\n";
+  for (auto& [k, v] : h.settings) ss << "setting " << v << " " << k << "\n";
+  ss << "frames\n";
+  // A run whose start the reader would refuse, or read otherwise, is refused before it starts.
+  Replay back;
+  std::string why;
+  if (!ParseReplay(ss.str() + "end 0\n", file.string(), back, why) || !(back.header == h)) {
+    error = (why.empty() ? file.string() + ": the header would read back otherwise" : why) +
+            "; a replay could not play this run back, so it is not recorded";
+    return false;
+  }
   // The run is written beside the file and takes its name only when it ends whole; a
   // device or pipe is written as it goes.
   direct_ = IsSpecialFile(file);
@@ -432,18 +287,6 @@ bool ReplayWriter::open(const fs::path& file, const ReplayHeader& h, std::string
     out_ = std::fopen(writing_.c_str(), "wbx");
   }
   if (!out_) { error = file.string() + ": cannot be written: " + Reason(errno); return false; }
-  std::ostringstream ss;
-  ss << kMagic << "\n"
-     << "version " << h.version << "\n"
-     << "data " << HashText(h.dataHash) << "\n"
-     << "seed " << h.seed << "\n"
-     << "scene " << h.scene << "\n"
-     << "ads " << h.ads << "\n"
-     << "step " << (h.fixedStep ? "fixed " : "variable ") << Num(h.step) << "\n"
-     << "view " << Num(h.viewW) << " " << Num(h.viewH) << " " << Num(h.aspect) << "\n";
-  for (auto& [k, v] : h.settings)
-    if (ValidSettingKey(k)) ss << "setting " << v << " " << k << "\n";
-  ss << "frames\n";
   put(ss.str());
   if (!why_.empty()) {
     std::string ignored;
@@ -455,8 +298,28 @@ bool ReplayWriter::open(const fs::path& file, const ReplayHeader& h, std::string
 }
 
 void ReplayWriter::frame(const InputRecord& r) {
-  std::string text = "f " + Num(r.dt) + "\n";
-  for (auto& e : r.events) text += EventLine(e) + "\n";
+  if (!out_ || !why_.empty()) return;
+  const std::string at = "frame " + std::to_string(frames_ + 1) + ": ";
+  float dt = 0;
+  std::string text = "f " + FloatText(r.dt) + "\n";
+  if (++frames_ > size_t(kMaxReplayFrames)) why_ = "more than " + std::to_string(kMaxReplayFrames) + " frames";
+  else if (!ReadFloat(FloatText(r.dt), dt, 0, kMaxDt)) why_ = at + "a step of " + FloatText(r.dt) + " s, beyond what a replay holds";
+  else if (r.events.size() > kMaxFrameEvents) why_ = at + "more than " + std::to_string(kMaxFrameEvents) + " events in one frame";
+  else if ((events_ += r.events.size()) > kMaxReplayEvents) why_ = "more than " + std::to_string(kMaxReplayEvents) + " events";
+  // Each line as the reader takes it, or the recording ends here.
+  for (auto& e : r.events) {
+    if (!why_.empty()) return;
+    const std::string line = EventLine(e);
+    InputEvent back;
+    std::string why;
+    if (why = CheckEvent(e); !why.empty()) {}
+    else if (line.size() > kMaxReplayLine) why = "a line longer than " + std::to_string(kMaxReplayLine);
+    else if (!ParseEventLine(line, back, why)) {}
+    else if (EventLine(back) != line) why = "it would read back otherwise";
+    if (!why.empty()) why_ = at + "an event a replay cannot hold: " + why;
+    text += line + "\n";
+  }
+  if (!why_.empty()) return;
   put(text);
   // On disk before the next frame begins: a run that is killed leaves its frames so far.
   if (out_ && why_.empty() && std::fflush(out_) != 0) why_ = Reason(errno);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/input_kinds.h"
 #include "session/input_record.h"
 #include "session/input_source.h"
 
@@ -16,18 +17,13 @@ namespace nh {
 class World;
 class SettingsStore;
 
-// ---- limits: what a replay file (or an input script) may hold ----
-constexpr size_t kMaxInputText = 256;           // an entity path, key name or ad outcome
+// ---- limits: what a replay file may hold (its events' own are in input_kinds.h) ----
 constexpr size_t kMaxReplayLine = 4096;
 constexpr uint64_t kMaxReplayBytes = 64u << 20;
 constexpr int kMaxReplayFrames = 24 * 60 * 60 * 60;  // a day at 60 frames a second
-constexpr size_t kMaxFrameEvents = 4096;
 constexpr size_t kMaxReplayEvents = 2'000'000;
 constexpr size_t kMaxReplaySettings = 4096;
 constexpr int kStateHashEvery = 60;              // frames between stored state hashes
-
-// Text that can stand in a replay line: 1..kMaxInputText bytes, no control characters.
-bool IsInputText(std::string_view s);
 
 // What a run started from: enough to start the same run again.
 struct ReplayHeader {
@@ -41,6 +37,7 @@ struct ReplayHeader {
   float viewW = 1280, viewH = 720;  // the logical view in pixels at the start
   float aspect = 16.f / 9;          // the window's width / height at the start
   std::map<std::string, int> settings;  // the settings store at the start
+  bool operator==(const ReplayHeader&) const = default;
 };
 
 struct Replay {
@@ -55,6 +52,9 @@ bool ReadReplay(const std::filesystem::path& file, Replay& out, std::string& err
 
 // Writes a recording as the run goes; every frame is on disk once the next begins, in a
 // temporary file beside the replay's that takes its name when the run ends whole.
+// Only what the reader takes is written: a header it would not read back is refused
+// at open, before the run starts, and a frame it would refuse ends the recording with
+// that frame named (finish says so, and no file is left).
 class ReplayWriter {
  public:
   ReplayWriter() = default;
@@ -76,6 +76,7 @@ class ReplayWriter {
   std::FILE* out_ = nullptr;
   bool direct_ = false;  // a device or pipe, written in place
   std::string why_;      // the first write's failure
+  size_t frames_ = 0, events_ = 0;
 };
 
 // Plays a replay's records back, frame by frame.

@@ -28,7 +28,7 @@
 #include "game/enemies/BossMove.h"
 #include "game/enemies/DamageHandler2.h"
 #include "game/enemies/UpDown.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "game/enemies/SelfDestruct2.h"
 #include "game/flow/ContinueScript.h"
 #include "game/flow/PostStage.h"

@@ -54,11 +54,11 @@ TEST_P(ShowcaseButtons, ATapPlaysItsSound) {
   Entity* b = s.world().find(GetParam().button);
   ASSERT_NE(b, nullptr);
   Vec2 at = ElementCentre(*b);
-  UiSystem& ui = s.world().system<UiSystem>();
-  ui.pointerDown(4, at);
+  InputSystem& input = s.world().system<InputSystem>();
+  input.pointerDown(4, at);
   s.step();
   EXPECT_EQ(s.sound(GetParam().plays)->timesStarted(), 0);  // a click is on release
-  ui.pointerUp(4, at);
+  input.pointerUp(4, at);
   s.step();
   EXPECT_EQ(s.sound(GetParam().plays)->timesStarted(), 1);
   EXPECT_EQ(s.sound(GetParam().silent)->timesStarted(), 0);
@@ -83,13 +83,13 @@ TEST(Showcase, TheStickSteers) {
   Entity* stick = s.world().find("Joystick");
   ASSERT_NE(stick, nullptr);
   Vec2 c = ElementCentre(*stick);
-  UiSystem& ui = s.world().system<UiSystem>();
-  ui.pointerDown(2, c);
-  ui.pointerMove(2, c + Vec2{20, 0});
+  InputSystem& input = s.world().system<InputSystem>();
+  input.pointerDown(2, c);
+  input.pointerMove(2, c + Vec2{20, 0});
   s.step();
   EXPECT_GT(GetAxis(s.world(), "Horizontal"), 0.9f);
   EXPECT_NEAR(GetAxis(s.world(), "Vertical"), 0, 0.05f);
-  ui.pointerUp(2, c + Vec2{20, 0});
+  input.pointerUp(2, c + Vec2{20, 0});
   s.step();
   EXPECT_EQ(GetAxis(s.world(), "Horizontal"), 0);
 }

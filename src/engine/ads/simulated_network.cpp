@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/ui/keys.h"
+#include "engine/input/keys.h"
 #include "engine/render/draw_list.h"
 
 namespace nh {

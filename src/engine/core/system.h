@@ -10,10 +10,10 @@ class Entity;
 namespace SystemOrder {
 constexpr int kInputRecord = -100;  // applies the frame's input record before anything reads it
 constexpr int kAds = -50;           // the ad step: outcomes the input record brought
+constexpr int kInput = -20;         // keys and fingers: held state first, the UI routes them after
 constexpr int kAudio = -10;         // the mixer's clock moves on before handlers start sounds
 constexpr int kUi = 0;
 constexpr int kEffects = 5;         // tweens, bursts and shakes move on after the cross-fades
-constexpr int kInput = 10;          // after the UI system has applied this frame's events
 constexpr int kPhysics = 20;
 constexpr int kMeshScroll = 30;
 }  // namespace SystemOrder

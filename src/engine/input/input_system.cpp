@@ -3,28 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/joystick.h"
-#include "engine/ui/keys.h"
-#include "engine/ui/ui_system.h"
+#include "engine/input/axis_source.h"
+#include "engine/input/keys.h"
 
 namespace nh {
 
-InputSystem::InputSystem(World& w) : w_(w) {
-  w.system<UiSystem>();  // keys and fingers come through it
-}
-
 namespace {
-float KeyAxis(const UiSystem& ui, std::initializer_list<const char*> minus, std::initializer_list<const char*> plus) {
-  auto any = [&](std::initializer_list<const char*> keys) {
-    for (const char* k : keys)
-      if (ui.keyHeld(k)) return true;
-    return false;
-  };
-  return (any(plus) ? 1.f : 0.f) - (any(minus) ? 1.f : 0.f);
-}
-
 float Pick(float a, float b, float c) { return a != 0 ? a : b != 0 ? b : c; }
 }  // namespace
+
+void InputSystem::pointerDown(int finger, Vec2 at) { queue_.push_back({Event::Kind::PointerDown, finger, at, {}}); }
+void InputSystem::pointerMove(int finger, Vec2 at) { queue_.push_back({Event::Kind::PointerMove, finger, at, {}}); }
+void InputSystem::pointerUp(int finger, Vec2 at) { queue_.push_back({Event::Kind::PointerUp, finger, at, {}}); }
+void InputSystem::keyDown(const std::string& key) { queue_.push_back({Event::Kind::KeyDown, 0, {}, key}); }
+void InputSystem::keyUp(const std::string& key) { queue_.push_back({Event::Kind::KeyUp, 0, {}, key}); }
+
+void InputSystem::pressBack() {
+  keyDown("Back");
+  keyUp("Back");
+}
 
 Vec2 InputSystem::padStick() const {
   const float m = pad_.length();
@@ -36,37 +33,33 @@ Vec2 InputSystem::padStick() const {
 
 void InputSystem::setHeldAxes(Vec2 hv) {
   auto axis = [](float v) { return std::isfinite(v) ? Clamp(v, -1, 1) : 0.f; };
-  held_ = {axis(hv.x), axis(hv.y)};
-  if (held_.x != 0 || held_.y != 0) w_.system<UiSystem>().noteKeysUsed();
+  heldAxes_ = {axis(hv.x), axis(hv.y)};
+  if (heldAxes_.x != 0 || heldAxes_.y != 0) last_ = LastInput::Keys;
 }
 
 void InputSystem::setPadStick(Vec2 raw) {
   pad_ = raw;
-  if (Vec2 p = padStick(); p.x != 0 || p.y != 0) w_.system<UiSystem>().noteKeysUsed();
-}
-
-void InputSystem::pressBack() {
-  UiSystem& ui = w_.system<UiSystem>();
-  ui.keyDown("Back");
-  ui.keyUp("Back");
+  if (Vec2 p = padStick(); p.x != 0 || p.y != 0) last_ = LastInput::Keys;
 }
 
 Vec2 InputSystem::hardwareAxes() const {
-  Vec2 keys;
-  if (const auto* ui = w_.systemIfAny<UiSystem>()) {
-    keys.x = KeyAxis(*ui, {"Left", "A", "PadLeft"}, {"Right", "D", "PadRight"});
-    keys.y = KeyAxis(*ui, {"Down", "S", "PadDown"}, {"Up", "W", "PadUp"});
-  }
+  auto key = [&](std::initializer_list<const char*> minus, std::initializer_list<const char*> plus) {
+    auto any = [&](std::initializer_list<const char*> keys) {
+      return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return keyHeld(k); });
+    };
+    return (any(plus) ? 1.f : 0.f) - (any(minus) ? 1.f : 0.f);
+  };
+  Vec2 keys{key({"Left", "A", "PadLeft"}, {"Right", "D", "PadRight"}), key({"Down", "S", "PadDown"}, {"Up", "W", "PadUp"})};
   Vec2 pad = padStick();
-  return {Pick(keys.x, held_.x, pad.x), Pick(keys.y, held_.y, pad.y)};
+  return {Pick(keys.x, heldAxes_.x, pad.x), Pick(keys.y, heldAxes_.y, pad.y)};
 }
 
 float InputSystem::axis(const std::string& name) const {
   const bool h = name == "Horizontal";
   if (!h && name != "Vertical") return 0;
-  for (Joystick* j : joysticks_) {
-    if (!j->publishing()) continue;
-    Vec2 a = j->rawAxes();
+  for (AxisSource* s : sources_) {
+    if (!s->publishing()) continue;
+    Vec2 a = s->rawAxes();
     if (a.x != 0 || a.y != 0) return h ? a.x : a.y;
   }
   Vec2 hw = hardwareAxes();
@@ -74,22 +67,39 @@ float InputSystem::axis(const std::string& name) const {
 }
 
 bool InputSystem::backPressed() const {
-  const auto* ui = w_.systemIfAny<UiSystem>();
-  if (!ui) return false;
-  for (auto& k : ui->keysWentDown())
-    if (IsBackKey(k)) return true;
-  return false;
+  return std::any_of(wentDown_.begin(), wentDown_.end(), [](const std::string& k) { return IsBackKey(k); });
 }
 
-void InputSystem::addJoystick(Joystick& j) {
-  if (std::find(joysticks_.begin(), joysticks_.end(), &j) == joysticks_.end()) joysticks_.push_back(&j);
+void InputSystem::addAxisSource(AxisSource& s) {
+  if (std::find(sources_.begin(), sources_.end(), &s) == sources_.end()) sources_.push_back(&s);
 }
 
-void InputSystem::removeJoystick(Joystick& j) { std::erase(joysticks_, &j); }
+void InputSystem::removeAxisSource(AxisSource& s) { std::erase(sources_, &s); }
 
 void InputSystem::inputPhase(World&) {
-  auto list = joysticks_;
-  for (Joystick* j : list) j->tick();
+  auto list = sources_;
+  for (AxisSource* s : list) s->settle();
+  wentDown_.clear();
+  applied_.clear();
+  auto q = std::move(queue_);
+  queue_.clear();
+  for (size_t i = 0; i < q.size(); ++i) {
+    Event& ev = q[i];
+    ev.seq = i;
+    switch (ev.kind) {
+      case Event::Kind::PointerDown: last_ = LastInput::Touch; break;
+      case Event::Kind::KeyDown:
+        if (!held_.insert(ev.key).second) continue;  // a repeat
+        last_ = LastInput::Keys;
+        wentDown_.push_back(ev.key);
+        break;
+      case Event::Kind::KeyUp:
+        if (!held_.erase(ev.key)) continue;
+        break;
+      default: break;
+    }
+    applied_.push_back(std::move(ev));
+  }
 }
 
 }  // namespace nh

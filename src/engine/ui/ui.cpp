@@ -5,7 +5,7 @@
 
 #include "engine/core/json_read.h"
 #include "engine/core/world.h"
-#include "engine/ui/keys.h"
+#include "engine/input/keys.h"
 #include "engine/ui/ui_system.h"
 
 namespace nh {

@@ -56,14 +56,9 @@ bool ButtonUsable(const Button& b) {
 
 // ---- events ----
 
-void UiSystem::pointerDown(int finger, Vec2 at) { queue_.push_back({Kind::Down, finger, at, {}, {}}); }
-void UiSystem::pointerMove(int finger, Vec2 at) { queue_.push_back({Kind::Move, finger, at, {}, {}}); }
-void UiSystem::pointerUp(int finger, Vec2 at) { queue_.push_back({Kind::Up, finger, at, {}, {}}); }
-void UiSystem::keyDown(const std::string& key) { queue_.push_back({Kind::KeyDown, 0, {}, key, {}}); }
-void UiSystem::keyUp(const std::string& key) { queue_.push_back({Kind::KeyUp, 0, {}, key, {}}); }
-void UiSystem::pressButton(Button& b) { queue_.push_back({Kind::Press, 0, {}, {}, &b}); }
-void UiSystem::releaseButton(Button& b) { queue_.push_back({Kind::Release, 0, {}, {}, &b}); }
-void UiSystem::clickButton(Button& b) { queue_.push_back({Kind::Click, 0, {}, {}, &b}); }
+void UiSystem::pressButton(Button& b) { queue_.push_back({Kind::Press, &b, w_.system<InputSystem>().queuedCount()}); }
+void UiSystem::releaseButton(Button& b) { queue_.push_back({Kind::Release, &b, w_.system<InputSystem>().queuedCount()}); }
+void UiSystem::clickButton(Button& b) { queue_.push_back({Kind::Click, &b, w_.system<InputSystem>().queuedCount()}); }
 
 void UiSystem::inputPhase(World&) {
   if (w_.windowAspect() != canvasAspect_) {
@@ -71,22 +66,25 @@ void UiSystem::inputPhase(World&) {
     for (Canvas* c : w_.findAllOfType<Canvas>(true))
       if (c->isScreenCanvas()) c->setWidth(c->screenWidth(canvasAspect_));
   }
-  wentDown_.clear();
   // Handlers may feed further events (a script acting on a press); they wait a frame.
   auto q = std::move(queue_);
   queue_.clear();
-  for (const Event& ev : q) apply(ev);
+  const auto& events = w_.system<InputSystem>().frameEvents();
+  size_t next = 0;
+  for (const InputSystem::Event& ev : events) {
+    for (; next < q.size() && q[next].before <= ev.seq; ++next) apply(q[next]);
+    apply(ev);
+  }
+  for (; next < q.size(); ++next) apply(q[next]);
 }
 
-void UiSystem::apply(const Event& ev) {
+void UiSystem::apply(const InputSystem::Event& ev) {
+  using K = InputSystem::Event::Kind;
   switch (ev.kind) {
-    case Kind::Down: down(ev.finger, ev.at); break;
-    case Kind::Move: move(ev.finger, ev.at); break;
-    case Kind::Up: up(ev.finger, ev.at); break;
-    case Kind::KeyDown: {
-      if (!held_.insert(ev.key).second) break;  // a repeat
-      last_ = LastInput::Keys;
-      wentDown_.push_back(ev.key);
+    case K::PointerDown: down(ev.finger, ev.at); break;
+    case K::PointerMove: move(ev.finger, ev.at); break;
+    case K::PointerUp: up(ev.finger, ev.at); break;
+    case K::KeyDown: {
       auto& list = keyPresses_[ev.key];
       list.clear();
       for (Button* b : w_.findAllOfType<Button>())
@@ -96,8 +94,7 @@ void UiSystem::apply(const Event& ev) {
         }
       break;
     }
-    case Kind::KeyUp: {
-      if (!held_.erase(ev.key)) break;
+    case K::KeyUp: {
       auto it = keyPresses_.find(ev.key);
       if (it == keyPresses_.end()) break;
       auto list = std::move(it->second);
@@ -106,6 +103,12 @@ void UiSystem::apply(const Event& ev) {
         if (Button* b = r.get()) release(*b, true);
       break;
     }
+  }
+  std::erase_if(scriptHeld_, [](const Ref<Button>& r) { return !r; });
+}
+
+void UiSystem::apply(const Event& ev) {
+  switch (ev.kind) {
     case Kind::Press: {
       Button* b = ev.button.get();
       if (!b || !ButtonUsable(*b)) break;
@@ -147,7 +150,6 @@ void UiSystem::release(Button& b, bool click) {
 }
 
 void UiSystem::down(int finger, Vec2 at) {
-  last_ = LastInput::Touch;
   if (auto it = fingers_.find(finger); it != fingers_.end()) up(finger, it->second.at);  // a lost lift
   Finger f;
   f.at = at;
@@ -274,7 +276,8 @@ void UiSystem::removeControls(TouchControls* c) { std::erase(controls_, c); }
 
 void UiSystem::fadePhase(World& w) {
   const float dt = w.deltaTime(), udt = w.unscaledDeltaTime();
-  for (TouchControls* c : controls_) c->advance(udt, last_ == LastInput::Keys);
+  const bool keysLast = w.system<InputSystem>().lastInput() == InputSystem::LastInput::Keys;
+  for (TouchControls* c : controls_) c->advance(udt, keysLast);
   // A fade runs to its end whether or not its entity is active meanwhile.
   std::erase_if(fades_, [&](const Ref<Graphic>& r) {
     Graphic* g = r.get();

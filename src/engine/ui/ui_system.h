@@ -8,6 +8,7 @@
 #include "engine/core/gui.h"
 #include "engine/core/system.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/ui.h"
 
 namespace nh {
@@ -39,9 +40,10 @@ Vec2 ElementCentre(const Entity& e);
 LocalRect ElementBounds(const Entity& e);
 
 // Routes fingers and keys to buttons (and to pointer targets such as the joystick) and
-// runs the cross-fades. Front ends feed events at any time between frames; they are
-// queued and applied in order in the next input phase, so button handlers always run
-// in frame step 1, also while the time scale is 0.
+// runs the cross-fades. It takes the events the InputSystem applied in this frame's
+// input phase, in the order they were fed, with scripted button actions in their place
+// among them, so button handlers always run in frame step 1, also while the time scale
+// is 0.
 //
 // A finger going down is offered to the topmost active, switched-on, interactable
 // button under it, or to a pointer target that takes it, whichever draws later (an
@@ -55,15 +57,9 @@ LocalRect ElementBounds(const Entity& e);
 // when the button has since become non-interactable; only the click is withheld.
 class UiSystem : public EngineSystem {
  public:
-  explicit UiSystem(World& w) : w_(w) {}
+  explicit UiSystem(World& w) : w_(w) { w.system<InputSystem>(); }
 
-  // ---- events from front ends and scripts ----
-  void pointerDown(int finger, Vec2 canvas);
-  void pointerMove(int finger, Vec2 canvas);
-  void pointerUp(int finger, Vec2 canvas);
-  // Key or gamepad button names (engine/ui/keys.h); repeats of a held key are ignored.
-  void keyDown(const std::string& key);
-  void keyUp(const std::string& key);
+  // ---- scripted actions (fingers and keys come through the InputSystem) ----
   // Scripted actions on one button, whatever covers it; a button that is not
   // interactable (or inactive, or switched off) ignores press and click. Release
   // ends a scripted press with a click; without one it runs the release handlers.
@@ -72,9 +68,6 @@ class UiSystem : public EngineSystem {
   void clickButton(Button& b);  // press, release, click
 
   // ---- state as of the last input phase ----
-  bool keyHeld(const std::string& key) const { return held_.count(key) != 0; }
-  // Keys that went down in this frame's input phase, in order.
-  const std::vector<std::string>& keysWentDown() const { return wentDown_; }
   // The button a finger going down here would press (nullptr when a pointer target or
   // nothing would take it).
   Button* buttonAt(Vec2 canvas) const;
@@ -87,12 +80,7 @@ class UiSystem : public EngineSystem {
   };
   std::vector<ButtonPlace> buttonPlaces() const;
 
-  // ---- which hands are on the game ----
-  // Touch (or the mouse) when a finger went down last, Keys when a key, a gamepad
-  // button or stick, or scripted axes were used last.
-  enum class LastInput { None, Touch, Keys };
-  LastInput lastInput() const { return last_; }
-  void noteKeysUsed() { last_ = LastInput::Keys; }
+  // ---- touch controls, hidden while keys were used last (InputSystem::lastInput) ----
   void addControls(TouchControls* c);
   void removeControls(TouchControls* c);
 
@@ -106,13 +94,11 @@ class UiSystem : public EngineSystem {
   int order() const override { return SystemOrder::kUi; }
 
  private:
-  enum class Kind { Down, Move, Up, KeyDown, KeyUp, Press, Release, Click };
+  enum class Kind { Press, Release, Click };
   struct Event {
     Kind kind;
-    int finger = 0;
-    Vec2 at;
-    std::string key;
     Ref<Button> button;
+    size_t before = 0;  // the input events fed ahead of it (InputSystem::queuedCount)
   };
   struct Finger {
     Vec2 at;
@@ -128,6 +114,7 @@ class UiSystem : public EngineSystem {
   };
 
   void apply(const Event& ev);
+  void apply(const InputSystem::Event& ev);
   void down(int finger, Vec2 at);
   void move(int finger, Vec2 at);
   void up(int finger, Vec2 at);
@@ -139,13 +126,10 @@ class UiSystem : public EngineSystem {
   World& w_;
   std::vector<Event> queue_;
   std::map<int, Finger> fingers_;
-  std::set<std::string> held_;
-  std::vector<std::string> wentDown_;
   std::map<std::string, std::vector<Ref<Button>>> keyPresses_;
   std::vector<Ref<Button>> scriptHeld_;
   std::vector<Ref<Graphic>> fades_;
   std::vector<TouchControls*> controls_;  // switched on and active; onDisable takes them out
-  LastInput last_ = LastInput::None;
   float canvasAspect_ = 16.f / 9.f;  // the window shape the screen canvases were sized for
 };
 

@@ -1,6 +1,6 @@
 #include "game/flow/Continue.h"
 
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/settings/settings_store.h"
 #include "game/flow/ContinueScript.h"
 #include "game/flow/Initiate.h"

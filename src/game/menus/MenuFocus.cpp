@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/input/input_system.h"
 #include "engine/ui/ui_system.h"
 
 namespace nh::game {
@@ -60,8 +61,9 @@ void MenuFocus::move(Vec2 dir) {
 
 void MenuFocus::onUpdate() {
   UiSystem& ui = world().system<UiSystem>();
+  InputSystem& input = world().system<InputSystem>();
   if (Button* f = focused.get(); f && !ButtonUsable(*f)) focused = nullptr;
-  for (const std::string& k : ui.keysWentDown()) {
+  for (const std::string& k : input.keysWentDown()) {
     if (k == "Up" || k == "PadUp") move({0, 1});
     else if (k == "Down" || k == "PadDown") move({0, -1});
     else if (k == "Left" || k == "PadLeft") move({-1, 0});
@@ -70,8 +72,7 @@ void MenuFocus::onUpdate() {
       if (Button* f = focused.get()) ui.clickButton(*f);
       else move({0, 0});
     } else if (k == "PadB") {
-      ui.keyDown("Back");  // read as the back key on the next frame
-      ui.keyUp("Back");
+      input.pressBack();  // read as the back key on the next frame
     }
   }
   placeRing();
@@ -81,7 +82,7 @@ void MenuFocus::placeRing() {
   Entity* ring = Ring.get();
   if (!ring) return;
   Button* f = focused.get();
-  const bool show = f && ButtonUsable(*f) && world().system<UiSystem>().lastInput() == UiSystem::LastInput::Keys;
+  const bool show = f && ButtonUsable(*f) && world().system<InputSystem>().lastInput() == InputSystem::LastInput::Keys;
   ring->setActive(show);
   if (!show) return;
   const LocalRect b = ElementBounds(f->entity());

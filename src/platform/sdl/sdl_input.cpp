@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/ui/keys.h"
+#include "engine/input/keys.h"
+#include "session/input_kinds.h"
 
 namespace nh {
 
@@ -68,6 +69,11 @@ int SdlInput::fingerSlot(SDL_FingerID f, bool create) {
 }
 
 void SdlInput::setView(float w, float h, float windowAspect) {
+  // A minimised window has no view; a sliver of one is held to what a recording keeps.
+  if (!(w >= 1 && h >= 1 && windowAspect > 0)) return;
+  w = std::min(w, kMaxView);
+  h = std::min(h, kMaxView);
+  windowAspect = std::clamp(windowAspect, kMinAspect, kMaxAspect);
   if (Vec2{w, h} == view_ && windowAspect == aspect_) return;
   const bool first = view_ == Vec2{};
   view_ = {w, h};

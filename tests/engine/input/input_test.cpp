@@ -1,6 +1,6 @@
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
-#include "engine/ui/keys.h"
+#include "engine/input/keys.h"
 #include "engine/ui/ui_rig.h"
 
 namespace nh::uitest {
@@ -27,13 +27,13 @@ TEST_P(BackKey, TrueOnTheFrameItGoesDownOnly) {
   UiRig r;
   auto* watch = r.w.create("Watch")->add<InputTestBackWatcher>();
   r.step();                      // frame 1: nothing
-  r.ui().keyDown(c.key);
+  r.input().keyDown(c.key);
   r.step();                      // frame 2: down
   r.step();                      // frame 3: still held
-  r.ui().keyUp(c.key);
-  r.ui().keyDown(c.key);
+  r.input().keyUp(c.key);
+  r.input().keyDown(c.key);
   r.step();                      // frame 4: up and down again between frames
-  r.ui().keyUp(c.key);
+  r.input().keyUp(c.key);
   r.step();                      // frame 5
   const bool b = c.isBack;
   EXPECT_EQ(watch->seen, (std::vector<bool>{false, b, false, b, false}));
@@ -58,8 +58,8 @@ TEST(BackKeyTiming, AScriptedBackCountsForOneFrameEvenPaused) {
 TEST(BackKeyTiming, AQuickTapBetweenFramesIsNotLost) {
   UiRig r;
   auto* watch = r.w.create("Watch")->add<InputTestBackWatcher>();
-  r.ui().keyDown("Escape");
-  r.ui().keyUp("Escape");
+  r.input().keyDown("Escape");
+  r.input().keyUp("Escape");
   r.step();
   EXPECT_EQ(watch->seen, (std::vector<bool>{true}));
 }
@@ -78,7 +78,7 @@ TEST_P(HardwareAxes, KeysThenHeldAxesThenThePadStick) {
   const AxisCase& c = GetParam();
   UiRig r;
   InputSystem& in = r.w.system<InputSystem>();
-  for (auto& k : c.keys) r.ui().keyDown(k);
+  for (auto& k : c.keys) r.input().keyDown(k);
   in.setPadStick(c.pad);
   in.setHeldAxes(c.held);
   r.step();
@@ -120,6 +120,29 @@ TEST(HeldAxes, WhatIsNotANumberReadsAsRest) {
   r.step();
   EXPECT_EQ(GetAxis(r.w, "Horizontal"), 0);
   EXPECT_EQ(GetAxis(r.w, "Vertical"), 1);
+}
+
+// The input layer stands on its own: keys, the back key and who used what last are
+// known with no UI in the world at all.
+TEST(InputLayer, KeysAndTheBackKeyNeedNoUi) {
+  World w;
+  w.setFixedStep(true);
+  auto* watch = w.create("Watch")->add<InputTestBackWatcher>();
+  InputSystem& in = w.system<InputSystem>();
+  in.keyDown("Left");
+  in.keyDown("Escape");
+  w.step(1.0f / 60);
+  EXPECT_EQ(w.systemIfAny<UiSystem>(), nullptr);
+  EXPECT_TRUE(in.keyHeld("Left"));
+  EXPECT_EQ(in.keysWentDown(), (std::vector<std::string>{"Left", "Escape"}));
+  EXPECT_EQ(GetAxis(w, "Horizontal"), -1);
+  EXPECT_EQ(watch->seen, (std::vector<bool>{true}));
+  EXPECT_EQ(in.lastInput(), InputSystem::LastInput::Keys);
+  in.pointerDown(0, {1, 1});
+  in.keyUp("Left");
+  w.step(1.0f / 60);
+  EXPECT_FALSE(in.keyHeld("Left"));
+  EXPECT_EQ(in.lastInput(), InputSystem::LastInput::Touch);
 }
 
 TEST(KeyNames, TheBindableSetHasLettersDigitsAndPadButtons) {

@@ -286,12 +286,12 @@ TEST(DrawListButtons, AHeldButtonDrawsDarkerUntilReleased) {
     return dl.items.empty() ? Color{} : dl.items[0].color;
   };
   EXPECT_EQ(colourNow(), (Color{1, 0.5f, 1, 0.8f}));
-  w.system<UiSystem>().pointerDown(0, {0, 0});
+  w.system<InputSystem>().pointerDown(0, {0, 0});
   Color held = colourNow();
   EXPECT_NEAR(held.r, 0.7f, 1e-5);
   EXPECT_NEAR(held.g, 0.35f, 1e-5);
   EXPECT_NEAR(held.a, 0.8f, 1e-5) << "transparency stays";
-  w.system<UiSystem>().pointerUp(0, {0, 0});
+  w.system<InputSystem>().pointerUp(0, {0, 0});
   EXPECT_EQ(colourNow(), (Color{1, 0.5f, 1, 0.8f}));
 }
 

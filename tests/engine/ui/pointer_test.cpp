@@ -40,9 +40,9 @@ TEST_P(Routing, TheTopmostUsableButtonUnderTheFinger) {
   Overlap o;
   if (c.setup) c.setup(o);
   for (const Touch& t : c.touches) {
-    if (t.phase == 'd') o.r.ui().pointerDown(t.finger, t.at);
-    else if (t.phase == 'm') o.r.ui().pointerMove(t.finger, t.at);
-    else o.r.ui().pointerUp(t.finger, t.at);
+    if (t.phase == 'd') o.r.input().pointerDown(t.finger, t.at);
+    else if (t.phase == 'm') o.r.input().pointerMove(t.finger, t.at);
+    else o.r.input().pointerUp(t.finger, t.at);
     o.r.step();
   }
   EXPECT_EQ(o.r.log(), c.expected);
@@ -99,10 +99,10 @@ TEST(PointerRouting, APressIsAlwaysReleasedButALockedButtonIsNotClicked) {
   // The pause menu locks the fire button while a finger holds it: the hold must still
   // end, or the ship would fire on for ever.
   Overlap o;
-  o.r.ui().pointerDown(0, Overlap::kOnlyB);
+  o.r.input().pointerDown(0, Overlap::kOnlyB);
   o.r.step();
   o.b->interactable = false;
-  o.r.ui().pointerUp(0, Overlap::kOnlyB);
+  o.r.input().pointerUp(0, Overlap::kOnlyB);
   o.r.step();
   EXPECT_EQ(o.r.log(), (Log{"B:press", "B:release"}));
   EXPECT_FALSE(o.b->pressed());
@@ -111,8 +111,8 @@ TEST(PointerRouting, APressIsAlwaysReleasedButALockedButtonIsNotClicked) {
 TEST(PointerRouting, ButtonsWorkWhileTheTimeScaleIsZero) {
   Overlap o;
   o.r.w.setTimeScale(0);
-  o.r.ui().pointerDown(3, Overlap::kOnlyA);
-  o.r.ui().pointerUp(3, Overlap::kOnlyA);
+  o.r.input().pointerDown(3, Overlap::kOnlyA);
+  o.r.input().pointerUp(3, Overlap::kOnlyA);
   o.r.step();
   EXPECT_EQ(o.r.log(), (Log{"A:press", "A:release", "A:click"}));
 }
@@ -145,11 +145,11 @@ TEST_P(KeyBinding, AKeyActsOnlyOnAUsableButton) {
   Button* fire = r.button("Fire", {60, -30}, {20, 20});
   fire->keys = {"Space", "PadA"};
   if (c.setup) c.setup(*fire);
-  r.ui().keyDown("Space");
+  r.input().keyDown("Space");
   r.step();
-  r.ui().keyDown("Space");  // auto-repeat
+  r.input().keyDown("Space");  // auto-repeat
   r.step();
-  r.ui().keyUp("Space");
+  r.input().keyUp("Space");
   r.step();
   EXPECT_EQ(r.log(), c.expected);
 }
@@ -167,13 +167,13 @@ TEST(KeyBindings, AKeyAndAFingerHoldOneButtonTogether) {
   UiRig r;
   Button* fire = r.button("Fire", {0, 0}, {20, 20});
   fire->keys = {"Z"};
-  r.ui().keyDown("Z");
-  r.ui().pointerDown(0, {0, 0});
-  r.ui().keyUp("Z");
+  r.input().keyDown("Z");
+  r.input().pointerDown(0, {0, 0});
+  r.input().keyUp("Z");
   r.step();
   EXPECT_EQ(r.log(), (Log{"Fire:press", "Fire:click"})) << "still held by the finger: no release yet";
   EXPECT_TRUE(fire->pressed());
-  r.ui().pointerUp(0, {0, 0});
+  r.input().pointerUp(0, {0, 0});
   r.step();
   EXPECT_EQ(r.log(), (Log{"Fire:press", "Fire:click", "Fire:release", "Fire:click"}));
 }

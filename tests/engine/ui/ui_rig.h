@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/ui_system.h"
 
 namespace nh::uitest {
@@ -37,6 +38,7 @@ struct UiRig {
   ~UiRig() { UiTestProbe::Log().clear(); }
 
   UiSystem& ui() { return w.system<UiSystem>(); }
+  InputSystem& input() { return w.system<InputSystem>(); }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) w.step(1.0f / 60.0f);
   }

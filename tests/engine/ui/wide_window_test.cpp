@@ -5,7 +5,7 @@
 #include "engine/core/dump.h"
 #include "engine/data/assets.h"
 #include "engine/input/input_system.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/render/draw_list.h"
 #include "engine/ui/touch_controls.h"
 #include "engine/ui/ui_rig.h"
@@ -58,13 +58,13 @@ TEST_P(OverlayOnAWindow, SpansItsWidthWhileTheStageStaysSixteenByNine) {
   EXPECT_NEAR(rt.x, c.halfWidth - 15, 1e-3f);
   EXPECT_NEAR(rt.y, -50 + 15, 1e-3f);
   // A finger on each lands on its own control.
-  k.r.ui().pointerDown(1, l);
-  k.r.ui().pointerDown(2, rt + Vec2{8, -8});
+  k.r.input().pointerDown(1, l);
+  k.r.input().pointerDown(2, rt + Vec2{8, -8});
   k.r.step();
   EXPECT_TRUE(k.left->pressed());
   EXPECT_TRUE(k.right->pressed());
-  k.r.ui().pointerUp(1, l);
-  k.r.ui().pointerUp(2, rt);
+  k.r.input().pointerUp(1, l);
+  k.r.input().pointerUp(2, rt);
   k.r.step();
   EXPECT_EQ(k.r.log(), (std::vector<std::string>{"Left:press", "Right:press", "Left:release", "Left:click", "Right:release", "Right:click"}));
   // Drawn where they are, not cut away as outside the view.
@@ -90,7 +90,7 @@ TEST(OverlayOnAWindow, FollowsTheWindowWhenItChangesShape) {
   k.r.step();
   EXPECT_NEAR(ElementCentre(k.right->entity()).x, before + 50.f * (21.f - 16.f) / 9, 1e-3f);
   EXPECT_NEAR(k.right->entity().anchoredPosition().x, -15, 1e-4f) << "anchored where the data put it";
-  k.r.ui().pointerDown(1, ElementCentre(k.right->entity()));
+  k.r.input().pointerDown(1, ElementCentre(k.right->entity()));
   k.r.step();
   EXPECT_TRUE(k.right->pressed());
 }
@@ -112,11 +112,12 @@ TEST(OverlayOnAWindow, Stage1ControlsReachTheMarginsOfAWideWindow) {
   EXPECT_LE(ElementBounds(*fire).max.x, half + 1e-3f);
   EXPECT_LT(ElementBounds(*stick).min.x, -Canvas::kWidth / 2);
   auto& ui = w.system<UiSystem>();
+  InputSystem& input = w.system<InputSystem>();
   EXPECT_EQ(ui.buttonAt(ElementCentre(*fire)), fire->get<Button>());
-  ui.pointerDown(3, ElementCentre(*fire));
+  input.pointerDown(3, ElementCentre(*fire));
   w.step(1.f / 60);
   EXPECT_TRUE(fire->get<Button>()->pressed());
-  ui.pointerUp(3, ElementCentre(*fire));
+  input.pointerUp(3, ElementCentre(*fire));
   w.step(1.f / 60);
   // The world view is still 16:9: the stage canvas did not widen.
   EXPECT_NEAR(w.findWithTag("Canvas")->rectSize().x, Canvas::kWidth, 1e-3f);
@@ -163,12 +164,12 @@ TEST(TouchControls, TranslucentUntilTouchedThenFullWhileHeld) {
   c.r.step();
   EXPECT_NEAR(c.alphaOf("fire"), 0.4f, 1e-4f);
   EXPECT_NEAR(c.alphaOf("knob"), 0.4f, 1e-4f);
-  c.r.ui().pointerDown(1, {60, -30});
-  c.r.ui().pointerDown(2, {-60, -25});
+  c.r.input().pointerDown(1, {60, -30});
+  c.r.input().pointerDown(2, {-60, -25});
   c.r.step();
   EXPECT_NEAR(c.alphaOf("fire"), 1, 1e-4f) << "the held button";
   EXPECT_NEAR(c.alphaOf("base"), 1, 1e-4f) << "the held stick, base and all";
-  c.r.ui().pointerUp(1, {60, -30});
+  c.r.input().pointerUp(1, {60, -30});
   c.r.step();
   EXPECT_NEAR(c.alphaOf("fire"), 0.4f, 1e-4f);
   EXPECT_NEAR(c.alphaOf("knob"), 1, 1e-4f);
@@ -178,7 +179,7 @@ TEST(TouchControls, TranslucentUntilTouchedThenFullWhileHeld) {
 TEST(TouchControls, HideWhileKeysAreUsedAndComeBackWithTheNextTouch) {
   Controls c;
   c.r.step();
-  c.r.ui().keyDown("Right");
+  c.r.input().keyDown("Right");
   c.r.step();
   EXPECT_GT(c.tc->visibility(), 0.5f) << "fading, not gone at once";
   c.r.step(15);
@@ -189,26 +190,26 @@ TEST(TouchControls, HideWhileKeysAreUsedAndComeBackWithTheNextTouch) {
   nlohmann::json d = DumpEntity(*c.root);
   EXPECT_EQ(d["components"]["touchControls"]["hidden"], true);
   // The touch that brings them back also presses what it lands on.
-  c.r.ui().pointerDown(1, {60, -30});
+  c.r.input().pointerDown(1, {60, -30});
   c.r.step();
   EXPECT_EQ(c.r.log(), (std::vector<std::string>{"Fire:press"}));
   c.r.step(15);
   EXPECT_EQ(c.tc->visibility(), 1);
   EXPECT_NEAR(c.alphaOf("fire"), 1, 1e-4f);
   // A gamepad stick off rest counts as keys; at rest it does not.
-  c.r.ui().pointerUp(1, {60, -30});
+  c.r.input().pointerUp(1, {60, -30});
   c.r.w.system<InputSystem>().setPadStick({0.1f, 0});
   c.r.step();
-  EXPECT_EQ(c.r.ui().lastInput(), UiSystem::LastInput::Touch);
+  EXPECT_EQ(c.r.input().lastInput(), InputSystem::LastInput::Touch);
   c.r.w.system<InputSystem>().setPadStick({0.9f, 0});
   c.r.step();
-  EXPECT_EQ(c.r.ui().lastInput(), UiSystem::LastInput::Keys);
+  EXPECT_EQ(c.r.input().lastInput(), InputSystem::LastInput::Keys);
 }
 
 TEST(TouchControls, StayWhenTheyAreNotToHideWithKeys) {
   Controls c;
   c.tc->hideWithKeys = false;
-  c.r.ui().keyDown("Space");
+  c.r.input().keyDown("Space");
   c.r.step(20);
   EXPECT_EQ(c.tc->visibility(), 1);
   EXPECT_NEAR(c.alphaOf("knob"), 0.4f, 1e-4f);
@@ -230,10 +231,10 @@ TEST_P(TouchControlsLock, HidesTheSetAndItsStandIn) {
   Controls c;
   c.r.step();
   if (k.key) {
-    c.r.ui().keyDown(k.key);
+    c.r.input().keyDown(k.key);
   } else {
-    c.r.ui().pointerDown(1, {0, 40});
-    c.r.ui().pointerUp(1, {0, 40});
+    c.r.input().pointerDown(1, {0, 40});
+    c.r.input().pointerUp(1, {0, 40});
   }
   c.tc->setLocked(k.locked);
   c.r.step(20);

@@ -1,7 +1,7 @@
 // Game over in the shipped stages (Continue) and the continue screen's own course
 // (ContinueScript on the shipped "Continue" scene), without ads.
 #include "engine/core/dump.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"

@@ -108,20 +108,20 @@ TEST_P(FinalCardFirstFrame, ProceedsOnceOnlyWhenOpen) {
   const ProceedCase& c = GetParam();
   Shown g("PreStage9", c.open);
   Variables::Lives = 3;
-  UiSystem& ui = g.w.system<UiSystem>();
+  InputSystem& input = g.w.system<InputSystem>();
   if (c.key) {
-    ui.keyDown("Return");
-    ui.keyUp("Return");
+    input.keyDown("Return");
+    input.keyUp("Return");
   }
   if (c.tapHint) {
     const Vec2 at = ElementCentre(*g.w.find("Hint"));
-    ui.pointerDown(0, at);
-    ui.pointerUp(0, at);
+    input.pointerDown(0, at);
+    input.pointerUp(0, at);
   }
   g.step();
   if (c.key) {  // and again a frame later
-    ui.keyDown("Return");
-    ui.keyUp("Return");
+    input.keyDown("Return");
+    input.keyUp("Return");
   }
   g.step();
   EXPECT_EQ(g.leaving().size(), c.proceeds ? 1u : 0u);

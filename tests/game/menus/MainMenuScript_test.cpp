@@ -31,8 +31,8 @@ struct MenuWorld : GameWorld {
   MainMenuScript* menu() { return at("Menu")->get<MainMenuScript>(); }
   float alpha(const std::string& path) { return at(path)->get<Graphic>()->fadeColor().a; }
   void back() {
-    w.system<UiSystem>().keyDown("Escape");
-    w.system<UiSystem>().keyUp("Escape");
+    w.system<InputSystem>().keyDown("Escape");
+    w.system<InputSystem>().keyUp("Escape");
     step();
   }
   bool buttonsOn() {

@@ -23,8 +23,8 @@ struct FocusWorld : GameWorld {
     EXPECT_TRUE(w.loadSceneNow(scene)) << ::testing::PrintToString(errors());
   }
   void key(const std::string& k) {
-    w.system<UiSystem>().keyDown(k);
-    w.system<UiSystem>().keyUp(k);
+    w.system<InputSystem>().keyDown(k);
+    w.system<InputSystem>().keyUp(k);
     step();
   }
   std::string focusedName(MenuFocus* f) { return f->focused ? f->focused->entity().name() : "<none>"; }
@@ -96,8 +96,8 @@ TEST(MenuFocusKeys, TouchHidesTheRingAndWorksAsBefore) {
   ASSERT_TRUE(ring->activeSelf());
   Entity* exit = g.w.find("MenuCanvas")->findPath("ExitBtn");
   const Vec2 at = ElementCentre(*exit);
-  g.w.system<UiSystem>().pointerDown(0, at);
-  g.w.system<UiSystem>().pointerUp(0, at);
+  g.w.system<InputSystem>().pointerDown(0, at);
+  g.w.system<InputSystem>().pointerUp(0, at);
   g.step();
   EXPECT_FALSE(ring->activeSelf());
   EXPECT_TRUE(g.w.find("MenuCanvas")->findPath("Menu")->get<MainMenuScript>()->exit) << "the tap pressed Exit";

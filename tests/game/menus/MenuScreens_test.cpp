@@ -30,8 +30,8 @@ struct ScreensWorld : GameWorld {
     w.system<UiSystem>().clickButton(*e->get<Button>());
   }
   void key(const char* k) {
-    w.system<UiSystem>().keyDown(k);
-    w.system<UiSystem>().keyUp(k);
+    w.system<InputSystem>().keyDown(k);
+    w.system<InputSystem>().keyUp(k);
   }
   bool stepUntil(const std::string& scene, int most = 300) {
     for (int i = 0; i < most && w.sceneName() != scene; ++i) step();

@@ -33,8 +33,8 @@ struct PauseWorld : GameWorld {
   Entity* at(const std::string& path) { return w.find("ControlCam")->findPath(path); }
   PauseScript* pause() { return at("PauseButton")->get<PauseScript>(); }
   void back() {
-    w.system<UiSystem>().keyDown("Escape");
-    w.system<UiSystem>().keyUp("Escape");
+    w.system<InputSystem>().keyDown("Escape");
+    w.system<InputSystem>().keyUp("Escape");
     step();
   }
   void click(const std::string& path) {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"

@@ -24,8 +24,8 @@ struct ScreenWorld : GameWorld {
   Entity* at(const std::string& path) { return w.find("ScreenCanvas")->findPath(path); }
   std::string line(const char* n) { return at(n)->get<Text>()->text; }
   void back() {
-    w.system<UiSystem>().keyDown("Escape");
-    w.system<UiSystem>().keyUp("Escape");
+    w.system<InputSystem>().keyDown("Escape");
+    w.system<InputSystem>().keyUp("Escape");
   }
 };
 

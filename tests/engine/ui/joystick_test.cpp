@@ -1,6 +1,6 @@
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/ui_rig.h"
 
 namespace nh::uitest {
@@ -40,9 +40,9 @@ struct StickRig {
     fire = r.button("Fire", kFire, {20, 20});
     r.step();
   }
-  void down(int f, Vec2 at) { r.ui().pointerDown(f, at); r.step(); }
-  void move(int f, Vec2 at) { r.ui().pointerMove(f, at); r.step(); }
-  void up(int f, Vec2 at) { r.ui().pointerUp(f, at); r.step(); }
+  void down(int f, Vec2 at) { r.input().pointerDown(f, at); r.step(); }
+  void move(int f, Vec2 at) { r.input().pointerMove(f, at); r.step(); }
+  void up(int f, Vec2 at) { r.input().pointerUp(f, at); r.step(); }
   Vec2 axes() { return {GetAxis(r.w, "Horizontal"), GetAxis(r.w, "Vertical")}; }
   Vec2 stickOffset() const { return ElementCentre(*stick) - kCentre; }  // canvas units
   bool drawn(Entity* e) const { return e->get<Image>()->enabled(); }
@@ -84,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Joystick, OneFingerOnTheStickAnotherOnTheFireButton) {
   StickRig s;
-  s.r.ui().pointerDown(0, StickRig::kCentre);
-  s.r.ui().pointerDown(1, StickRig::kFire);
-  s.r.ui().pointerMove(0, StickRig::kCentre + Vec2{0, 6});
+  s.r.input().pointerDown(0, StickRig::kCentre);
+  s.r.input().pointerDown(1, StickRig::kFire);
+  s.r.input().pointerMove(0, StickRig::kCentre + Vec2{0, 6});
   s.r.step();
   EXPECT_EQ(s.r.log(), (Log{"Fire:press"}));
   EXPECT_NEAR(s.axes().y, 0.6f, 1e-4f);
@@ -192,8 +192,8 @@ TEST(Joystick, DeactivatingTheStickWithdrawsItsAxes) {
 TEST(Joystick, HardwareAxesPassOnlyWhileTheStickIsAtRest) {
   StickRig s;
   InputSystem& in = s.r.w.system<InputSystem>();
-  s.r.ui().keyDown("Right");
-  s.r.ui().keyDown("W");
+  s.r.input().keyDown("Right");
+  s.r.input().keyDown("W");
   s.r.step();
   EXPECT_EQ(s.axes(), (Vec2{1, 1}));
   s.down(0, StickRig::kCentre + Vec2{-5, 0});
@@ -201,8 +201,8 @@ TEST(Joystick, HardwareAxesPassOnlyWhileTheStickIsAtRest) {
   EXPECT_EQ(s.axes().y, 0) << "the deflected stick rules both axes";
   s.up(0, StickRig::kCentre);
   EXPECT_EQ(s.axes(), (Vec2{1, 1}));
-  s.r.ui().keyUp("Right");
-  s.r.ui().keyUp("W");
+  s.r.input().keyUp("Right");
+  s.r.input().keyUp("W");
   in.setPadStick({0, -0.9f});
   s.r.step();
   EXPECT_NEAR(s.axes().y, -(0.9f - in.deadZone) / (1 - in.deadZone), 1e-4f);

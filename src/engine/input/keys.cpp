@@ -1,4 +1,4 @@
-#include "engine/ui/keys.h"
+#include "engine/input/keys.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/registry.h"
+#include "engine/input/axis_source.h"
 #include "engine/ui/pointer_target.h"
 
 namespace nh {
@@ -13,8 +14,8 @@ namespace nh {
 // -1..1, 0 at rest). They are published as "Horizontal" and "Vertical" while this
 // component is on, its entity active and its stick entity active; deactivating the
 // stick withdraws them and lets go of the finger. Other fingers meanwhile go to
-// buttons as usual.
-class Joystick : public Component, public PointerTarget {
+// buttons as usual. The input system reads the axes through AxisSource.
+class Joystick : public Component, public PointerTarget, public AxisSource {
  public:
   EntityRef base;                  // empty: the entity named baseName below this one
   EntityRef stick;                 // empty: the entity named stickName below this one
@@ -33,12 +34,12 @@ class Joystick : public Component, public PointerTarget {
   // when set to hide on release.
   void reset();
   Vec2 axes() const;                   // (Horizontal, Vertical) as published now
-  Vec2 rawAxes() const { return value_; }
-  bool publishing() const;
+  Vec2 rawAxes() const override { return value_; }
+  bool publishing() const override;
   bool held() const { return finger_ >= 0; }
   bool hidden() const { return hidden_; }
   // Once a frame: a finger held while the stick was switched off is let go.
-  void tick();
+  void settle() override;
 
   bool takesPointerAt(Vec2 canvas) const override;
   void pointerDown(int finger, Vec2 canvas) override;

@@ -1,4 +1,4 @@
-#include "engine/input/joystick.h"
+#include "engine/ui/joystick.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,11 +50,11 @@ void Joystick::onCreate() {
   if (hideOnRelease) show(false);
 }
 
-void Joystick::onEnable() { world().system<InputSystem>().addJoystick(*this); }
+void Joystick::onEnable() { world().system<InputSystem>().addAxisSource(*this); }
 
 void Joystick::onDisable() {
   letGo();
-  if (auto* in = world().systemIfAny<InputSystem>()) in->removeJoystick(*this);
+  if (auto* in = world().systemIfAny<InputSystem>()) in->removeAxisSource(*this);
 }
 
 bool Joystick::publishing() const {
@@ -65,7 +65,7 @@ bool Joystick::publishing() const {
 
 Vec2 Joystick::axes() const { return publishing() ? value_ : Vec2{}; }
 
-void Joystick::tick() {
+void Joystick::settle() {
   if (held() && !publishing()) letGo();
 }
 
