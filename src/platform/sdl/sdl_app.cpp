@@ -67,9 +67,25 @@ std::string ScreenshotName(const std::string& dir) {
 class WindowedGame {
  public:
   WindowedGame(const AppOptions& o, SessionSetup setup) : opts_(o), setup_(std::move(setup)) { fps_.visible = o.showFps; }
+  // start, then frame after frame, then end: the shape a browser's main loop drives too.
   int run();
+  // The window, the renderer, the sound and the session; false (exitCode_ said) when one fails.
+  bool start();
+  // One frame: the events, then (unless asleep) a step of the game, its picture and the
+  // pacing. False once the game is to end.
+  bool frame();
+  // The session's end (its exit status), then everything in the order it must go.
+  int end();
 
  private:
+  bool startVideo();
+  void startSession();
+  // The window's events since the last frame; true when the loop slept waiting for the
+  // window to come back.
+  bool pumpEvents();
+  void onKeyDown(const SDL_Event& ev);
+  void draw(double dt, Uint64 began, Uint64 stepped);
+  void pace();
   void handleWindowEvent(const SDL_Event& e);
   void setPaused(bool p);
   void toggleFullscreen();
@@ -93,6 +109,11 @@ class WindowedGame {
   int exitCode_ = 0;
   FpsOverlay fps_;
   std::optional<FpsOverlay> fpsLog_;  // NH_FPS_LOG=SECONDS: the same figures to stderr
+  std::optional<FramePacer> pacer_;
+  Uint64 freq_ = 1, last_ = 0;            // the performance counter's rate; the last frame's start
+  bool resumed_ = false;                  // back from asleep: the time away is not game time
+  bool firstFrame_ = true, quitAfterFirst_ = false;
+  bool started_ = false;
 };
 
 // Overlay letters: legible at any window size, a whole number of pixels.
@@ -155,10 +176,40 @@ void WindowedGame::handleWindowEvent(const SDL_Event& e) {
 }
 
 int WindowedGame::run() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-    std::fprintf(stderr, "error: SDL: %s\n", SDL_GetError());
+  if (!start()) {
+    end();
     return 1;
   }
+  while (frame()) {
+  }
+  return end();
+}
+
+bool WindowedGame::start() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "error: SDL: %s\n", SDL_GetError());
+    exitCode_ = 1;
+    return false;
+  }
+  started_ = true;
+  if (!startVideo()) {
+    exitCode_ = 1;
+    return false;
+  }
+  startSession();
+  if (!session_->start()) {
+    exitCode_ = 1;
+    return false;
+  }
+  freq_ = SDL_GetPerformanceFrequency();
+  last_ = SDL_GetPerformanceCounter();
+  // A measuring aid: NH_QUIT_AFTER_FIRST_FRAME=1 ends the run once a frame is on screen.
+  const char* q = std::getenv("NH_QUIT_AFTER_FIRST_FRAME");
+  quitAfterFirst_ = q && *q && *q != '0';
+  return true;
+}
+
+bool WindowedGame::startVideo() {
   // With no display SDL falls back on a driver that shows nothing, and the game would
   // play to nobody. Chosen on purpose (SDL_VIDEODRIVER), such a driver is run as asked.
   const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -167,8 +218,7 @@ int WindowedGame::run() {
     std::fprintf(stderr,
                  "error: no display to open the window on (no X11 or Wayland display: DISPLAY and WAYLAND_DISPLAY are unset); "
                  "play on a desktop, run --headless, or choose a video driver (SDL_VIDEODRIVER=offscreen runs the window unseen)\n");
-    SDL_Quit();
-    return 1;
+    return false;
   }
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -178,17 +228,16 @@ int WindowedGame::run() {
   video_ = SdlVideo::Create("Ninth Horizon", opts_.windowW, opts_.windowH, flags, !opts_.unpaced, &err);
   if (!video_) {
     std::fprintf(stderr, "error: %s\n", err.c_str());
-    SDL_Quit();
-    return 1;
+    return false;
   }
   SDL_SetWindowMinimumSize(video_->window, 320, 180);
   // Without vsync, or where presenting does not wait, frames are paced to the
   // display's refresh rate.
   SDL_DisplayMode mode;
   const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(video_->window), &mode) == 0 ? mode.refresh_rate : 0;
-  FramePacer pacer(FramePacer::PeriodFor(hz), video_->vsync);
+  pacer_.emplace(FramePacer::PeriodFor(hz), video_->vsync);
   std::fprintf(stderr, "video: %s renderer%s%s, %s, %.0f Hz%s\n", video_->rendererName.c_str(), video_->glRenderer.empty() ? "" : " on ",
-               video_->glRenderer.c_str(), video_->vsync ? "vsync" : "no vsync, paced", 1.0 / pacer.period(),
+               video_->glRenderer.c_str(), video_->vsync ? "vsync" : "no vsync, paced", 1.0 / pacer_->period(),
                FramePacer::UsableRate(hz) ? "" : " (the display gives no rate)");
   if (const char* v = std::getenv("NH_FPS_LOG"); v && *v) {
     char* end = nullptr;
@@ -196,6 +245,10 @@ int WindowedGame::run() {
     if (end && *end == 0 && secs > 0) fpsLog_.emplace(secs);
     else std::fprintf(stderr, "error: NH_FPS_LOG=%s: expected seconds between lines\n", v);
   }
+  return true;
+}
+
+void WindowedGame::startSession() {
   const std::string dataDir = UserDataDir();
   if (opts_.settingsFile.empty() && !dataDir.empty()) opts_.settingsFile = dataDir + "settings.txt";
   // Where a player finds the settings and screenshots.
@@ -216,124 +269,131 @@ int WindowedGame::run() {
   session_->setView(view_.w, view_.h, windowAspect_);
   session_->addSource(input_);
   if (setup_) setup_(*session_);
-  auto shutDown = [this] {
-    if (session_) exitCode_ = session_->finish();
-    backend_.reset();
-    session_.reset();  // the world and its mixer go before the device
-    audio_.reset();
-    video_.reset();
-    SDL_Quit();
-  };
-  if (!session_->start()) {
-    shutDown();
-    return 1;
-  }
+}
 
-  const Uint64 freq = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  bool resumed = false, firstFrame = true;
-  // A measuring aid: NH_QUIT_AFTER_FIRST_FRAME=1 ends the run once a frame is on screen.
-  const char* q = std::getenv("NH_QUIT_AFTER_FIRST_FRAME");
-  const bool quitAfterFirst = q && *q && *q != '0';
-  while (!w.quitRequested()) {
-    SDL_Event ev;
-    bool asleep = minimised_ || background_;
-    bool away = false;  // the loop slept waiting for the window to come back
-    // Asleep, the loop waits for events and does nothing else.
-    auto next = [&] {
-      if (SDL_PollEvent(&ev)) return true;
-      if (!asleep) return false;
-      away = true;
-      return SDL_WaitEvent(&ev) == 1;
-    };
-    while (next()) {
-      switch (ev.type) {
-        case SDL_QUIT: w.quit(); break;
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: background_ = true; break;
-        case SDL_APP_WILLENTERFOREGROUND:
-        case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
-        case SDL_WINDOWEVENT: handleWindowEvent(ev); break;
-        case SDL_KEYDOWN:
-          if (ev.key.keysym.sym == SDLK_F11 || (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
-            if (!ev.key.repeat) toggleFullscreen();
-            break;
-          }
-          if (ev.key.keysym.sym == SDLK_F3) {
-            if (!ev.key.repeat) fps_.visible = !fps_.visible;
-            break;
-          }
-          if (ev.key.keysym.sym == SDLK_F12) {
-            if (!ev.key.repeat) shotRequested_ = true;
-            break;
-          }
-          input_.handle(ev);
-          break;
-        default: input_.handle(ev); break;
-      }
-      bool nowAsleep = minimised_ || background_;
-      if (asleep && !nowAsleep) {
-        resumed = true;
-        audio_->wake();
-      } else if (!asleep && nowAsleep) {
-        audio_->suspend();
-      }
-      asleep = nowAsleep;
-      if (w.quitRequested()) break;
-    }
-    if (w.quitRequested()) break;
-    // Whether the player is away is decided once a frame, from where the events left
-    // the window: a loss and a return between two frames (as a window reports while it
-    // opens, hidden and shown again as well) are no absence. A wait for the window to
-    // come back is, even when it is back by now: the game hears of it in this frame and
-    // of the return in the next.
-    setPaused(away || !focused_);
-    if (minimised_ || background_) continue;
-    Uint64 now = SDL_GetPerformanceCounter();
-    double dt = double(now - last) / double(freq);
-    if (resumed) {
-      dt = pacer.period();  // the time asleep is not game time
-      resumed = false;
-    }
-    last = now;
-    session_->runFrame(float(dt));
-    if (session_->replayOver()) w.quit();  // after this frame is drawn
-    const Uint64 stepped = SDL_GetPerformanceCounter();
-    video_->awaitPresented();
-    BuildDrawList(w, list_);
-    session_->drawAds(list_);
-    backend_->draw(list_, view_);
-    if (fps_.visible && !fps_.text().empty()) backend_->drawOverlayText(fps_.text(), OverlayPixels(view_));
-    SDL_RenderFlush(video_->renderer);
-    const Uint64 drawn = SDL_GetPerformanceCounter();
-    auto ms = [freq](Uint64 ticks) { return double(ticks) * 1000.0 / double(freq); };
-    fps_.frame(dt, ms(stepped - now), ms(drawn - stepped), w.entityCount());
-    if (fpsLog_ && fpsLog_->frame(dt, ms(stepped - now), ms(drawn - stepped), w.entityCount()))
-      std::fprintf(stderr, "%s\n", fpsLog_->logLine().c_str());
-    if (shotRequested_) {
-      screenshot(double(SDL_GetPerformanceCounter()) / double(freq));
-      shotRequested_ = false;
-    }
-    // Drawn after the shot, so that a picture never shows what the one before became.
-    if (!notice_.empty() && double(SDL_GetPerformanceCounter()) / double(freq) < noticeUntil_)
-      backend_->drawOverlayText(notice_, OverlayPixels(view_), RenderBackend::OverlayPlace::BottomCentre);
-    SDL_RenderPresent(video_->renderer);
-    video_->presented();
-    if (firstFrame) {
-      firstFrame = false;
-      if (quitAfterFirst) {
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
-        std::fprintf(stderr, "first frame presented %.0f ms after start (%s renderer)\n", ms, video_->rendererName.c_str());
-        w.quit();
-      }
-    }
-    const double wait = pacer.afterPresent(double(SDL_GetPerformanceCounter()) / double(freq));
-    if (pacer.vsyncJustRefuted())
-      std::fprintf(stderr, "video: presenting does not wait for the display here; frames paced to %.0f Hz\n", 1.0 / pacer.period());
-    if (wait > 0 && !opts_.unpaced) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-  }
-  shutDown();
+int WindowedGame::end() {
+  if (session_) exitCode_ = session_->finish();
+  backend_.reset();
+  session_.reset();  // the world and its mixer go before the device
+  audio_.reset();
+  video_.reset();
+  if (started_) SDL_Quit();
+  started_ = false;
   return exitCode_;
+}
+
+void WindowedGame::onKeyDown(const SDL_Event& ev) {
+  const SDL_Keysym& k = ev.key.keysym;
+  if (k.sym == SDLK_F11 || (k.sym == SDLK_RETURN && (k.mod & KMOD_ALT))) {
+    if (!ev.key.repeat) toggleFullscreen();
+  } else if (k.sym == SDLK_F3) {
+    if (!ev.key.repeat) fps_.visible = !fps_.visible;
+  } else if (k.sym == SDLK_F12) {
+    if (!ev.key.repeat) shotRequested_ = true;
+  } else {
+    input_.handle(ev);
+  }
+}
+
+bool WindowedGame::pumpEvents() {
+  World& w = session_->world();
+  SDL_Event ev;
+  bool asleep = minimised_ || background_;
+  bool away = false;  // the loop slept waiting for the window to come back
+  // Asleep, the loop waits for events and does nothing else.
+  auto next = [&] {
+    if (SDL_PollEvent(&ev)) return true;
+    if (!asleep) return false;
+    away = true;
+    return SDL_WaitEvent(&ev) == 1;
+  };
+  while (next()) {
+    switch (ev.type) {
+      case SDL_QUIT: w.quit(); break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND: background_ = true; break;
+      case SDL_APP_WILLENTERFOREGROUND:
+      case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
+      case SDL_WINDOWEVENT: handleWindowEvent(ev); break;
+      case SDL_KEYDOWN: onKeyDown(ev); break;
+      default: input_.handle(ev); break;
+    }
+    bool nowAsleep = minimised_ || background_;
+    if (asleep && !nowAsleep) {
+      resumed_ = true;
+      audio_->wake();
+    } else if (!asleep && nowAsleep) {
+      audio_->suspend();
+    }
+    asleep = nowAsleep;
+    if (w.quitRequested()) break;
+  }
+  return away;
+}
+
+bool WindowedGame::frame() {
+  World& w = session_->world();
+  if (w.quitRequested()) return false;
+  const bool away = pumpEvents();
+  if (w.quitRequested()) return false;
+  // Whether the player is away is decided once a frame, from where the events left
+  // the window: a loss and a return between two frames (as a window reports while it
+  // opens, hidden and shown again as well) are no absence. A wait for the window to
+  // come back is, even when it is back by now: the game hears of it in this frame and
+  // of the return in the next.
+  setPaused(away || !focused_);
+  if (minimised_ || background_) return true;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  double dt = double(now - last_) / double(freq_);
+  if (resumed_) {
+    dt = pacer_->period();  // the time asleep is not game time
+    resumed_ = false;
+  }
+  last_ = now;
+  session_->runFrame(float(dt));
+  if (session_->replayOver()) w.quit();  // after this frame is drawn
+  draw(dt, now, SDL_GetPerformanceCounter());
+  pace();
+  return !w.quitRequested();
+}
+
+void WindowedGame::draw(double dt, Uint64 began, Uint64 stepped) {
+  World& w = session_->world();
+  video_->awaitPresented();
+  BuildDrawList(w, list_);
+  session_->drawAds(list_);
+  backend_->draw(list_, view_);
+  if (fps_.visible && !fps_.text().empty()) backend_->drawOverlayText(fps_.text(), OverlayPixels(view_));
+  SDL_RenderFlush(video_->renderer);
+  const Uint64 drawn = SDL_GetPerformanceCounter();
+  auto ms = [this](Uint64 ticks) { return double(ticks) * 1000.0 / double(freq_); };
+  fps_.frame(dt, ms(stepped - began), ms(drawn - stepped), w.entityCount());
+  if (fpsLog_ && fpsLog_->frame(dt, ms(stepped - began), ms(drawn - stepped), w.entityCount()))
+    std::fprintf(stderr, "%s\n", fpsLog_->logLine().c_str());
+  if (shotRequested_) {
+    screenshot(double(SDL_GetPerformanceCounter()) / double(freq_));
+    shotRequested_ = false;
+  }
+  // Drawn after the shot, so that a picture never shows what the one before became.
+  if (!notice_.empty() && double(SDL_GetPerformanceCounter()) / double(freq_) < noticeUntil_)
+    backend_->drawOverlayText(notice_, OverlayPixels(view_), RenderBackend::OverlayPlace::BottomCentre);
+  SDL_RenderPresent(video_->renderer);
+  video_->presented();
+  if (firstFrame_) {
+    firstFrame_ = false;
+    if (quitAfterFirst_) {
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
+      std::fprintf(stderr, "first frame presented %.0f ms after start (%s renderer)\n", ms, video_->rendererName.c_str());
+      w.quit();
+    }
+  }
+}
+
+void WindowedGame::pace() {
+  const double wait = pacer_->afterPresent(double(SDL_GetPerformanceCounter()) / double(freq_));
+  if (pacer_->vsyncJustRefuted())
+    std::fprintf(stderr, "video: presenting does not wait for the display here; frames paced to %.0f Hz\n", 1.0 / pacer_->period());
+  if (wait > 0 && !opts_.unpaced) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
 }  // namespace
