@@ -88,135 +88,182 @@ std::vector<std::string_view> Words(std::string_view s) {
 
 // ---- reading ----
 
-bool ParseReplay(std::string_view text, const std::string& name, Replay& out, std::string& error) {
-  out = Replay{};
-  // A copy whose line ends a checkout or an editor turned into CRLF, every one of them, reads
-  // as it was written; a file with some lines changed is damaged and refused as such.
-  std::string unixText;
+namespace {
+
+// A copy whose line ends a checkout or an editor turned into CRLF, every one of them, reads
+// as it was written; a file with some lines changed is damaged and refused as such.
+std::string_view UnixLineEnds(std::string_view text, std::string& buffer) {
   size_t lines = 0, crlf = 0;
   for (size_t i = 0; i < text.size(); ++i)
     if (text[i] == '\n') {
       ++lines;
       crlf += i > 0 && text[i - 1] == '\r';
     }
-  if (crlf > 0 && crlf == lines) {
-    unixText.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) unixText.push_back(text[i]);
-    text = unixText;
-  }
-  Cursor cur{text};
-  std::string_view line;
-  auto fail = [&](std::string what) {
+  if (crlf == 0 || crlf != lines) return text;
+  buffer.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) buffer.push_back(text[i]);
+  return buffer;
+}
+
+// Reads one replay: the magic line, the header, the settings, then the frames with their
+// events and hashes to the end line. Every refusal is one line naming the file and line.
+class ReplayReader {
+ public:
+  ReplayReader(std::string_view text, const std::string& name, Replay& out, std::string& error)
+      : text_(text), cur_{text}, name_(name), out_(out), error_(error) {}
+
+  bool read() { return readMagic() && readHeader() && readSettings() && readFrames(); }
+
+ private:
+  bool fail(std::string what) {
     for (char& c : what)
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';  // one line, printable
-    error = name + ": line " + std::to_string(cur.line) + ": " + what;
+    error_ = name_ + ": line " + std::to_string(cur_.line) + ": " + what;
     return false;
-  };
-  if (text.size() > kMaxReplayBytes) {
-    error = name + ": larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB: not a replay";
+  }
+  bool cutOff(const char* where) {
+    error_ = name_ + ": cut off " + where;
     return false;
   }
   // A header line: "key value"; false when the next line is not it.
-  auto header = [&](std::string_view key, std::string_view& value) {
-    if (!cur.next(line)) { error = name + ": cut off in the header"; return false; }
-    if (line.size() > kMaxReplayLine) return fail("line too long");
-    auto [k, v] = Split(line);
+  bool header(std::string_view key, std::string_view& value) {
+    if (!cur_.next(line_)) return cutOff("in the header");
+    if (line_.size() > kMaxReplayLine) return fail("line too long");
+    auto [k, v] = Split(line_);
     if (k != key) return fail("expected \"" + std::string(key) + "\"");
     value = v;
     return true;
-  };
-  if (!cur.next(line) || line != kMagic) {
-    if (line.rfind("ninth-horizon replay ", 0) == 0) return fail("a replay format this version does not read");
-    error = name + ": not a replay file";
-    return false;
-  }
-  ReplayHeader& h = out.header;
-  std::string_view v;
-  if (!header("version", v)) return false;
-  if (!IsInputText(v) || v.find(' ') != std::string_view::npos) return fail("bad version");
-  h.version = v;
-  if (!header("data", v)) return false;
-  if (!ParseHash(v, h.dataHash)) return fail("the data hash is 16 hex digits");
-  if (!header("seed", v)) return false;
-  if (!ParseInt(v, h.seed)) return fail("the seed is a whole number from 0 to 4294967295");
-  if (!header("scene", v)) return false;
-  if (!Assets::IsPlainWord(std::string(v))) return fail("the scene is a plain word");
-  h.scene = v;
-  if (!header("ads", v)) return false;
-  if (!ValidMode(v)) return fail("the ads mode is sim, sim:SETTINGS, none or script:FILE");
-  h.ads = v;
-  if (!header("step", v)) return false;
-  {
-    auto w = Words(v);
-    if (w.size() != 2 || (w[0] != "fixed" && w[0] != "variable") || !ReadFloat(w[1], h.step, 1e-6f, 1))
-      return fail("\"step\" is fixed or variable, then seconds (up to 1)");
-    h.fixedStep = w[0] == "fixed";
-  }
-  if (!header("view", v)) return false;
-  {
-    auto w = Words(v);
-    if (w.size() != 3 || !ReadFloat(w[0], h.viewW, 1, kMaxView) || !ReadFloat(w[1], h.viewH, 1, kMaxView) ||
-        !ReadFloat(w[2], h.aspect, kMinAspect, kMaxAspect))
-      return fail("\"view\" is two sizes in pixels (1 to " + FloatText(kMaxView) + ") and the window's shape (" +
-                  FloatText(kMinAspect) + " to " + FloatText(kMaxAspect) + ")");
-  }
-  for (;;) {
-    if (!cur.next(line)) { error = name + ": cut off in the header"; return false; }
-    if (line.size() > kMaxReplayLine) return fail("line too long");
-    if (line == "frames") break;
-    auto [k, rest] = Split(line);
-    if (k != "setting") return fail("expected \"setting\" or \"frames\"");
-    auto [value, key] = Split(rest);
-    int n = 0;
-    if (!ParseInt(value, n) || !ValidSettingKey(key)) return fail("\"setting\" is a whole number, then a key");
-    if (h.settings.size() >= kMaxReplaySettings) return fail("too many settings");
-    if (!h.settings.emplace(std::string(key), n).second) return fail("setting \"" + std::string(key) + "\" twice");
   }
 
-  size_t events = 0;
-  bool ended = false;
-  while (cur.next(line)) {
-    if (ended) {
-      if (line.empty() && cur.pos >= text.size()) break;
-      return fail("text after the end line");
+  bool readMagic() {
+    if (cur_.next(line_) && line_ == kMagic) return true;
+    if (line_.rfind("ninth-horizon replay ", 0) == 0) return fail("a replay format this version does not read");
+    error_ = name_ + ": not a replay file";
+    return false;
+  }
+
+  bool readHeader() {
+    ReplayHeader& h = out_.header;
+    std::string_view v;
+    if (!header("version", v)) return false;
+    if (!IsInputText(v) || v.find(' ') != std::string_view::npos) return fail("bad version");
+    h.version = v;
+    if (!header("data", v)) return false;
+    if (!ParseHash(v, h.dataHash)) return fail("the data hash is 16 hex digits");
+    if (!header("seed", v)) return false;
+    if (!ParseInt(v, h.seed)) return fail("the seed is a whole number from 0 to 4294967295");
+    if (!header("scene", v)) return false;
+    if (!Assets::IsPlainWord(std::string(v))) return fail("the scene is a plain word");
+    h.scene = v;
+    if (!header("ads", v)) return false;
+    if (!ValidMode(v)) return fail("the ads mode is sim, sim:SETTINGS, none or script:FILE");
+    h.ads = v;
+    if (!header("step", v)) return false;
+    auto step = Words(v);
+    if (step.size() != 2 || (step[0] != "fixed" && step[0] != "variable") || !ReadFloat(step[1], h.step, 1e-6f, 1))
+      return fail("\"step\" is fixed or variable, then seconds (up to 1)");
+    h.fixedStep = step[0] == "fixed";
+    if (!header("view", v)) return false;
+    auto view = Words(v);
+    if (view.size() != 3 || !ReadFloat(view[0], h.viewW, 1, kMaxView) || !ReadFloat(view[1], h.viewH, 1, kMaxView) ||
+        !ReadFloat(view[2], h.aspect, kMinAspect, kMaxAspect))
+      return fail("\"view\" is two sizes in pixels (1 to " + FloatText(kMaxView) + ") and the window's shape (" +
+                  FloatText(kMinAspect) + " to " + FloatText(kMaxAspect) + ")");
+    return true;
+  }
+
+  // "setting VALUE KEY" lines up to "frames".
+  bool readSettings() {
+    for (;;) {
+      if (!cur_.next(line_)) return cutOff("in the header");
+      if (line_.size() > kMaxReplayLine) return fail("line too long");
+      if (line_ == "frames") return true;
+      auto [k, rest] = Split(line_);
+      if (k != "setting") return fail("expected \"setting\" or \"frames\"");
+      auto [value, key] = Split(rest);
+      int n = 0;
+      if (!ParseInt(value, n) || !ValidSettingKey(key)) return fail("\"setting\" is a whole number, then a key");
+      if (out_.header.settings.size() >= kMaxReplaySettings) return fail("too many settings");
+      if (!out_.header.settings.emplace(std::string(key), n).second) return fail("setting \"" + std::string(key) + "\" twice");
     }
-    if (line.size() > kMaxReplayLine) return fail("line too long");
-    auto [word, rest] = Split(line);
+  }
+
+  bool readFrames() {
+    bool ended = false;
+    while (cur_.next(line_)) {
+      if (ended) {
+        if (line_.empty() && cur_.pos >= text_.size()) break;
+        return fail("text after the end line");
+      }
+      if (line_.size() > kMaxReplayLine) return fail("line too long");
+      if (!readFrameLine(ended)) return false;
+    }
+    if (!ended) {
+      error_ = name_ + ": cut off after frame " + std::to_string(out_.frames.size()) + " (no end line): the recording did not finish";
+      return false;
+    }
+    return true;
+  }
+
+  // One line of the frames: "f SECONDS", "hash FRAME HEX", "end FRAMES" or an event.
+  bool readFrameLine(bool& ended) {
+    auto [word, rest] = Split(line_);
     if (word == "f") {
-      if (out.frames.size() >= size_t(kMaxReplayFrames)) return fail("more than " + std::to_string(kMaxReplayFrames) + " frames");
+      if (out_.frames.size() >= size_t(kMaxReplayFrames)) return fail("more than " + std::to_string(kMaxReplayFrames) + " frames");
       InputRecord r;
       if (!ReadFloat(rest, r.dt, 0, kMaxDt)) return fail("\"f\" needs the frame's seconds, from 0 to " + FloatText(kMaxDt));
-      out.frames.push_back(std::move(r));
-    } else if (word == "hash") {
+      out_.frames.push_back(std::move(r));
+      return true;
+    }
+    if (word == "hash") {
       auto w = Words(rest);
       int frame = 0;
       uint64_t hv = 0;
       if (w.size() != 2 || !ParseInt(w[0], frame) || !ParseHash(w[1], hv)) return fail("\"hash\" is a frame and 16 hex digits");
-      if (frame < 1 || size_t(frame) != out.frames.size()) return fail("a hash for frame " + std::to_string(frame) + " after frame " + std::to_string(out.frames.size()));
-      if (!out.hashes.emplace(frame, hv).second) return fail("two hashes for frame " + std::to_string(frame));
-    } else if (word == "end") {
+      if (frame < 1 || size_t(frame) != out_.frames.size())
+        return fail("a hash for frame " + std::to_string(frame) + " after frame " + std::to_string(out_.frames.size()));
+      if (!out_.hashes.emplace(frame, hv).second) return fail("two hashes for frame " + std::to_string(frame));
+      return true;
+    }
+    if (word == "end") {
       int n = -1;
       if (!ParseInt(rest, n) || n < 0) return fail("\"end\" needs the number of frames");
-      if (size_t(n) != out.frames.size())
-        return fail("the end line counts " + std::to_string(n) + " frames, the file holds " + std::to_string(out.frames.size()));
+      if (size_t(n) != out_.frames.size())
+        return fail("the end line counts " + std::to_string(n) + " frames, the file holds " + std::to_string(out_.frames.size()));
       ended = true;
-    } else {
-      if (out.frames.empty()) return fail("an event before the first frame");
-      InputEvent e;
-      std::string why;
-      if (!ParseEventLine(line, e, why)) return fail(why);
-      auto& list = out.frames.back().events;
-      if (list.size() >= kMaxFrameEvents) return fail("more than " + std::to_string(kMaxFrameEvents) + " events in one frame");
-      if (++events > kMaxReplayEvents) return fail("more than " + std::to_string(kMaxReplayEvents) + " events");
-      list.push_back(std::move(e));
+      return true;
     }
+    if (out_.frames.empty()) return fail("an event before the first frame");
+    InputEvent e;
+    std::string why;
+    if (!ParseEventLine(line_, e, why)) return fail(why);
+    auto& list = out_.frames.back().events;
+    if (list.size() >= kMaxFrameEvents) return fail("more than " + std::to_string(kMaxFrameEvents) + " events in one frame");
+    if (++events_ > kMaxReplayEvents) return fail("more than " + std::to_string(kMaxReplayEvents) + " events");
+    list.push_back(std::move(e));
+    return true;
   }
-  if (!ended) {
-    error = name + ": cut off after frame " + std::to_string(out.frames.size()) + " (no end line): the recording did not finish";
+
+  std::string_view text_;
+  Cursor cur_;
+  std::string_view line_;
+  const std::string& name_;
+  Replay& out_;
+  std::string& error_;
+  size_t events_ = 0;
+};
+
+}  // namespace
+
+bool ParseReplay(std::string_view text, const std::string& name, Replay& out, std::string& error) {
+  out = Replay{};
+  if (text.size() > kMaxReplayBytes) {
+    error = name + ": larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB: not a replay";
     return false;
   }
-  return true;
+  std::string buffer;
+  return ReplayReader(UnixLineEnds(text, buffer), name, out, error).read();
 }
 
 bool ReadReplay(const fs::path& file, Replay& out, std::string& error) {
