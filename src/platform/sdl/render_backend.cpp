@@ -55,8 +55,10 @@ RenderBackend::RenderBackend(SDL_Renderer* r, Assets& assets, const std::string&
     : r_(r), assets_(assets), atlas_(r, 2048, 3), text_(r, fontPath) {
   text_.beforeUpload = [this] { flush(); };
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(r_, &info) == 0 && info.max_texture_width > 0)
-    maxTex_ = std::min(info.max_texture_width, info.max_texture_height);
+  if (SDL_GetRendererInfo(r_, &info) == 0) {
+    if (info.max_texture_width > 0) maxTex_ = std::min(info.max_texture_width, info.max_texture_height);
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
 }
 
 RenderBackend::~RenderBackend() {
@@ -295,17 +297,29 @@ void RenderBackend::setBatch(SDL_Texture* t, Blend b, bool opaque) {
     batchTex_ = t;
     batchBlend_ = b;
     batchOpaque_ = opaque;
+    batchTexW_ = batchTexH_ = 0;
+    if (t && software_) SDL_QueryTexture(t, nullptr, nullptr, &batchTexW_, &batchTexH_);
   }
 }
 
 void RenderBackend::quad(const float* xy, const float* uv, SDL_Color c) {
   if (geo_.nv >= kSubmitVerts) submit();
+  // A corner at infinity or NaN would pass the tests below.
+  float sum = 0;
+  for (int i = 0; i < 8; ++i) sum += xy[i] + uv[i];
+  if (!std::isfinite(sum)) return;
   float lo[2] = {xy[0], xy[1]}, hi[2] = {xy[0], xy[1]};
   for (int i = 1; i < 4; ++i)
     for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], xy[2 * i + a]), hi[a] = std::max(hi[a], xy[2 * i + a]);
   if (hi[0] <= clipLo_[0] || lo[0] >= clipHi_[0] || hi[1] <= clipLo_[1] || lo[1] >= clipHi_[1]) return;
   if (lo[0] < clipLo_[0] || hi[0] > clipHi_[0] || lo[1] < clipLo_[1] || hi[1] > clipHi_[1]) {
     clippedQuad(xy, uv, c);
+    return;
+  }
+  if (software_) {
+    ClipVertex p[4];
+    for (int i = 0; i < 4; ++i) p[i] = {xy[2 * i], xy[2 * i + 1], uv[2 * i], uv[2 * i + 1]};
+    polygon(p, 4, c);
     return;
   }
   const int b = geo_.nv;
@@ -321,10 +335,78 @@ void RenderBackend::quad(const float* xy, const float* uv, SDL_Color c) {
 void RenderBackend::clippedQuad(const float* xy, const float* uv, SDL_Color c) {
   ClipVertex poly[8];
   const int n = ClipQuad(xy, uv, clipLo_, clipHi_, poly);
-  if (n < 3) return;
+  if (n >= 3) polygon(poly, n, c);
+}
+
+namespace {
+// The corner an upright rectangle's fan must start from for SDL's software renderer
+// to copy a rectangle of the texture rather than draw two triangles (it takes the
+// diagonal from the top-left corner only): -1 when the polygon is not such a
+// rectangle, the picture upright and unmirrored in it.
+int CopyCorner(const ClipVertex* p, int n) {
+  if (n != 4) return -1;
+  const bool across = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x;
+  const bool down = p[0].x == p[1].x && p[2].x == p[3].x && p[0].y == p[3].y && p[1].y == p[2].y;
+  if (!across && !down) return -1;
+  int first = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i].x < p[first].x || (p[i].x == p[first].x && p[i].y < p[first].y)) first = i;
+    for (int j = 0; j < 4; ++j) {
+      if (p[i].x < p[j].x && !(p[i].u < p[j].u)) return -1;
+      if (p[i].y < p[j].y && !(p[i].v < p[j].v)) return -1;
+      if (p[i].x == p[j].x && p[i].u != p[j].u) return -1;
+      if (p[i].y == p[j].y && p[i].v != p[j].v) return -1;
+    }
+  }
+  return first;
+}
+}  // namespace
+
+bool RenderBackend::beyondSoftwareTriangle(const ClipVertex* p, int n) const {
+  float area2 = 0, texel = 0, lo[2] = {p[0].x, p[0].y}, hi[2] = {p[0].x, p[0].y};
+  for (int i = 0; i < n; ++i) {
+    const ClipVertex &a = p[i], &b = p[(i + 1) % n];
+    area2 += a.x * b.y - b.x * a.y;
+    texel = std::max({texel, std::fabs(a.u) * float(batchTexW_), std::fabs(a.v) * float(batchTexH_)});
+    lo[0] = std::min(lo[0], a.x), lo[1] = std::min(lo[1], a.y), hi[0] = std::max(hi[0], a.x), hi[1] = std::max(hi[1], a.y);
+  }
+  // Its fixed point has one bit under the pixel: the cross product it keeps is four
+  // times twice the area, and that times a texel coordinate must stay in 32 bits
+  // (here with a bit to spare for its rounding). Edge steps are products of two
+  // spans, which stay within that too.
+  constexpr float kLimit = float(1 << 30);
+  const float span = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+  return (texel + 1) * 4.f * std::fabs(area2) >= kLimit || span >= kMaxSoftwareSpan;
+}
+
+void RenderBackend::polygon(const ClipVertex* p, int n, SDL_Color c, int depth) {
+  // SDL's software renderer works out a triangle's texture coordinates in 32-bit
+  // integers, which overflow for a large triangle far into a large texture: it then
+  // reads far outside the texture and crashes. Such a polygon is drawn in pieces
+  // small enough for it, or as the upright rectangle it copies instead.
+  int first = 0;
+  if (software_ && depth < 16 && beyondSoftwareTriangle(p, n) && (first = CopyCorner(p, n)) < 0) {
+    first = 0;
+    float lo[2] = {p[0].x, p[0].y}, hi[2] = {p[0].x, p[0].y};
+    for (int i = 1; i < n; ++i)
+      lo[0] = std::min(lo[0], p[i].x), lo[1] = std::min(lo[1], p[i].y), hi[0] = std::max(hi[0], p[i].x), hi[1] = std::max(hi[1], p[i].y);
+    const int axis = hi[1] - lo[1] > hi[0] - lo[0] ? 1 : 0;
+    const float mid = 0.5f * (lo[axis] + hi[axis]);
+    ClipVertex piece[kMaxClipIn + 4];
+    for (int half = 0; half < 2; ++half) {
+      float a[2] = {lo[0], lo[1]}, b[2] = {hi[0], hi[1]};
+      (half ? a : b)[axis] = mid;
+      const int m = ClipPolygon(p, n, a, b, piece);
+      if (m >= 3) polygon(piece, m, c, depth + 1);
+    }
+    return;
+  }
   const int base = geo_.nv;
   SDL_Vertex* v = geo_.addVerts(n);
-  for (int i = 0; i < n; ++i) v[i] = SDL_Vertex{{poly[i].x, poly[i].y}, c, {poly[i].u, poly[i].v}};
+  for (int i = 0; i < n; ++i) {
+    const ClipVertex& q = p[(first + i) % n];
+    v[i] = SDL_Vertex{{q.x, q.y}, c, {q.u, q.v}};
+  }
   int* k = geo_.addIdx(3 * (n - 2));
   for (int i = 1; i + 1 < n; ++i, k += 3) k[0] = base, k[1] = base + i, k[2] = base + i + 1;
 }
@@ -584,6 +666,7 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   SDL_RenderSetClipRect(r_, &clip);
 
   batchTex_ = nullptr;
+  batchTexW_ = batchTexH_ = 0;
   batchBlend_ = Blend::Alpha;
   batchOpaque_ = false;
   // Overlay canvases wider than the view (a wide window) reach into the side bars.

@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/vector_sprite.h"
 #include "platform/sdl/atlas.h"
+#include "platform/sdl/clip.h"
 #include "platform/sdl/coverage.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/text_cache.h"
@@ -110,6 +111,11 @@ class RenderBackend {
   void setBatch(SDL_Texture* t, Blend b, bool opaque = false);
   void quad(const float* xy, const float* uv, SDL_Color c);  // 4 corners, clockwise from top-left
   void clippedQuad(const float* xy, const float* uv, SDL_Color c);
+  // A convex polygon as a fan of triangles.
+  void polygon(const ClipVertex* p, int n, SDL_Color c, int depth = 0);
+  // Whether a polygon of the current batch is more than SDL's software triangles take.
+  bool beyondSoftwareTriangle(const ClipVertex* p, int n) const;
+  static constexpr float kMaxSoftwareSpan = 8192;
   void drawSpriteItem(const DrawItem& it, SpriteAsset& s);
   void drawMesh(const DrawItem& it);
   void drawText(const DrawItem& it);
@@ -164,6 +170,8 @@ class RenderBackend {
   uint64_t frame_ = 0;
   float rasterMsThisFrame_ = 0;
   int maxTex_ = 4096;
+  bool software_ = false;  // SDL's software renderer, whose triangles need guarding
+  int batchTexW_ = 0, batchTexH_ = 0;  // of batchTex_, on the software renderer
   Stats stats_;
 };
 
