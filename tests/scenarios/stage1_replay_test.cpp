@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -41,34 +42,60 @@ Proc RunGame(const fs::path& dir, const std::string& args, const std::string& en
   return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(err)};
 }
 
-// One recording shared by the cases: made once, in a folder of its own.
+// The recorded run: the scenario's script with a dump every 100 frames to see what
+// it did, recorded into `dir`; the outcome is kept beside it for the cases to read.
+Proc MakeRecording(const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  json script = json::parse(Slurp(std::string(NH_SCENARIOS) + "/stage1_replay.json"));
+  for (int f = 100; f <= 3000; f += 100)
+    script["actions"].push_back({{"frame", f}, {"dump", (dir / ("f" + std::to_string(f) + ".json")).string()}});
+  std::ofstream(dir / "script.json") << script.dump();
+  Proc made = RunGame(dir, "--headless --scene Stage1 --frames 3000 --input '" + (dir / "script.json").string() + "' --record '" +
+                               (dir / "run.nhr").string() + "' --dump '" + (dir / "recorded.json").string() + "'");
+  std::ofstream(dir / "made.txt", std::ios::binary) << made.code << "\n" << made.err;
+  return made;
+}
+
+// One recording shared by the cases. Under ctest a fixture makes it once for the
+// whole run (NH_STAGE1_RECORDING names its folder); a test program run by hand makes
+// its own. Each process writes what it makes into a folder of its own.
 struct Recording {
-  fs::path dir, file;
+  fs::path dir, file, out;
   Proc made;
+  bool own = false;
   Recording() {
-    dir = fs::temp_directory_path() / ("nh_stage1_replay_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    out = fs::temp_directory_path() / ("nh_stage1_replay_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const char* shared = std::getenv("NH_STAGE1_RECORDING");
+    if (shared && *shared) {
+      dir = shared;
+      std::string text = Slurp(dir / "made.txt");
+      size_t nl = text.find('\n');
+      made = nl == std::string::npos ? Proc{-1, "no recording in " + dir.string() + ": its fixture did not run"}
+                                     : Proc{std::atoi(text.substr(0, nl).c_str()), text.substr(nl + 1)};
+    } else {
+      dir = out / "recording";
+      made = MakeRecording(dir);
+    }
     file = dir / "run.nhr";
-    // The scenario's script, with a dump every 100 frames to see what the run did.
-    json script = json::parse(Slurp(std::string(NH_SCENARIOS) + "/stage1_replay.json"));
-    for (int f = 100; f <= 3000; f += 100)
-      script["actions"].push_back({{"frame", f}, {"dump", (dir / ("f" + std::to_string(f) + ".json")).string()}});
-    std::ofstream(dir / "script.json") << script.dump();
-    made = RunGame(dir, "--headless --scene Stage1 --frames 3000 --input '" + (dir / "script.json").string() + "' --record '" +
-                        file.string() + "' --dump '" + (dir / "recorded.json").string() + "'");
   }
-  ~Recording() { fs::remove_all(dir); }
-  json dump(const std::string& name) const { return json::parse(Slurp(dir / name), nullptr, false); }
+  ~Recording() { fs::remove_all(out); }
+  // A dump the recording made, or one a case wrote into its own folder.
+  json dump(const std::string& name) const {
+    const fs::path p = fs::exists(out / name) ? out / name : dir / name;
+    return json::parse(Slurp(p), nullptr, false);
+  }
   // A copy of the recording with one line changed; the frame the line belongs to.
-  int variant(const std::string& from, const std::string& to, const fs::path& out) const {
+  int variant(const std::string& from, const std::string& to, const fs::path& to_file) const {
     std::string text = Slurp(file);
     size_t at = text.find("\n" + from + "\n");
     if (at == std::string::npos) return -1;
     int frame = 0;
     for (size_t p = 0; (p = text.find("\nf ", p)) != std::string::npos && p <= at; ++p) ++frame;
     text.replace(at + 1, from.size(), to);
-    std::ofstream(out, std::ios::binary) << text;
+    std::ofstream(to_file, std::ios::binary) << text;
     return frame;
   }
 };
@@ -76,6 +103,14 @@ struct Recording {
 Recording& Shared() {
   static Recording r;
   return r;
+}
+
+// The fixture's step under ctest: the recording every case of this program replays.
+TEST(Stage1Recording, Make) {
+  const char* shared = std::getenv("NH_STAGE1_RECORDING");
+  ASSERT_TRUE(shared && *shared) << "NH_STAGE1_RECORDING names the folder to record into";
+  Proc made = MakeRecording(shared);
+  EXPECT_EQ(made.code, 0) << made.err;
 }
 
 TEST(Stage1Replay, TheRecordedRunSteersFiresAndLaunches) {
@@ -111,7 +146,7 @@ TEST(Stage1Replay, TheRecordedRunSteersFiresAndLaunches) {
 TEST(Stage1Replay, HeadlessEveryHashMatchesAndTheStateEndsTheSame) {
   Recording& r = Shared();
   ASSERT_EQ(r.made.code, 0) << r.made.err;
-  Proc p = RunGame(r.dir, "--headless --replay '" + r.file.string() + "' --dump '" + (r.dir / "replayed.json").string() + "'");
+  Proc p = RunGame(r.out, "--headless --replay '" + r.file.string() + "' --dump '" + (r.out / "replayed.json").string() + "'");
   EXPECT_EQ(p.code, 0) << p.err;
   EXPECT_NE(p.err.find("replay: 3000 frames, 50 state hashes matched"), std::string::npos) << p.err;
   EXPECT_EQ(r.dump("replayed.json"), r.dump("recorded.json"));
@@ -123,7 +158,7 @@ TEST(Stage1Replay, ThroughTheWindowEveryHashMatches) {
   // A small window, not paced to the display: the world keeps the recorded view. The
   // system's OpenGL driver leaves allocations at exit that a sanitizer build would
   // count against the game, as the SDL tests also find.
-  Proc p = RunGame(r.dir, "--replay '" + r.file.string() + "' --unpaced --size 320x180", "ASAN_OPTIONS=detect_leaks=0 ");
+  Proc p = RunGame(r.out, "--replay '" + r.file.string() + "' --unpaced --size 320x180", "ASAN_OPTIONS=detect_leaks=0 ");
   EXPECT_EQ(p.code, 0) << p.err;
   EXPECT_NE(p.err.find("replay: 3000 frames, 50 state hashes matched"), std::string::npos) << p.err;
 }
@@ -142,10 +177,10 @@ TEST_P(Stage1ReplayChanged, ReportsWhereTheStatesPart) {
   const ChangeCase& c = GetParam();
   Recording& r = Shared();
   ASSERT_EQ(r.made.code, 0) << r.made.err;
-  fs::path changed = r.dir / (std::string(c.name) + ".nhr");
+  fs::path changed = r.out / (std::string(c.name) + ".nhr");
   const int frame = r.variant(c.from, c.to, changed);
   ASSERT_GT(frame, 0) << c.from << " is in the recording";
-  Proc p = RunGame(r.dir, "--headless --replay '" + changed.string() + "'");
+  Proc p = RunGame(r.out, "--headless --replay '" + changed.string() + "'");
   EXPECT_EQ(p.code, 1);
   // Hashes are stored every 60 frames: the first one after the change tells.
   const int parts = (frame + 59) / 60 * 60;
@@ -169,12 +204,12 @@ TEST(Stage1Replay, AnotherVersionIsRefusedInOneLine) {
   size_t at = text.find("\nversion ");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, text.find('\n', at + 1) - at, "\nversion 0.0.1-old");
-  fs::path old = r.dir / "old.nhr";
+  fs::path old = r.out / "old.nhr";
   std::ofstream(old, std::ios::binary) << text;
-  Proc p = RunGame(r.dir, "--headless --replay '" + old.string() + "' --dump '" + (r.dir / "none.json").string() + "'");
+  Proc p = RunGame(r.out, "--headless --replay '" + old.string() + "' --dump '" + (r.out / "none.json").string() + "'");
   EXPECT_EQ(p.code, 1);
   EXPECT_EQ(p.err, "error: " + old.string() + ": recorded by version 0.0.1-old, this is version " + GameVersion() + ": not replayed\n");
-  EXPECT_FALSE(fs::exists(r.dir / "none.json")) << "nothing ran";
+  EXPECT_FALSE(fs::exists(r.out / "none.json")) << "nothing ran";
 }
 
 TEST(Stage1Replay, ChangedDataIsRefusedInOneLine) {
