@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "engine/data/assets.h"
 #include "platform/sdl/clip.h"
@@ -251,10 +252,15 @@ RenderBackend::MaterialAsset* RenderBackend::material(const std::string& name) {
           report("material " + name + ": texture larger than this display allows (" + std::to_string(maxTex_) + ")");
           m.ok = false;
         } else {
-          Bitmap bm = GenerateTexture(m.desc);
-          m.coverage = Coverage(bm, kCoverageCell);
+          std::optional<TexturePrep::Prepared> made = prep_ ? prep_->take(name) : std::nullopt;
+          if (!made) {
+            made.emplace();
+            made->image = GenerateTexture(m.desc);
+            made->coverage = Coverage(made->image, kCoverageCell);
+          }
+          m.coverage = std::move(made->coverage);
           m.sparse = m.coverage.fraction() < 0.75f;
-          m.tex = Upload(r_, bm);
+          m.tex = Upload(r_, made->image);
           m.ok = m.tex != nullptr;
         }
       } else if (m.ok && !sprite(m.desc.sprite)) {
@@ -264,6 +270,67 @@ RenderBackend::MaterialAsset* RenderBackend::material(const std::string& name) {
     it = materials_.emplace(name, std::move(m)).first;
   }
   return it->second.ok ? &it->second : nullptr;
+}
+
+bool RenderBackend::generatedDesc(const std::string& name, MaterialDesc& desc) {
+  std::string err;
+  const json* doc = Assets::IsAssetPath(name) ? assets_.document("materials/" + name + ".json", &err) : nullptr;
+  std::vector<std::string> errors;
+  // What does not parse or fit is left to material(), which reports it.
+  return doc && ParseMaterial(*doc, desc, errors) && desc.generated() && desc.width <= maxTex_ && desc.height <= maxTex_;
+}
+
+void RenderBackend::prepareMaterials() {
+  if (prep_) return;
+  std::vector<std::pair<std::string, MaterialDesc>> work;
+  for (const std::string& name : assets_.list("materials", true)) {
+    MaterialDesc desc;
+    if (!materials_.count(name) && generatedDesc(name, desc)) work.emplace_back(name, std::move(desc));
+  }
+  prep_ = std::make_unique<TexturePrep>(kCoverageCell);
+  prep_->start(std::move(work));
+}
+
+void RenderBackend::addMaterial(const std::string& name, TexturePrep::Prepared made) {
+  MaterialAsset m;
+  m.desc = std::move(made.desc);
+  m.coverage = std::move(made.coverage);
+  m.sparse = m.coverage.fraction() < 0.75f;
+  m.tex = Upload(r_, made.image);
+  m.ok = m.tex != nullptr;
+  materials_.emplace(name, std::move(m));
+}
+
+void RenderBackend::makeMaterials(const DrawList& list) {
+  // A scene's first frame asks for several new backgrounds at once: those the worker
+  // has not made are made side by side rather than one after another.
+  std::vector<std::pair<std::string, MaterialDesc>> wanted;
+  for (const DrawItem& it : list.items) {
+    if (it.kind != DrawKind::Mesh || !it.name || materials_.count(*it.name)) continue;
+    if (std::any_of(wanted.begin(), wanted.end(), [&](auto& w) { return w.first == *it.name; })) continue;
+    MaterialDesc desc;
+    if (generatedDesc(*it.name, desc)) wanted.emplace_back(*it.name, std::move(desc));
+  }
+  if (wanted.size() < 2) return;  // one is made where it is drawn
+  std::vector<std::optional<TexturePrep::Prepared>> made(wanted.size());
+  std::vector<std::thread> makers;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    if (prep_ && (made[i] = prep_->take(wanted[i].first))) continue;
+    makers.emplace_back([&, i] {
+      made[i].emplace();
+      made[i]->desc = wanted[i].second;
+      made[i]->image = GenerateTexture(wanted[i].second);
+      made[i]->coverage = Coverage(made[i]->image, kCoverageCell);
+    });
+  }
+  for (auto& t : makers) t.join();
+  for (size_t i = 0; i < wanted.size(); ++i) addMaterial(wanted[i].first, std::move(*made[i]));
+}
+
+void RenderBackend::uploadPrepared() {
+  if (!prep_) return;
+  auto made = prep_->takeMade();
+  if (made && !materials_.count(made->first)) addMaterial(made->first, std::move(made->second));
 }
 
 void RenderBackend::worldToPx(float x, float y, float* out) const {
@@ -643,6 +710,7 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
     lastViewH_ = view.h;
   }
   view_ = view;
+  makeMaterials(list);
   // Pixel centres on the view's edges stay covered; a corner exactly on the viewport's
   // edge could round to just outside it.
   clipLo_[0] = view.x + 0.01f, clipLo_[1] = view.y + 0.01f;

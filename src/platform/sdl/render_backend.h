@@ -17,6 +17,7 @@
 #include "platform/sdl/coverage.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/text_cache.h"
+#include "platform/sdl/texture_prep.h"
 
 namespace nh {
 
@@ -41,6 +42,12 @@ class RenderBackend {
   // drawn: px-pixel letters placed on whole pixels, so they stay sharp at any window
   // size (the frame-rate overlay). Call after draw.
   void drawOverlayText(const std::string& text, int px);
+  // Starts making every generated texture of the assets on a worker thread, so that
+  // a scene's first frame finds its backgrounds ready; each is kept for the run.
+  void prepareMaterials();
+  // Uploads one texture the worker has made, if any: a frame's spare time, so a
+  // scene's first frame has nothing left to do for its backgrounds.
+  void uploadPrepared();
   // One line per missing or broken asset, once each (default: stderr).
   std::function<void(const std::string&)> errorSink;
   SDL_Renderer* sdl() const { return r_; }
@@ -103,6 +110,9 @@ class RenderBackend {
   bool placeRaster(SpriteTex& t, const SpriteRaster& ras);
   void dropSprite(SpriteTex& t);
   MaterialAsset* material(const std::string& name);
+  bool generatedDesc(const std::string& name, MaterialDesc& desc);
+  void addMaterial(const std::string& name, TexturePrep::Prepared made);
+  void makeMaterials(const DrawList& list);
   void report(const std::string& line);
 
   void flush();   // the batch to SDL's queue
@@ -133,6 +143,7 @@ class RenderBackend {
   TextCache text_;
   std::unordered_map<std::string, SpriteAsset> sprites_;
   std::unordered_map<std::string, MaterialAsset> materials_;
+  std::unique_ptr<TexturePrep> prep_;
   // Sprite names by the address of the component's string (checked against the
   // name, as addresses are reused): most lookups never hash.
   std::vector<AddressSlot> byAddress_ = std::vector<AddressSlot>(4096);

@@ -90,6 +90,7 @@ class WindowedGame {
   int exitCode_ = 0;
   FpsOverlay fps_;
   std::optional<FpsOverlay> fpsLog_;  // NH_FPS_LOG=SECONDS: the same figures to stderr
+  SceneStartLog sceneLog_;           // and each scene's first frames
 };
 
 // Overlay letters: legible at any window size, a whole number of pixels.
@@ -204,6 +205,7 @@ int WindowedGame::run() {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   bool resumed = false, firstFrame = true;
+  std::string drawnScene;
   // A measuring aid: NH_QUIT_AFTER_FIRST_FRAME=1 ends the run once a frame is on screen.
   const char* q = std::getenv("NH_QUIT_AFTER_FIRST_FRAME");
   const bool quitAfterFirst = q && *q && *q != '0';
@@ -256,7 +258,10 @@ int WindowedGame::run() {
       resumed = false;
     }
     last = now;
+    if (fpsLog_)  // the frame that ended now drew drawnScene
+      if (std::string line = sceneLog_.frame(drawnScene, dt); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
     session_->runFrame(float(dt));
+    drawnScene = w.sceneName();
     if (session_->replayOver()) w.quit();  // after this frame is drawn
     const Uint64 stepped = SDL_GetPerformanceCounter();
     video_->awaitPresented();
@@ -276,6 +281,7 @@ int WindowedGame::run() {
     }
     SDL_RenderPresent(video_->renderer);
     video_->presented();
+    backend_->uploadPrepared();
     if (firstFrame) {
       firstFrame = false;
       if (quitAfterFirst) {
@@ -283,6 +289,7 @@ int WindowedGame::run() {
         std::fprintf(stderr, "first frame presented %.0f ms after start (%s renderer)\n", ms, video_->rendererName.c_str());
         w.quit();
       }
+      backend_->prepareMaterials();  // the other scenes' backgrounds, while this one plays
     }
     const double wait = pacer.afterPresent(double(SDL_GetPerformanceCounter()) / double(freq));
     if (pacer.vsyncJustRefuted())
