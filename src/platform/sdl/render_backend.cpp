@@ -458,7 +458,10 @@ void RenderBackend::polygon(const ClipVertex* p, int n, SDL_Color c, int depth) 
     for (int i = 1; i < n; ++i)
       lo[0] = std::min(lo[0], p[i].x), lo[1] = std::min(lo[1], p[i].y), hi[0] = std::max(hi[0], p[i].x), hi[1] = std::max(hi[1], p[i].y);
     const int axis = hi[1] - lo[1] > hi[0] - lo[0] ? 1 : 0;
-    const float mid = 0.5f * (lo[axis] + hi[axis]);
+    // Cut on a whole pixel: SDL drops the fraction of each corner, and pieces that
+    // share an edge there cover each pixel along it once, with no seam.
+    float mid = std::floor(0.5f * (lo[axis] + hi[axis]));
+    if (!(mid > lo[axis] && mid < hi[axis])) mid = 0.5f * (lo[axis] + hi[axis]);
     ClipVertex piece[kMaxClipIn + 4];
     for (int half = 0; half < 2; ++half) {
       float a[2] = {lo[0], lo[1]}, b[2] = {hi[0], hi[1]};
