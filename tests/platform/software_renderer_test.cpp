@@ -1,7 +1,8 @@
 // SDL's software renderer (the game's fallback without OpenGL) draws what the GL one
 // draws, without crashing: large triangles far into a large texture (a mirrored
-// background, a big turned or mirrored sprite) and corners that are not numbers. Each
-// case draws in a child process, as a crash there would end the test program.
+// background, a big turned or mirrored sprite) and corners that are not numbers; a
+// label larger than a texture may be is left out with one line. Each case draws in a
+// child process, as a crash there would end the test program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/data/assets.h"
 #include "engine/render/draw_list.h"
@@ -107,6 +109,47 @@ INSTANTIATE_TEST_SUITE_P(
                       SoftwareCase{"TurnedSpriteBeyondTheView", DrawKind::Sprite, "shield", 30, 20, -20, 30, {1, 1}, false},
                       SoftwareCase{"CornersNotNumbers", DrawKind::Sprite, "shield", kNaN, 0, 0, 16, {1, 1}, false}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// In the child: an unwrapped line of 600 letters at a letter height of 5 world units
+// (a picture over 200,000 pixels wide) drawn over two frames: 0 when it is left out
+// with one line, 2 no renderer, 3 otherwise.
+int DrawHugeTextInChild() {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  std::string err;
+  auto video = SdlVideo::Create("software", 1280, 720, SDL_WINDOW_HIDDEN, false, &err);
+  if (!video || video->rendererName != "software") return 2;
+  Assets assets({NH_DEFAULT_ASSETS});
+  RenderBackend backend(video->renderer, assets, GameFontPath());
+  std::vector<std::string> lines;
+  backend.errorSink = [&](const std::string& l) { lines.push_back(l); };
+  const std::string text(600, 'W');
+  DrawList list;
+  DrawItem it;
+  it.kind = DrawKind::Text;
+  it.text = &text;
+  it.fontSize = 5;
+  it.a = 0.05f, it.d = 6;  // too narrow to wrap in
+  list.items.push_back(it);
+  for (int frame = 0; frame < 2; ++frame) {
+    OffscreenTarget target(video->renderer, 1280, 720);
+    target.render(backend, list);
+    if (target.read().empty()) return 3;
+  }
+  return lines.size() == 1 && lines[0].find("not drawn") != std::string::npos ? 0 : 3;
+}
+
+TEST(SoftwareRendererText, ALabelBeyondTheTextureLimitIsLeftOutWithOneLine) {
+  PreferOffscreenVideo();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(DrawHugeTextInChild());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "the child died of signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no software renderer here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: drawn, or not one line";
+}
 
 }  // namespace
 }  // namespace nh

@@ -60,6 +60,8 @@ RenderBackend::RenderBackend(SDL_Renderer* r, Assets& assets, const std::string&
     if (info.max_texture_width > 0) maxTex_ = std::min(info.max_texture_width, info.max_texture_height);
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
+  text_.maxSide = maxTex_;
+  text_.tooLarge = [this](const std::string& line) { report(line); };
 }
 
 RenderBackend::~RenderBackend() {
