@@ -47,8 +47,9 @@ bool Shipped(const std::string& scene) {
 }
 
 // Stage1's frames in which the end is looked for: the shielded ship downs the boss
-// about three minutes in.
-constexpr int kWatchFrom = 9300, kWatchTo = 12300, kWatchEvery = 15;
+// about three minutes in, and the fly-out takes about 250 frames. Each dump of the
+// whole state costs a good part of the run: one every 30 frames tells enough.
+constexpr int kWatchFrom = 9300, kWatchTo = 12300, kWatchEvery = 30;
 
 json FullRunScript() {
   json a = json::array();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
+struct Proc {
+  int code = -1;
+  std::string err;
+};
+
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
@@ -27,41 +33,68 @@ std::string Slurp(const fs::path& p) {
   return ss.str();
 }
 
-// The game binary with these arguments; what it printed on stderr. Windows open on the offscreen
-// driver with two rasteriser threads, so a window costs what a test may.
-ProgramRun RunGame(const std::string& args, const std::string& env = "") {
-  return RunCommand(env + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 '" + std::string(NH_BINARY) + "' " + args +
-                    " 2>&1 > /dev/null");
+// The game binary with these arguments; what it printed on stderr. Windows open on the
+// offscreen driver with two rasteriser threads, so a window costs what a test may.
+Proc RunGame(const fs::path&, const std::string& args, const std::string& env = "") {
+  const ProgramRun r = RunCommand(env + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 '" + std::string(NH_BINARY) +
+                                  "' " + args + " 2>&1 > /dev/null");
+  return {r.exited ? r.code : -1, r.out};
 }
 
-// One recording shared by the cases: made once, in a folder of its own.
+// The recorded run: the scenario's script with a dump every 100 frames to see what
+// it did, recorded into `dir`; the outcome is kept beside it for the cases to read.
+Proc MakeRecording(const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  json script = json::parse(Slurp(std::string(NH_SCENARIOS) + "/stage1_replay.json"));
+  for (int f = 100; f <= 3000; f += 100)
+    script["actions"].push_back({{"frame", f}, {"dump", (dir / ("f" + std::to_string(f) + ".json")).string()}});
+  std::ofstream(dir / "script.json") << script.dump();
+  Proc made = RunGame(dir, "--headless --scene Stage1 --frames 3000 --input '" + (dir / "script.json").string() + "' --record '" +
+                               (dir / "run.nhr").string() + "' --dump '" + (dir / "recorded.json").string() + "'");
+  std::ofstream(dir / "made.txt", std::ios::binary) << made.code << "\n" << made.err;
+  return made;
+}
+
+// One recording shared by the cases. Under ctest a fixture makes it once for the
+// whole run (NH_STAGE1_RECORDING names its folder); a test program run by hand makes
+// its own. Each process writes what it makes into a folder of its own.
 struct Recording {
-  fs::path dir, file;
-  ProgramRun made;
+  fs::path dir, file, out;
+  Proc made;
+  bool own = false;
   Recording() {
-    dir = fs::temp_directory_path() / ("nh_stage1_replay_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    out = fs::temp_directory_path() / ("nh_stage1_replay_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const char* shared = std::getenv("NH_STAGE1_RECORDING");
+    if (shared && *shared) {
+      dir = shared;
+      std::string text = Slurp(dir / "made.txt");
+      size_t nl = text.find('\n');
+      made = nl == std::string::npos ? Proc{-1, "no recording in " + dir.string() + ": its fixture did not run"}
+                                     : Proc{std::atoi(text.substr(0, nl).c_str()), text.substr(nl + 1)};
+    } else {
+      dir = out / "recording";
+      made = MakeRecording(dir);
+    }
     file = dir / "run.nhr";
-    // The scenario's script, with a dump every 100 frames to see what the run did.
-    json script = json::parse(Slurp(std::string(NH_SCENARIOS) + "/stage1_replay.json"));
-    for (int f = 100; f <= 3000; f += 100)
-      script["actions"].push_back({{"frame", f}, {"dump", (dir / ("f" + std::to_string(f) + ".json")).string()}});
-    std::ofstream(dir / "script.json") << script.dump();
-    made = RunGame("--headless --scene Stage1 --frames 3000 --input '" + (dir / "script.json").string() + "' --record '" +
-                        file.string() + "' --dump '" + (dir / "recorded.json").string() + "'");
   }
-  ~Recording() { fs::remove_all(dir); }
-  json dump(const std::string& name) const { return json::parse(Slurp(dir / name), nullptr, false); }
+  ~Recording() { fs::remove_all(out); }
+  // A dump the recording made, or one a case wrote into its own folder.
+  json dump(const std::string& name) const {
+    const fs::path p = fs::exists(out / name) ? out / name : dir / name;
+    return json::parse(Slurp(p), nullptr, false);
+  }
   // A copy of the recording with one line changed; the frame the line belongs to.
-  int variant(const std::string& from, const std::string& to, const fs::path& out) const {
+  int variant(const std::string& from, const std::string& to, const fs::path& to_file) const {
     std::string text = Slurp(file);
     size_t at = text.find("\n" + from + "\n");
     if (at == std::string::npos) return -1;
     int frame = 0;
     for (size_t p = 0; (p = text.find("\nf ", p)) != std::string::npos && p <= at; ++p) ++frame;
     text.replace(at + 1, from.size(), to);
-    std::ofstream(out, std::ios::binary) << text;
+    std::ofstream(to_file, std::ios::binary) << text;
     return frame;
   }
 };
@@ -71,9 +104,17 @@ Recording& Shared() {
   return r;
 }
 
+// The fixture's step under ctest: the recording every case of this program replays.
+TEST(Stage1Recording, Make) {
+  const char* shared = std::getenv("NH_STAGE1_RECORDING");
+  ASSERT_TRUE(shared && *shared) << "NH_STAGE1_RECORDING names the folder to record into";
+  Proc made = MakeRecording(shared);
+  EXPECT_EQ(made.code, 0) << made.err;
+}
+
 TEST(Stage1Replay, TheRecordedRunSteersFiresAndLaunches) {
   Recording& r = Shared();
-  ASSERT_EQ(r.made.code, 0) << r.made.out;
+  ASSERT_EQ(r.made.code, 0) << r.made.err;
   std::string text = Slurp(r.file);
   EXPECT_NE(text.find("\nend 3000\n"), std::string::npos);
   EXPECT_NE(text.find("\nhash 3000 "), std::string::npos);
@@ -103,22 +144,22 @@ TEST(Stage1Replay, TheRecordedRunSteersFiresAndLaunches) {
 
 TEST(Stage1Replay, HeadlessEveryHashMatchesAndTheStateEndsTheSame) {
   Recording& r = Shared();
-  ASSERT_EQ(r.made.code, 0) << r.made.out;
-  ProgramRun p = RunGame("--headless --replay '" + r.file.string() + "' --dump '" + (r.dir / "replayed.json").string() + "'");
-  EXPECT_EQ(p.code, 0) << p.out;
-  EXPECT_NE(p.out.find("replay: 3000 frames, 50 state hashes matched"), std::string::npos) << p.out;
+  ASSERT_EQ(r.made.code, 0) << r.made.err;
+  Proc p = RunGame(r.out, "--headless --replay '" + r.file.string() + "' --dump '" + (r.out / "replayed.json").string() + "'");
+  EXPECT_EQ(p.code, 0) << p.err;
+  EXPECT_NE(p.err.find("replay: 3000 frames, 50 state hashes matched"), std::string::npos) << p.err;
   EXPECT_EQ(r.dump("replayed.json"), r.dump("recorded.json"));
 }
 
 TEST(Stage1Replay, ThroughTheWindowEveryHashMatches) {
   Recording& r = Shared();
-  ASSERT_EQ(r.made.code, 0) << r.made.out;
+  ASSERT_EQ(r.made.code, 0) << r.made.err;
   // A small window, not paced to the display: the world keeps the recorded view. The
   // system's OpenGL driver leaves allocations at exit that a sanitizer build would
   // count against the game, as the SDL tests also find.
-  ProgramRun p = RunGame("--replay '" + r.file.string() + "' --unpaced --size 320x180", "ASAN_OPTIONS=detect_leaks=0 ");
-  EXPECT_EQ(p.code, 0) << p.out;
-  EXPECT_NE(p.out.find("replay: 3000 frames, 50 state hashes matched"), std::string::npos) << p.out;
+  Proc p = RunGame(r.out, "--replay '" + r.file.string() + "' --unpaced --size 320x180", "ASAN_OPTIONS=detect_leaks=0 ");
+  EXPECT_EQ(p.code, 0) << p.err;
+  EXPECT_NE(p.err.find("replay: 3000 frames, 50 state hashes matched"), std::string::npos) << p.err;
 }
 
 // Changed inputs, each at a moment when it must tell: the fire button is missed, or a
@@ -134,19 +175,19 @@ class Stage1ReplayChanged : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(Stage1ReplayChanged, ReportsWhereTheStatesPart) {
   const ChangeCase& c = GetParam();
   Recording& r = Shared();
-  ASSERT_EQ(r.made.code, 0) << r.made.out;
-  fs::path changed = r.dir / (std::string(c.name) + ".nhr");
+  ASSERT_EQ(r.made.code, 0) << r.made.err;
+  fs::path changed = r.out / (std::string(c.name) + ".nhr");
   const int frame = r.variant(c.from, c.to, changed);
   ASSERT_GT(frame, 0) << c.from << " is in the recording";
-  ProgramRun p = RunGame("--headless --replay '" + changed.string() + "'");
+  Proc p = RunGame(r.out, "--headless --replay '" + changed.string() + "'");
   EXPECT_EQ(p.code, 1);
   // Hashes are stored every 60 frames: the first one after the change tells.
   const int parts = (frame + 59) / 60 * 60;
-  EXPECT_NE(p.out.find("parts from the recording at frame " + std::to_string(parts) + " "), std::string::npos) << p.out;
-  EXPECT_NE(p.out.find(parts > 60 ? "last matched at frame " + std::to_string(parts - 60) : "the first stored hash"),
+  EXPECT_NE(p.err.find("parts from the recording at frame " + std::to_string(parts) + " "), std::string::npos) << p.err;
+  EXPECT_NE(p.err.find(parts > 60 ? "last matched at frame " + std::to_string(parts - 60) : "the first stored hash"),
             std::string::npos)
-      << p.out;
-  EXPECT_EQ(p.out.find("replay: "), std::string::npos) << "no line of success";
+      << p.err;
+  EXPECT_EQ(p.err.find("replay: "), std::string::npos) << "no line of success";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Stage1ReplayChanged,
@@ -157,17 +198,17 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Stage1ReplayChanged,
 
 TEST(Stage1Replay, AnotherVersionIsRefusedInOneLine) {
   Recording& r = Shared();
-  ASSERT_EQ(r.made.code, 0) << r.made.out;
+  ASSERT_EQ(r.made.code, 0) << r.made.err;
   std::string text = Slurp(r.file);
   size_t at = text.find("\nversion ");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, text.find('\n', at + 1) - at, "\nversion 0.0.1-old");
-  fs::path old = r.dir / "old.nhr";
+  fs::path old = r.out / "old.nhr";
   std::ofstream(old, std::ios::binary) << text;
-  ProgramRun p = RunGame("--headless --replay '" + old.string() + "' --dump '" + (r.dir / "none.json").string() + "'");
+  Proc p = RunGame(r.out, "--headless --replay '" + old.string() + "' --dump '" + (r.out / "none.json").string() + "'");
   EXPECT_EQ(p.code, 1);
-  EXPECT_EQ(p.out, "error: " + old.string() + ": recorded by version 0.0.1-old, this is version " + GameVersion() + ": not replayed\n");
-  EXPECT_FALSE(fs::exists(r.dir / "none.json")) << "nothing ran";
+  EXPECT_EQ(p.err, "error: " + old.string() + ": recorded by version 0.0.1-old, this is version " + GameVersion() + ": not replayed\n");
+  EXPECT_FALSE(fs::exists(r.out / "none.json")) << "nothing ran";
 }
 
 TEST(Stage1Replay, ChangedDataIsRefusedInOneLine) {
@@ -176,15 +217,15 @@ TEST(Stage1Replay, ChangedDataIsRefusedInOneLine) {
   fs::create_directories(dir / "data/sounds");
   std::ofstream(dir / "data/sounds/extra.json") << R"({"wave": "sine", "length": 0.1})";
   const std::string data = " --data '" + (dir / "data").string() + "'";
-  ProgramRun rec = RunGame("--headless --scene Stage1 --frames 10 --record '" + (dir / "r.nhr").string() + "'" + data);
-  ASSERT_EQ(rec.code, 0) << rec.out;
-  ProgramRun same = RunGame("--headless --replay '" + (dir / "r.nhr").string() + "'" + data);
-  EXPECT_EQ(same.code, 0) << same.out;
+  Proc rec = RunGame(dir, "--headless --scene Stage1 --frames 10 --record '" + (dir / "r.nhr").string() + "'" + data);
+  ASSERT_EQ(rec.code, 0) << rec.err;
+  Proc same = RunGame(dir, "--headless --replay '" + (dir / "r.nhr").string() + "'" + data);
+  EXPECT_EQ(same.code, 0) << same.err;
   std::ofstream(dir / "data/sounds/extra.json") << R"({"wave": "sine", "length": 0.2})";
-  ProgramRun p = RunGame("--headless --replay '" + (dir / "r.nhr").string() + "'" + data);
+  Proc p = RunGame(dir, "--headless --replay '" + (dir / "r.nhr").string() + "'" + data);
   EXPECT_EQ(p.code, 1);
-  EXPECT_EQ(std::count(p.out.begin(), p.out.end(), '\n'), 1) << p.out;
-  EXPECT_NE(p.out.find("recorded with other game data"), std::string::npos) << p.out;
+  EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+  EXPECT_NE(p.err.find("recorded with other game data"), std::string::npos) << p.err;
   fs::remove_all(dir);
 }
 

@@ -1,6 +1,15 @@
 #include "engine/audio/mixer.h"
 
+#include <cstddef>
+#include <utility>
+
 namespace nh {
+
+void RecordingMixer::log(Call c) {
+  // The older half goes at once: a call costs the same however long the run.
+  if (calls_.size() >= 2 * kKeptCalls) calls_.erase(calls_.begin(), calls_.begin() + ptrdiff_t(calls_.size() - kKeptCalls));
+  calls_.push_back(std::move(c));
+}
 
 int RecordingMixer::play(const std::string& sound, bool loop, float volume) {
   const int v = next_++;
@@ -10,7 +19,7 @@ int RecordingMixer::play(const std::string& sound, bool loop, float volume) {
   s.volume = volume;
   s.length = lengthOf ? lengthOf(sound) : 0.f;
   voices_[v] = s;
-  calls_.push_back({"play", v, sound, loop, volume});
+  log({"play", v, sound, loop, volume});
   return v;
 }
 
@@ -18,20 +27,20 @@ void RecordingMixer::pause(int v) {
   auto it = voices_.find(v);
   if (it == voices_.end()) return;
   it->second.paused = true;
-  calls_.push_back({"pause", v, it->second.sound});
+  log({"pause", v, it->second.sound});
 }
 
 void RecordingMixer::resume(int v) {
   auto it = voices_.find(v);
   if (it == voices_.end()) return;
   it->second.paused = false;
-  calls_.push_back({"resume", v, it->second.sound});
+  log({"resume", v, it->second.sound});
 }
 
 void RecordingMixer::stop(int v) {
   auto it = voices_.find(v);
   if (it == voices_.end()) return;
-  calls_.push_back({"stop", v, it->second.sound});
+  log({"stop", v, it->second.sound});
   voices_.erase(it);
 }
 
@@ -49,17 +58,17 @@ void RecordingMixer::setVolume(int v, float volume) {
   auto it = voices_.find(v);
   if (it == voices_.end()) return;
   it->second.volume = volume;
-  calls_.push_back({"volume", v, it->second.sound, it->second.loop, volume});
+  log({"volume", v, it->second.sound, it->second.loop, volume});
 }
 
 void RecordingMixer::setMasterVolume(float volume) {
   master_ = volume;
-  calls_.push_back({"master", -1, {}, false, volume});
+  log({"master", -1, {}, false, volume});
 }
 
 void RecordingMixer::stopAll() {
   voices_.clear();
-  calls_.push_back({"stopAll", -1, {}, false, 0});
+  log({"stopAll", -1, {}, false, 0});
 }
 
 void RecordingMixer::update(float dt) {

@@ -28,8 +28,10 @@ class Mixer {
 };
 
 // A mixer without a device: it keeps every voice's state and a log of the calls, for
-// tests and headless runs. A voice of a sound with a known length ends after that much
-// unpaused time (advanced by update); others play until stopped.
+// tests and headless runs (and a window without a sound device). A voice of a sound
+// with a known length ends after that much unpaused time (advanced by update); others
+// play until stopped. The log keeps the latest calls only, so that a long run does not
+// grow with its length.
 class RecordingMixer : public Mixer {
  public:
   struct Call {
@@ -62,12 +64,16 @@ class RecordingMixer : public Mixer {
   void stopAll() override;
   void update(float realDt) override;
 
+  // The latest calls, oldest first: all of them since the last clear up to kKeptCalls,
+  // and never more than twice that.
+  static constexpr size_t kKeptCalls = 4096;
   const std::vector<Call>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
   int sounding() const;  // voices playing and not paused
   float masterVolume() const { return master_; }
 
  private:
+  void log(Call c);
   std::vector<Call> calls_;
   std::map<int, Voice> voices_;
   int next_ = 1;

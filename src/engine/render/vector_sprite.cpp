@@ -8,6 +8,7 @@
 #include "engine/data/assets.h"
 #include "engine/render/blur.h"
 #include "engine/render/doc_reader.h"
+#include "engine/render/parallel.h"
 
 namespace nh {
 
@@ -231,10 +232,19 @@ SpriteRaster RasteriseSprite(const VectorSprite& s, int boxW, int boxH) {
     auto& ps = shapes[i];
     if (ps.x1 < ps.x0 || ps.y1 < ps.y0) continue;
     auto& d = dists[i];
-    d.resize(size_t(ps.x1 - ps.x0 + 1) * size_t(ps.y1 - ps.y0 + 1));
-    size_t k = 0;
-    for (int y = ps.y0; y <= ps.y1; ++y)
-      for (int x = ps.x0; x <= ps.x1; ++x) d[k++] = ps.distance({x + 0.5f, y + 0.5f});
+    const int rowW = ps.x1 - ps.x0 + 1, rows = ps.y1 - ps.y0 + 1;
+    d.resize(size_t(rowW) * size_t(rows));
+    // Rows on several threads for a big shape (a panel, a card drawn across the
+    // screen, which a scene's first frame waits for); each pixel is its own work.
+    auto fill = [&](int r0, int r1) {
+      for (int r = r0; r < r1; ++r) {
+        float* out = d.data() + size_t(r) * size_t(rowW);
+        const int y = ps.y0 + r;
+        for (int x = ps.x0; x <= ps.x1; ++x) *out++ = ps.distance({x + 0.5f, y + 0.5f});
+      }
+    };
+    if (size_t(rowW) * size_t(rows) >= 65536) ParallelRows(rows, fill);
+    else fill(0, rows);
   }
   auto coverage = [](const PixelShape& ps, float d, float* fill, float* line) {
     *fill = (ps.src->hasFill) ? Clamp01(0.5f - d) : 0.f;

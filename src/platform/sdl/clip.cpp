@@ -4,10 +4,10 @@
 
 namespace nh {
 
-int ClipQuad(const float* xy, const float* uv, const float lo[2], const float hi[2], ClipVertex out[8]) {
-  ClipVertex a[8], b[8];
-  int n = 4;
-  for (int i = 0; i < 4; ++i) a[i] = {xy[2 * i], xy[2 * i + 1], uv[2 * i], uv[2 * i + 1]};
+int ClipPolygon(const ClipVertex* in, int n, const float lo[2], const float hi[2], ClipVertex* out) {
+  if (n > kMaxClipIn) return 0;
+  ClipVertex a[kMaxClipIn + 4], b[kMaxClipIn + 4];
+  std::copy(in, in + n, a);
   // Each side of the rectangle in turn keeps the part of the polygon within it; a
   // convex polygon gains at most one corner per side.
   for (int side = 0; side < 4 && n > 0; ++side) {
@@ -35,6 +35,12 @@ int ClipQuad(const float* xy, const float* uv, const float lo[2], const float hi
   }
   std::copy(a, a + n, out);
   return n;
+}
+
+int ClipQuad(const float* xy, const float* uv, const float lo[2], const float hi[2], ClipVertex out[8]) {
+  ClipVertex q[4];
+  for (int i = 0; i < 4; ++i) q[i] = {xy[2 * i], xy[2 * i + 1], uv[2 * i], uv[2 * i + 1]};
+  return ClipPolygon(q, 4, lo, hi, out);
 }
 
 }  // namespace nh

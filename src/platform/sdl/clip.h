@@ -12,4 +12,8 @@ struct ClipVertex {
 // returns how many corners it has; under three means nothing is left.
 int ClipQuad(const float* xy, const float* uv, const float lo[2], const float hi[2], ClipVertex out[8]);
 
+// The same for a convex polygon of up to kMaxClipIn corners; out holds n + 4.
+constexpr int kMaxClipIn = 12;
+int ClipPolygon(const ClipVertex* in, int n, const float lo[2], const float hi[2], ClipVertex* out);
+
 }  // namespace nh

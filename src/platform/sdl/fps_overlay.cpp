@@ -41,4 +41,21 @@ std::string FpsOverlay::logLine() const {
   return s;
 }
 
+std::string SceneStartLog::frame(const std::string& scene, double frameSeconds) {
+  if (scene.empty()) return {};
+  if (scene != scene_) {
+    scene_ = scene;
+    seen_ = 0;
+    first_ = frameSeconds;
+    worst_ = 0;
+  }
+  if (seen_ >= frames_) return {};
+  worst_ = std::max(worst_, frameSeconds);
+  if (++seen_ < frames_) return {};
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "fps: scene %s: first frame %.1f ms, worst of its first %d %.1f ms", scene_.c_str(), first_ * 1000,
+                frames_, worst_ * 1000);
+  return buf;
+}
+
 }  // namespace nh

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 
+
 namespace nh {
 
 // Frames per second and what a frame costs, gathered over short windows so the
@@ -37,6 +38,22 @@ class FpsOverlay {
   int frames_ = 0;
   Figures shown_;
   std::string text_;
+};
+
+// The first frames of each scene, for a log: a scene change that hitches shows as one
+// long frame there, which a window of figures averages away.
+class SceneStartLog {
+ public:
+  explicit SceneStartLog(int frames = 30) : frames_(frames) {}
+  // One frame of `scene` (the scene it drew) that took frameSeconds, start to start.
+  // Returns a line once the scene's first frames are done, else an empty string.
+  std::string frame(const std::string& scene, double frameSeconds);
+
+ private:
+  int frames_;
+  std::string scene_;
+  int seen_ = 0;
+  double first_ = 0, worst_ = 0;
 };
 
 }  // namespace nh

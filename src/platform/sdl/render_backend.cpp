@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "engine/data/assets.h"
 #include "platform/sdl/clip.h"
@@ -55,8 +56,12 @@ RenderBackend::RenderBackend(SDL_Renderer* r, Assets& assets, const std::string&
     : r_(r), assets_(assets), atlas_(r, 2048, 3), text_(r, fontPath) {
   text_.beforeUpload = [this] { flush(); };
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(r_, &info) == 0 && info.max_texture_width > 0)
-    maxTex_ = std::min(info.max_texture_width, info.max_texture_height);
+  if (SDL_GetRendererInfo(r_, &info) == 0) {
+    if (info.max_texture_width > 0) maxTex_ = std::min(info.max_texture_width, info.max_texture_height);
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
+  text_.maxSide = maxTex_;
+  text_.tooLarge = [this](const std::string& line) { report(line); };
 }
 
 RenderBackend::~RenderBackend() {
@@ -249,10 +254,15 @@ RenderBackend::MaterialAsset* RenderBackend::material(const std::string& name) {
           report("material " + name + ": texture larger than this display allows (" + std::to_string(maxTex_) + ")");
           m.ok = false;
         } else {
-          Bitmap bm = GenerateTexture(m.desc);
-          m.coverage = Coverage(bm, kCoverageCell);
+          std::optional<TexturePrep::Prepared> made = prep_ ? prep_->take(name) : std::nullopt;
+          if (!made) {
+            made.emplace();
+            made->image = GenerateTexture(m.desc);
+            made->coverage = Coverage(made->image, kCoverageCell);
+          }
+          m.coverage = std::move(made->coverage);
           m.sparse = m.coverage.fraction() < 0.75f;
-          m.tex = Upload(r_, bm);
+          m.tex = Upload(r_, made->image);
           m.ok = m.tex != nullptr;
         }
       } else if (m.ok && !sprite(m.desc.sprite)) {
@@ -262,6 +272,67 @@ RenderBackend::MaterialAsset* RenderBackend::material(const std::string& name) {
     it = materials_.emplace(name, std::move(m)).first;
   }
   return it->second.ok ? &it->second : nullptr;
+}
+
+bool RenderBackend::generatedDesc(const std::string& name, MaterialDesc& desc) {
+  std::string err;
+  const json* doc = Assets::IsAssetPath(name) ? assets_.document("materials/" + name + ".json", &err) : nullptr;
+  std::vector<std::string> errors;
+  // What does not parse or fit is left to material(), which reports it.
+  return doc && ParseMaterial(*doc, desc, errors) && desc.generated() && desc.width <= maxTex_ && desc.height <= maxTex_;
+}
+
+void RenderBackend::prepareMaterials() {
+  if (prep_) return;
+  std::vector<std::pair<std::string, MaterialDesc>> work;
+  for (const std::string& name : assets_.list("materials", true)) {
+    MaterialDesc desc;
+    if (!materials_.count(name) && generatedDesc(name, desc)) work.emplace_back(name, std::move(desc));
+  }
+  prep_ = std::make_unique<TexturePrep>(kCoverageCell);
+  prep_->start(std::move(work));
+}
+
+void RenderBackend::addMaterial(const std::string& name, TexturePrep::Prepared made) {
+  MaterialAsset m;
+  m.desc = std::move(made.desc);
+  m.coverage = std::move(made.coverage);
+  m.sparse = m.coverage.fraction() < 0.75f;
+  m.tex = Upload(r_, made.image);
+  m.ok = m.tex != nullptr;
+  materials_.emplace(name, std::move(m));
+}
+
+void RenderBackend::makeMaterials(const DrawList& list) {
+  // A scene's first frame asks for several new backgrounds at once: those the worker
+  // has not made are made side by side rather than one after another.
+  std::vector<std::pair<std::string, MaterialDesc>> wanted;
+  for (const DrawItem& it : list.items) {
+    if (it.kind != DrawKind::Mesh || !it.name || materials_.count(*it.name)) continue;
+    if (std::any_of(wanted.begin(), wanted.end(), [&](auto& w) { return w.first == *it.name; })) continue;
+    MaterialDesc desc;
+    if (generatedDesc(*it.name, desc)) wanted.emplace_back(*it.name, std::move(desc));
+  }
+  if (wanted.size() < 2) return;  // one is made where it is drawn
+  std::vector<std::optional<TexturePrep::Prepared>> made(wanted.size());
+  std::vector<std::thread> makers;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    if (prep_ && (made[i] = prep_->take(wanted[i].first))) continue;
+    makers.emplace_back([&, i] {
+      made[i].emplace();
+      made[i]->desc = wanted[i].second;
+      made[i]->image = GenerateTexture(wanted[i].second);
+      made[i]->coverage = Coverage(made[i]->image, kCoverageCell);
+    });
+  }
+  for (auto& t : makers) t.join();
+  for (size_t i = 0; i < wanted.size(); ++i) addMaterial(wanted[i].first, std::move(*made[i]));
+}
+
+void RenderBackend::uploadPrepared() {
+  if (!prep_) return;
+  auto made = prep_->takeMade();
+  if (made && !materials_.count(made->first)) addMaterial(made->first, std::move(made->second));
 }
 
 void RenderBackend::worldToPx(float x, float y, float* out) const {
@@ -295,17 +366,29 @@ void RenderBackend::setBatch(SDL_Texture* t, Blend b, bool opaque) {
     batchTex_ = t;
     batchBlend_ = b;
     batchOpaque_ = opaque;
+    batchTexW_ = batchTexH_ = 0;
+    if (t && software_) SDL_QueryTexture(t, nullptr, nullptr, &batchTexW_, &batchTexH_);
   }
 }
 
 void RenderBackend::quad(const float* xy, const float* uv, SDL_Color c) {
   if (geo_.nv >= kSubmitVerts) submit();
+  // A corner at infinity or NaN would pass the tests below.
+  float sum = 0;
+  for (int i = 0; i < 8; ++i) sum += xy[i] + uv[i];
+  if (!std::isfinite(sum)) return;
   float lo[2] = {xy[0], xy[1]}, hi[2] = {xy[0], xy[1]};
   for (int i = 1; i < 4; ++i)
     for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], xy[2 * i + a]), hi[a] = std::max(hi[a], xy[2 * i + a]);
   if (hi[0] <= clipLo_[0] || lo[0] >= clipHi_[0] || hi[1] <= clipLo_[1] || lo[1] >= clipHi_[1]) return;
   if (lo[0] < clipLo_[0] || hi[0] > clipHi_[0] || lo[1] < clipLo_[1] || hi[1] > clipHi_[1]) {
     clippedQuad(xy, uv, c);
+    return;
+  }
+  if (software_) {
+    ClipVertex p[4];
+    for (int i = 0; i < 4; ++i) p[i] = {xy[2 * i], xy[2 * i + 1], uv[2 * i], uv[2 * i + 1]};
+    polygon(p, 4, c);
     return;
   }
   const int b = geo_.nv;
@@ -321,10 +404,81 @@ void RenderBackend::quad(const float* xy, const float* uv, SDL_Color c) {
 void RenderBackend::clippedQuad(const float* xy, const float* uv, SDL_Color c) {
   ClipVertex poly[8];
   const int n = ClipQuad(xy, uv, clipLo_, clipHi_, poly);
-  if (n < 3) return;
+  if (n >= 3) polygon(poly, n, c);
+}
+
+namespace {
+// The corner an upright rectangle's fan must start from for SDL's software renderer
+// to copy a rectangle of the texture rather than draw two triangles (it takes the
+// diagonal from the top-left corner only): -1 when the polygon is not such a
+// rectangle, the picture upright and unmirrored in it.
+int CopyCorner(const ClipVertex* p, int n) {
+  if (n != 4) return -1;
+  const bool across = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x;
+  const bool down = p[0].x == p[1].x && p[2].x == p[3].x && p[0].y == p[3].y && p[1].y == p[2].y;
+  if (!across && !down) return -1;
+  int first = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i].x < p[first].x || (p[i].x == p[first].x && p[i].y < p[first].y)) first = i;
+    for (int j = 0; j < 4; ++j) {
+      if (p[i].x < p[j].x && !(p[i].u < p[j].u)) return -1;
+      if (p[i].y < p[j].y && !(p[i].v < p[j].v)) return -1;
+      if (p[i].x == p[j].x && p[i].u != p[j].u) return -1;
+      if (p[i].y == p[j].y && p[i].v != p[j].v) return -1;
+    }
+  }
+  return first;
+}
+}  // namespace
+
+bool RenderBackend::beyondSoftwareTriangle(const ClipVertex* p, int n) const {
+  float area2 = 0, texel = 0, lo[2] = {p[0].x, p[0].y}, hi[2] = {p[0].x, p[0].y};
+  for (int i = 0; i < n; ++i) {
+    const ClipVertex &a = p[i], &b = p[(i + 1) % n];
+    area2 += a.x * b.y - b.x * a.y;
+    texel = std::max({texel, std::fabs(a.u) * float(batchTexW_), std::fabs(a.v) * float(batchTexH_)});
+    lo[0] = std::min(lo[0], a.x), lo[1] = std::min(lo[1], a.y), hi[0] = std::max(hi[0], a.x), hi[1] = std::max(hi[1], a.y);
+  }
+  // Its fixed point has one bit under the pixel: the cross product it keeps is four
+  // times twice the area, and that times a texel coordinate must stay in 32 bits
+  // (here with a bit to spare for its rounding). Edge steps are products of two
+  // spans, which stay within that too.
+  constexpr float kLimit = float(1 << 30);
+  const float span = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+  return (texel + 1) * 4.f * std::fabs(area2) >= kLimit || span >= kMaxSoftwareSpan;
+}
+
+void RenderBackend::polygon(const ClipVertex* p, int n, SDL_Color c, int depth) {
+  // SDL's software renderer works out a triangle's texture coordinates in 32-bit
+  // integers, which overflow for a large triangle far into a large texture: it then
+  // reads far outside the texture and crashes. Such a polygon is drawn in pieces
+  // small enough for it, or as the upright rectangle it copies instead.
+  int first = 0;
+  if (software_ && depth < 16 && beyondSoftwareTriangle(p, n) && (first = CopyCorner(p, n)) < 0) {
+    first = 0;
+    float lo[2] = {p[0].x, p[0].y}, hi[2] = {p[0].x, p[0].y};
+    for (int i = 1; i < n; ++i)
+      lo[0] = std::min(lo[0], p[i].x), lo[1] = std::min(lo[1], p[i].y), hi[0] = std::max(hi[0], p[i].x), hi[1] = std::max(hi[1], p[i].y);
+    const int axis = hi[1] - lo[1] > hi[0] - lo[0] ? 1 : 0;
+    // Cut on a whole pixel: SDL drops the fraction of each corner, and pieces that
+    // share an edge there cover each pixel along it once, with no seam.
+    float mid = std::floor(0.5f * (lo[axis] + hi[axis]));
+    if (!(mid > lo[axis] && mid < hi[axis])) mid = 0.5f * (lo[axis] + hi[axis]);
+    ClipVertex piece[kMaxClipIn + 4];
+    for (int half = 0; half < 2; ++half) {
+      float a[2] = {lo[0], lo[1]}, b[2] = {hi[0], hi[1]};
+      (half ? a : b)[axis] = mid;
+      const int m = ClipPolygon(p, n, a, b, piece);
+      if (m >= 3) polygon(piece, m, c, depth + 1);
+    }
+    return;
+  }
   const int base = geo_.nv;
   SDL_Vertex* v = geo_.addVerts(n);
-  for (int i = 0; i < n; ++i) v[i] = SDL_Vertex{{poly[i].x, poly[i].y}, c, {poly[i].u, poly[i].v}};
+  for (int i = 0; i < n; ++i) {
+    const ClipVertex& q = p[(first + i) % n];
+    v[i] = SDL_Vertex{{q.x, q.y}, c, {q.u, q.v}};
+  }
   int* k = geo_.addIdx(3 * (n - 2));
   for (int i = 1; i + 1 < n; ++i, k += 3) k[0] = base, k[1] = base + i, k[2] = base + i + 1;
 }
@@ -561,6 +715,7 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
     lastViewH_ = view.h;
   }
   view_ = view;
+  makeMaterials(list);
   // Pixel centres on the view's edges stay covered; a corner exactly on the viewport's
   // edge could round to just outside it.
   clipLo_[0] = view.x + 0.01f, clipLo_[1] = view.y + 0.01f;
@@ -584,6 +739,7 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   SDL_RenderSetClipRect(r_, &clip);
 
   batchTex_ = nullptr;
+  batchTexW_ = batchTexH_ = 0;
   batchBlend_ = Blend::Alpha;
   batchOpaque_ = false;
   // Overlay canvases wider than the view (a wide window) reach into the side bars.

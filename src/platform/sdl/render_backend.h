@@ -13,9 +13,11 @@
 #include "engine/render/material.h"
 #include "engine/render/vector_sprite.h"
 #include "platform/sdl/atlas.h"
+#include "platform/sdl/clip.h"
 #include "platform/sdl/coverage.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/text_cache.h"
+#include "platform/sdl/texture_prep.h"
 
 namespace nh {
 
@@ -42,6 +44,12 @@ class RenderBackend {
   // Call after draw.
   enum class OverlayPlace { TopRight, BottomCentre };
   void drawOverlayText(const std::string& text, int px, OverlayPlace place = OverlayPlace::TopRight);
+  // Starts making every generated texture of the assets on a worker thread, so that
+  // a scene's first frame finds its backgrounds ready; each is kept for the run.
+  void prepareMaterials();
+  // Uploads one texture the worker has made, if any: a frame's spare time, so a
+  // scene's first frame has nothing left to do for its backgrounds.
+  void uploadPrepared();
   // One line per missing or broken asset, once each (default: stderr).
   std::function<void(const std::string&)> errorSink;
   SDL_Renderer* sdl() const { return r_; }
@@ -104,6 +112,9 @@ class RenderBackend {
   bool placeRaster(SpriteTex& t, const SpriteRaster& ras);
   void dropSprite(SpriteTex& t);
   MaterialAsset* material(const std::string& name);
+  bool generatedDesc(const std::string& name, MaterialDesc& desc);
+  void addMaterial(const std::string& name, TexturePrep::Prepared made);
+  void makeMaterials(const DrawList& list);
   void report(const std::string& line);
 
   void flush();   // the batch to SDL's queue
@@ -112,6 +123,11 @@ class RenderBackend {
   void setBatch(SDL_Texture* t, Blend b, bool opaque = false);
   void quad(const float* xy, const float* uv, SDL_Color c);  // 4 corners, clockwise from top-left
   void clippedQuad(const float* xy, const float* uv, SDL_Color c);
+  // A convex polygon as a fan of triangles.
+  void polygon(const ClipVertex* p, int n, SDL_Color c, int depth = 0);
+  // Whether a polygon of the current batch is more than SDL's software triangles take.
+  bool beyondSoftwareTriangle(const ClipVertex* p, int n) const;
+  static constexpr float kMaxSoftwareSpan = 8192;
   void drawSpriteItem(const DrawItem& it, SpriteAsset& s);
   void drawMesh(const DrawItem& it);
   void drawText(const DrawItem& it);
@@ -129,6 +145,7 @@ class RenderBackend {
   TextCache text_;
   std::unordered_map<std::string, SpriteAsset> sprites_;
   std::unordered_map<std::string, MaterialAsset> materials_;
+  std::unique_ptr<TexturePrep> prep_;
   // Sprite names by the address of the component's string (checked against the
   // name, as addresses are reused): most lookups never hash.
   std::vector<AddressSlot> byAddress_ = std::vector<AddressSlot>(4096);
@@ -166,6 +183,8 @@ class RenderBackend {
   uint64_t frame_ = 0;
   float rasterMsThisFrame_ = 0;
   int maxTex_ = 4096;
+  bool software_ = false;  // SDL's software renderer, whose triangles need guarding
+  int batchTexW_ = 0, batchTexH_ = 0;  // of batchTex_, on the software renderer
   Stats stats_;
 };
 

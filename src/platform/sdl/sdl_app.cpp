@@ -114,6 +114,8 @@ class WindowedGame {
   bool resumed_ = false;                  // back from asleep: the time away is not game time
   bool firstFrame_ = true, quitAfterFirst_ = false;
   bool started_ = false;
+  SceneStartLog sceneLog_;  // NH_FPS_LOG: and each scene's first frames
+  std::string drawnScene_;  // the scene the last frame drew
 };
 
 // Overlay letters: legible at any window size, a whole number of pixels.
@@ -350,7 +352,10 @@ bool WindowedGame::frame() {
     resumed_ = false;
   }
   last_ = now;
+  if (fpsLog_)  // the frame that ended now drew drawnScene_
+    if (std::string line = sceneLog_.frame(drawnScene_, dt); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
   session_->runFrame(float(dt));
+  drawnScene_ = w.sceneName();
   if (session_->replayOver()) w.quit();  // after this frame is drawn
   draw(dt, now, SDL_GetPerformanceCounter());
   pace();
@@ -379,6 +384,7 @@ void WindowedGame::draw(double dt, Uint64 began, Uint64 stepped) {
     backend_->drawOverlayText(notice_, OverlayPixels(view_), RenderBackend::OverlayPlace::BottomCentre);
   SDL_RenderPresent(video_->renderer);
   video_->presented();
+  backend_->uploadPrepared();
   if (firstFrame_) {
     firstFrame_ = false;
     if (quitAfterFirst_) {
@@ -386,6 +392,7 @@ void WindowedGame::draw(double dt, Uint64 began, Uint64 stepped) {
       std::fprintf(stderr, "first frame presented %.0f ms after start (%s renderer)\n", ms, video_->rendererName.c_str());
       w.quit();
     }
+    backend_->prepareMaterials();  // the other scenes' backgrounds, while this one plays
   }
 }
 

@@ -61,8 +61,18 @@ bool TextCache::make(Entry& e, const std::string& text, int px, int wrap, int al
   TTF_Font* f = font(px);
   if (!f) return false;
   TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
+  // One line measures before it is drawn: an unwrapped line of a big font can be a
+  // picture of hundreds of megabytes.
+  int lw = 0, lh = 0;
+  if (text.find('\n') == std::string::npos && TTF_SizeUTF8(f, text.c_str(), &lw, &lh) == 0 && (wrap <= 0 || lw <= wrap) &&
+      !fits(text, px, lw, lh))
+    return false;
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(std::max(0, wrap)));
   if (!s) return false;
+  if (!fits(text, px, s->w, s->h)) {
+    SDL_FreeSurface(s);
+    return false;
+  }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);
   if (!rgba) return false;
@@ -86,6 +96,18 @@ bool TextCache::make(Entry& e, const std::string& text, int px, int wrap, int al
   }
   SDL_FreeSurface(rgba);
   return e.tex != nullptr;
+}
+
+bool TextCache::fits(const std::string& text, int px, int w, int h) {
+  if (w <= maxSide && h <= maxSide) return true;
+  if (tooLarge) {
+    std::string shown = text.size() > 24 ? text.substr(0, 24) + "..." : text;
+    for (char& c : shown)
+      if (c == '\n' || c == '\t') c = ' ';
+    tooLarge("text \"" + shown + "\" (" + std::to_string(text.size()) + " bytes) at " + std::to_string(px) + " px: " + std::to_string(w) +
+             " x " + std::to_string(h) + " pixels, more than this display takes (" + std::to_string(maxSide) + "); not drawn");
+  }
+  return false;
 }
 
 void TextCache::drop(Entry& e) {

@@ -38,11 +38,16 @@ class TextCache {
   // Called before a label is written into the atlas (a back end flushes its batch, as
   // a full atlas starts over and would change pixels it has already queued).
   std::function<void()> beforeUpload;
+  // Labels larger than this (pixels a side) are not drawn: the renderer would refuse
+  // or choke on such a texture. tooLarge hears of each, with a line to report.
+  int maxSide = 4096;
+  std::function<void(const std::string&)> tooLarge;
 
  private:
   TTF_Font* font(int px);
   bool make(Entry& e, const std::string& text, int px, int wrap, int align);
   void drop(Entry& e);
+  bool fits(const std::string& text, int px, int w, int h);
   SDL_Renderer* r_;
   Atlas atlas_;
   std::string path_;

@@ -260,5 +260,37 @@ TEST(AudioSystem, InstallingAMixerStopsTheOldVoicesAndForgetsThem) {
   EXPECT_FALSE(a->isPlaying());
 }
 
+// The mixer a world keeps without a sound device (headless, or a window where none
+// opens) logs its calls for tests; over a long run it keeps only the latest.
+TEST(AudioSystem, TheMixerWithoutADeviceKeepsOnlyItsLatestCalls) {
+  World w;
+  w.setFixedStep(true);
+  RecordingMixer* rec = w.system<AudioSystem>().recording();
+  ASSERT_NE(rec, nullptr);
+  auto* a = w.create("Shot")->add<AudioSource>();
+  a->clip.name = "shot";
+  constexpr int kShots = 20000;  // 40,000 calls: about 6 minutes of a ship firing
+  size_t most = 0;
+  for (int i = 0; i < kShots; ++i) {
+    a->play();  // a shot a frame, each stopping the one before
+    w.step(1.0f / 60.0f);
+    most = std::max(most, rec->calls().size());
+  }
+  EXPECT_LE(most, 10000u) << "the log is bounded";
+  ASSERT_GE(rec->calls().size(), 1000u) << "and keeps the latest calls";
+  const RecordingMixer::Call& last = rec->calls().back();
+  EXPECT_EQ(last.op, "play");
+  EXPECT_EQ(last.voice, a->voice) << "the latest call is kept";
+  // What is kept runs without a gap up to the latest call.
+  int voice = 0;
+  for (const auto& c : rec->calls())
+    if (c.op == "play") {
+      if (voice) {
+        EXPECT_EQ(c.voice, voice + 1);
+      }
+      voice = c.voice;
+    }
+}
+
 }  // namespace
 }  // namespace nh
