@@ -81,6 +81,7 @@ void AttractMode::begin() {
     return;
   }
   pilot_ = std::make_unique<Autopilot>(w_, *PilotLevel("expert"), seed_ + uint32_t(demos_));
+  w_.debugLog("demo: " + stage_);
 }
 
 void AttractMode::end(InputRecord& record) {
@@ -92,6 +93,7 @@ void AttractMode::end(InputRecord& record) {
     if (r->persistent() && !survivors_.count(r->id())) w_.destroy(r);
   w_.loadScene(kMenu);
   returning_ = true;
+  w_.debugLog("demo over");
 }
 
 void AttractMode::putBack() {
