@@ -94,6 +94,7 @@ TEST(AttractMode, WhateverEndsTheDemoItsWritesAreGoneAndTheMenuIsAsItWas) {
     s.runFrame(0);
     const auto after = s.dump();
     EXPECT_EQ(after["scene"], "Main");
+    EXPECT_EQ(after["timeScale"], before["timeScale"]) << "the press that ended the demo paused the stage, and the menu with it";
     EXPECT_EQ(s.settings().all(), settings);
     EXPECT_EQ(after["settings"], before["settings"]);
     EXPECT_EQ(game::Variables::Score, 0);
