@@ -23,7 +23,8 @@ class AttractMode : public InputSource {
   static constexpr const char* kMenu = "Main";
   static constexpr const char* kLabel = "menus/demo_label";
 
-  // seed: the pilot's own aim error, as --seed gives it.
+  // seed: the pilot's own aim error, as --seed gives it. While a demo shows, the world
+  // holds this one's copy of the settings: it outlives the session it is a source of.
   AttractMode(World& w, uint32_t seed);
 
   bool showing() const { return pilot_ != nullptr; }

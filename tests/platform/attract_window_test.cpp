@@ -71,6 +71,11 @@ TEST(AttractModeInAWindow, AKeyAClickOrATouchAtTheWindowEndsTheDemo) {
     s.runFrame(0.02f);
     EXPECT_EQ(attract.showing(), !c.ends);
     EXPECT_EQ(s.world().sceneName(), c.ends ? "Main" : "Stage1");
+    // Over before the session ends: the stage's world holds the demo's settings copy.
+    window.handle(Key(SDLK_SPACE));
+    s.runFrame(0.02f);
+    s.runFrame(0.02f);
+    EXPECT_FALSE(attract.showing());
   }
 }
 
