@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "pilot/attract_mode.h"
 #include "pilot/autopilot.h"
 #include "platform/headless/runner.h"
 #include "platform/sdl/sdl_app.h"
@@ -65,10 +66,15 @@ int Run(int argc, char** argv) {
   app.add_flag("--unpaced", o.unpaced, "Windowed: draw frames back to back, not paced to the display (fast replays)");
   app.add_option("--autopilot", o.autopilot, "The pilot plays at LEVEL (novice, skilled, expert); in a window any input takes over")
       ->check(CLI::IsMember(nh::PilotLevelNames()));
+  bool attractFlag = false;
+  auto* attractOpt = app.add_flag("--attract", attractFlag,
+                                  "Headless: the menu's demo after 20 s without input (on in a window unless recording or with --autopilot)");
   auto* replay = app.add_option("--replay", o.replayFile, "Play a recorded run back (headless or in a window); exits after its last frame");
   // A replay brings its own start and input.
-  for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings", "--autopilot"})
+  for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings", "--autopilot", "--attract"})
     replay->excludes(app.get_option(other));
+  // The demo's scene changes are not input: a recording could not play them back.
+  attractOpt->excludes(app.get_option("--record"))->excludes(app.get_option("--autopilot"));
   // Made when first asked for, so only a help text that shows it makes the folder.
   app.footer([] {
     const std::string dir = nh::UserDataDir();
@@ -126,12 +132,18 @@ int Run(int argc, char** argv) {
   // The pilot comes after the window's source, whose input hands the game back.
   std::unique_ptr<nh::Autopilot> pilot;
   nh::SessionSetup setup;
+  std::unique_ptr<nh::AttractMode> attract;
   if (!o.autopilot.empty())
     setup = [&](nh::GameSession& s) {
       pilot = std::make_unique<nh::Autopilot>(s.world(), *nh::PilotLevel(o.autopilot), o.seed.value_or(nh::kDefaultSeed));
       pilot->setHandOverOnInput(!o.headless);
       if (s.ads()) pilot->watchOverlay(&s.ads()->network());
       s.addSource(*pilot);
+    };
+  else if (attractFlag || (!o.headless && o.replayFile.empty() && o.recordFile.empty()))
+    setup = [&](nh::GameSession& s) {
+      attract = std::make_unique<nh::AttractMode>(s.world(), o.seed.value_or(nh::kDefaultSeed));
+      s.addSource(*attract);
     };
   if (o.headless) {
     if (!o.screenshots.empty()) return nh::RunHeadlessWithScreenshots(o, setup);

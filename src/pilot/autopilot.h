@@ -36,12 +36,13 @@ class Autopilot : public InputSource {
   const PilotSkill& skill() const { return skill_; }
 
   void fill(int frame, InputRecord& record) override;
+  // Lets go of every control it holds, in this record, and flies no more.
+  void handOver(InputRecord& record);
 
  private:
   struct Tracked : SeenThing {
     Vec2 v;  // world units per frame, estimated from earlier frames
   };
-  void handOver(InputRecord& record);
   void steer(int frame, size_t seenAt, InputRecord& record);  // history_[seenAt] as seen
   void useScreens(int frame, const VisibleView& now, InputRecord& record);
   std::vector<Tracked> track(size_t at) const;  // history_[at] with velocities

@@ -205,7 +205,9 @@ bool GameSession::start() {
         return false;
       }
       script_->follow(*world_);
-      addSource(*script_);
+      // First: a script stands for the player's hands, which the sources after it (a
+      // pilot handing over, the menu's demo) watch.
+      sources_.insert(sources_.begin(), script_.get());
       applier_->setSource(opts_.inputFile);
     }
     header_.settings = settings_->all();

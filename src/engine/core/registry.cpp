@@ -343,6 +343,16 @@ void Registry::restoreStatics() {
   for (auto& s : statics_) s.restore();
 }
 
+std::function<void()> Registry::keepStatics() const {
+  std::vector<std::function<void()>> back;
+  back.reserve(statics_.size());
+  for (auto& s : statics_)
+    if (s.keep) back.push_back(s.keep());
+  return [back = std::move(back)] {
+    for (auto& b : back) b();
+  };
+}
+
 void Registry::forgetWorld(const World& w) {
   for (auto& s : statics_) s.forget(w);
 }

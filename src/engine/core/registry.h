@@ -89,6 +89,7 @@ struct StaticInfo {
   std::function<void(json& out)> write;
   std::function<void()> restore;  // back to the value at registration (process start)
   std::function<void(const World&)> forget;  // drops what it holds of a world that ends
+  std::function<std::function<void()>()> keep;  // the value now, and what puts it back later
 };
 
 struct TypeInfo {
@@ -286,6 +287,8 @@ struct Registry {
   void addStatic(StaticInfo s) { statics_.push_back(std::move(s)); }
   // Sets every registered static back to its value at process start.
   void restoreStatics();
+  // Every static as it stands now, and what puts them all back so later.
+  std::function<void()> keepStatics() const;
   // Empties every static handle into w: a world that ends leaves no handle behind.
   void forgetWorld(const World& w);
   json dumpStatics() const;
@@ -336,8 +339,9 @@ Describe<C>& Describe<C>::staticField(const std::string& name, F* var) {
   std::function<void(const World&)> forget = [](const World&) {};
   if constexpr (std::is_same_v<F, EntityRef>)
     forget = [var](const World& w) { if (var->world() == &w) *var = EntityRef(); };
+  auto keep = [var]() -> std::function<void()> { return [var, now = *var] { *var = now; }; };
   r_.addStatic({t_.name + "." + name, [var](json& out) { FieldTraits<F>::write(*var, out); }, [var, initial] { *var = initial; },
-                std::move(forget)});
+                std::move(forget), std::move(keep)});
   return *this;
 }
 
