@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pilot/autopilot.h"
+#include "pilot/soak_mixer.h"
 #include "platform/headless/runner.h"
 #include "platform/sdl/sdl_app.h"
 #include "session/app_options.h"
@@ -65,9 +66,13 @@ int Run(int argc, char** argv) {
   app.add_flag("--unpaced", o.unpaced, "Windowed: draw frames back to back, not paced to the display (fast replays)");
   app.add_option("--autopilot", o.autopilot, "The pilot plays at LEVEL (novice, skilled, expert); in a window any input takes over")
       ->check(CLI::IsMember(nh::PilotLevelNames()));
+  bool soak = false;
+  app.add_flag("--soak", soak,
+               "Headless: random taps, back, pause, focus loss and layout switches mixed into the pilot's run (skilled unless "
+               "--autopilot says), seeded by --seed; fails on a scene holding too many entities or bad settings and high scores");
   auto* replay = app.add_option("--replay", o.replayFile, "Play a recorded run back (headless or in a window); exits after its last frame");
   // A replay brings its own start and input.
-  for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings", "--autopilot"})
+  for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings", "--autopilot", "--soak"})
     replay->excludes(app.get_option(other));
   // Made when first asked for, so only a help text that shows it makes the folder.
   app.footer([] {
@@ -123,8 +128,14 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "error: %s\n", clash.c_str());
     return 2;
   }
+  if (soak && !o.headless) {
+    std::fprintf(stderr, "error: --soak runs headless only; add --headless\n");
+    return 2;
+  }
+  if (soak && o.autopilot.empty()) o.autopilot = "skilled";
   // The pilot comes after the window's source, whose input hands the game back.
   std::unique_ptr<nh::Autopilot> pilot;
+  std::unique_ptr<nh::SoakMixer> mixer;  // after the pilot: it adds to what the pilot does
   nh::SessionSetup setup;
   if (!o.autopilot.empty())
     setup = [&](nh::GameSession& s) {
@@ -132,12 +143,20 @@ int Run(int argc, char** argv) {
       pilot->setHandOverOnInput(!o.headless);
       if (s.ads()) pilot->watchOverlay(&s.ads()->network());
       s.addSource(*pilot);
+      if (soak) {
+        mixer = std::make_unique<nh::SoakMixer>(s.world(), o.seed.value_or(nh::kDefaultSeed));
+        s.addSource(*mixer);
+      }
     };
   if (o.headless) {
     if (!o.screenshots.empty()) return nh::RunHeadlessWithScreenshots(o, setup);
     nh::HeadlessRunner runner(o);
     if (setup) setup(runner.session());
-    return runner.run();
+    const int rc = runner.run();
+    if (!mixer) return rc;
+    if (!o.settingsFile.empty()) mixer->checkSettingsFile(o.settingsFile);
+    std::fputs(mixer->report().c_str(), stderr);
+    return rc != 0 ? rc : mixer->faults().empty() ? 0 : 3;
   }
   return nh::RunSdl(o, setup);
 }
