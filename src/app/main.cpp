@@ -67,9 +67,11 @@ int Run(int argc, char** argv) {
   app.add_option("--autopilot", o.autopilot, "The pilot plays at LEVEL (novice, skilled, expert); in a window any input takes over")
       ->check(CLI::IsMember(nh::PilotLevelNames()));
   bool soak = false;
-  app.add_flag("--soak", soak,
+  auto* soakOpt = app.add_flag("--soak", soak,
                "Headless: random taps, back, pause, focus loss and layout switches mixed into the pilot's run (skilled unless "
                "--autopilot says), seeded by --seed; fails on a scene holding too many entities or bad settings and high scores");
+  // Its report reads the world the run leaves; a replay of a soak shows its frames.
+  soakOpt->excludes(app.get_option("--screenshot"));
   auto* replay = app.add_option("--replay", o.replayFile, "Play a recorded run back (headless or in a window); exits after its last frame");
   // A replay brings its own start and input.
   for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings", "--autopilot", "--soak"})

@@ -91,13 +91,16 @@ TEST(SoakRun, ACrowdedSceneOrATableOutOfOrderFailsTheSoak) {
   EXPECT_EQ(calm.code, 0) << calm.out;
 }
 
-TEST(SoakRun, ASoakIsHeadlessAndNotAReplay) {
+TEST(SoakRun, ASoakIsHeadlessWithoutScreenshotsAndNotAReplay) {
   Dir d;
   ProgramRun record = Game("--scene Main --frames 10 --record " + d / "r.rec");
   ASSERT_EQ(record.code, 0) << record.out;
   ProgramRun both = Game("--soak --replay " + d / "r.rec");
   EXPECT_NE(both.code, 0);
   EXPECT_NE(both.out.find("--soak excludes --replay"), std::string::npos) << both.out;
+  ProgramRun shot = Game("--soak --frames 5 --screenshot 2:" + d / "s.png");
+  EXPECT_NE(shot.code, 0);
+  EXPECT_NE(shot.out.find("--screenshot excludes --soak"), std::string::npos) << shot.out;
   ProgramRun window = RunCommand(std::string("\"") + NH_BINARY + "\" --soak --frames 5 2>&1");
   EXPECT_EQ(window.code, 2) << window.out;
   EXPECT_NE(window.out.find("--soak runs headless only"), std::string::npos) << window.out;
