@@ -53,9 +53,9 @@ void SoakMixer::watch(int frame) {
 
 void SoakMixer::tap(int frame, InputRecord& record) {
   const VisibleView v = SeeWorld(w_);
-  // Taps on "Main" never answer the exit question with YES: that would end the soak,
-  // not test anything.
-  const bool mainExit = w_.sceneName() == "Main" && v.button("YES") && v.button("YES")->onTop;
+  // Taps on the menu ("Main", and "Main0" it comes back as) never answer the exit
+  // question with YES: that would end the soak, not test anything.
+  const bool mainExit = w_.sceneName().rfind("Main", 0) == 0 && v.button("YES") && v.button("YES")->onTop;
   // Half the taps on a button that is shown, so every screen is reached; the rest anywhere.
   std::vector<const SeenButton*> shown;
   for (const SeenButton& b : v.buttons)
