@@ -8,6 +8,7 @@
 
 #include "pilot/attract_mode.h"
 #include "pilot/autopilot.h"
+#include "pilot/soak_mixer.h"
 #include "platform/headless/runner.h"
 #include "platform/sdl/sdl_app.h"
 #include "session/app_options.h"
@@ -69,9 +70,16 @@ int Run(int argc, char** argv) {
   bool attractFlag = false;
   auto* attractOpt = app.add_flag("--attract", attractFlag,
                                   "Headless: the menu's demo after 20 s without input (on in a window unless recording or with --autopilot)");
+  bool soak = false;
+  auto* soakOpt = app.add_flag("--soak", soak,
+               "Headless: random taps, back, pause, focus loss and layout switches mixed into the pilot's run (skilled unless "
+               "--autopilot says), seeded by --seed; fails on a scene holding too many entities or bad settings and high scores");
+  // Its report reads the world the run leaves; a replay of a soak shows its frames.
+  soakOpt->excludes(app.get_option("--screenshot"))->excludes(attractOpt);
   auto* replay = app.add_option("--replay", o.replayFile, "Play a recorded run back (headless or in a window); exits after its last frame");
   // A replay brings its own start and input.
-  for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings", "--autopilot", "--attract"})
+  for (const char* other : {"--scene", "--seed", "--ads", "--frames", "--dt", "--input", "--record", "--settings", "--autopilot", "--attract",
+                            "--soak"})
     replay->excludes(app.get_option(other));
   // The demo's scene changes are not input: a recording could not play them back.
   attractOpt->excludes(app.get_option("--record"))->excludes(app.get_option("--autopilot"));
@@ -129,8 +137,14 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "error: %s\n", clash.c_str());
     return 2;
   }
+  if (soak && !o.headless) {
+    std::fprintf(stderr, "error: --soak runs headless only; add --headless\n");
+    return 2;
+  }
+  if (soak && o.autopilot.empty()) o.autopilot = "skilled";
   // The pilot comes after the window's source, whose input hands the game back.
   std::unique_ptr<nh::Autopilot> pilot;
+  std::unique_ptr<nh::SoakMixer> mixer;  // after the pilot: it adds to what the pilot does
   nh::SessionSetup setup;
   std::unique_ptr<nh::AttractMode> attract;
   if (!o.autopilot.empty())
@@ -139,6 +153,10 @@ int Run(int argc, char** argv) {
       pilot->setHandOverOnInput(!o.headless);
       if (s.ads()) pilot->watchOverlay(&s.ads()->network());
       s.addSource(*pilot);
+      if (soak) {
+        mixer = std::make_unique<nh::SoakMixer>(s.world(), o.seed.value_or(nh::kDefaultSeed));
+        s.addSource(*mixer);
+      }
     };
   else if (attractFlag || (!o.headless && o.replayFile.empty() && o.recordFile.empty()))
     setup = [&](nh::GameSession& s) {
@@ -149,7 +167,11 @@ int Run(int argc, char** argv) {
     if (!o.screenshots.empty()) return nh::RunHeadlessWithScreenshots(o, setup);
     nh::HeadlessRunner runner(o);
     if (setup) setup(runner.session());
-    return runner.run();
+    const int rc = runner.run();
+    if (!mixer) return rc;
+    if (!o.settingsFile.empty()) mixer->checkSettingsFile(o.settingsFile);
+    std::fputs(mixer->report().c_str(), stderr);
+    return rc != 0 ? rc : mixer->faults().empty() ? 0 : 3;
   }
   return nh::RunSdl(o, setup);
 }
