@@ -34,11 +34,11 @@ void TouchControls::advance(float udt, bool keysLast) {
   toward(standIn_, hidden_ && !locked_ ? 1.f : 0.f);
 }
 
-void TouchControls::dumpState(nlohmann::json& out) const {
-  out["visibility"] = visibility_;
-  out["hidden"] = hidden_;
-  out["locked"] = locked_;
-  out["standIn"] = standIn_;
+void TouchControls::dumpState(StateWriter& out) const {
+  out.field("visibility", visibility_);
+  out.field("hidden", hidden_);
+  out.field("locked", locked_);
+  out.field("standIn", standIn_);
 }
 
 }  // namespace nh

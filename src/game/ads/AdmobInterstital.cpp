@@ -17,9 +17,9 @@ void AdmobInterstital::describe(Describe<AdmobInterstital>& d) {
       .method("ShowInterstitialOnPause", &AdmobInterstital::ShowInterstitialOnPause);
 }
 
-void AdmobInterstital::dumpState(nlohmann::json& out) const {
-  out["interstitial"] = interstitial;
-  if (interstitial) out["interstitialState"] = world().system<AdSystem>().stateOf(interstitial);
+void AdmobInterstital::dumpState(StateWriter& out) const {
+  out.field("interstitial", interstitial);
+  if (interstitial) out.field("interstitialState", world().system<AdSystem>().stateOf(interstitial));
 }
 
 void AdmobInterstital::RequestInterstitial() {

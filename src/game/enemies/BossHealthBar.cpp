@@ -75,10 +75,10 @@ void BossHealthBar::onUpdate() {
   if (Entity* t = Trail.get()) setShare(t, trail_);
 }
 
-void BossHealthBar::dumpState(nlohmann::json& out) const {
-  out["visible"] = visible_;
-  out["trail"] = trail_;
-  out["bossFound"] = boss_.get() != nullptr;
+void BossHealthBar::dumpState(StateWriter& out) const {
+  out.field("visible", visible_);
+  out.field("trail", trail_);
+  out.field("bossFound", boss_.get() != nullptr);
 }
 
 }  // namespace nh::game
