@@ -105,12 +105,13 @@ namespace {
 // Tags of the words: no two kinds of step read alike.
 enum : uint8_t { kKey = 'k', kNull = 'n', kFalse = 'f', kTrue = 't', kInt = 'i', kUint = 'u', kFloat = 'F', kDouble = 'D', kString = 's' };
 
-// n bytes (at most 8) as a little-endian word, the rest zero.
-uint64_t Bytes(const char* p, size_t n) {
+// n bytes (at most 8) as a little-endian word, the rest zero; `room` bytes may be
+// read from p (at least n): with 8 of them it is one load.
+uint64_t Bytes(const char* p, size_t n, size_t room) {
   uint64_t w = 0;
-  if (n == 8 && std::endian::native == std::endian::little) {
+  if (room >= 8 && std::endian::native == std::endian::little) {
     std::memcpy(&w, p, 8);
-    return w;
+    return n == 8 ? w : w & ((uint64_t{1} << (8 * n)) - 1);
   }
   for (size_t i = 0; i < n; ++i) w |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
   return w;
@@ -118,8 +119,9 @@ uint64_t Bytes(const char* p, size_t n) {
 }  // namespace
 
 uint64_t HashStateWriter::hash() const {
-  // A last mix, so that every bit of the final words reaches every bit of the hash.
-  uint64_t h = h_;
+  // The lanes joined, then a last mix so that every bit of the final words reaches
+  // every bit of the hash.
+  uint64_t h = Mix(Mix(lane_[0], words_), lane_[1]);
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdULL;
   h ^= h >> 33;
@@ -132,11 +134,11 @@ void HashStateWriter::text(uint8_t tag, std::string_view s) {
   // zeros that pad a last word cannot be taken for bytes.
   const size_t n = s.size();
   const size_t head = n < 6 ? n : 6;
-  word(uint64_t{tag} << 56 | uint64_t{n < 255 ? n : 255} << 48 | Bytes(s.data(), head));
+  word(uint64_t{tag} << 56 | uint64_t{n < 255 ? n : 255} << 48 | Bytes(s.data(), head, n));
   if (n >= 255) word(n);
   size_t i = head;
-  for (; i + 8 <= n; i += 8) word(Bytes(s.data() + i, 8));
-  if (i < n) word(Bytes(s.data() + i, n - i));
+  for (; i + 8 <= n; i += 8) word(Bytes(s.data() + i, 8, 8));
+  if (i < n) word(Bytes(s.data() + i, n - i, n - i));
 }
 
 void HashStateWriter::key(std::string_view k) {

@@ -108,12 +108,13 @@ class JsonStateWriter : public StateWriter {
 
 // A hash of what is written, word by word: every structural step, key and value is one
 // tagged 64-bit word or a few (integers whole, floats by their bits with one NaN for
-// all, strings by their length and then 8 bytes at a time). Each word goes in by a step
-// that is one-to-one in the hash so far, so one changed word always changes the result.
+// all, strings by their length and then 8 bytes at a time). The words go in turn into
+// two lanes, so the processor mixes two at once; each step is one-to-one in its lane,
+// and the lanes are joined one-to-one, so one changed word always changes the result.
 // Nothing is built; equal states give equal hashes on every platform.
 class HashStateWriter : public StateWriter {
  public:
-  explicit HashStateWriter(uint64_t seed = 0xcbf29ce484222325ULL) : h_(seed) {}
+  explicit HashStateWriter(uint64_t seed = 0xcbf29ce484222325ULL) : lane_{seed, ~seed} {}
   void key(std::string_view k) override;
   void beginObject() override { open('{'); }
   void endObject() override { close('}'); }
@@ -146,14 +147,19 @@ class HashStateWriter : public StateWriter {
   void open(char tag);
   void close(char tag);
   // xor, multiply by an odd number, fold the high half down: each one-to-one.
+  static uint64_t Mix(uint64_t h, uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15ULL;
+    return h ^ (h >> 29);
+  }
   void word(uint64_t w) {
-    h_ = (h_ ^ w) * 0x9e3779b97f4a7c15ULL;
-    h_ ^= h_ >> 29;
+    uint64_t& h = lane_[words_++ & 1];
+    h = Mix(h, w);
   }
   // The tag in the top byte of every step's first word, so no two kinds read alike.
   void tagged(uint8_t tag, uint32_t low = 0) { word(uint64_t{tag} << 56 | low); }
   void text(uint8_t tag, std::string_view s);
-  uint64_t h_;
+  uint64_t lane_[2];
+  uint64_t words_ = 0;
   int depth_ = 0;
   int skipDepth_ = -1;  // the depth a left-out value began at; -1 when none is
   std::string path_;    // an entity's path, built here again and again without allocating
