@@ -1,7 +1,6 @@
 #include "engine/ui/touch_controls.h"
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/state_writer.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 

@@ -1,8 +1,7 @@
 #include "game/ads/AdmobInterstital.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/ads/ad_system.h"
+#include "engine/core/state_writer.h"
 #include "game/common.h"
 #include "game/flow/Initiate.h"
 

@@ -1,8 +1,7 @@
 #include "game/ads/AdmobVideo.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/ads/ad_system.h"
+#include "engine/core/state_writer.h"
 #include "game/ads/AltAdsVideo.h"
 #include "game/common.h"
 #include "game/state/Variables.h"

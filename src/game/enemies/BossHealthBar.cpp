@@ -1,8 +1,8 @@
 #include "game/enemies/BossHealthBar.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/state_writer.h"
 #include "engine/ui/ui.h"
 #include "game/enemies/DamageHandler.h"
 
