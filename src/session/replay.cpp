@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "engine/core/dump.h"
+#include "engine/core/state_writer.h"
 #include "engine/files/file_write.h"
 #include "engine/data/assets.h"
 #include "engine/settings/settings_store.h"
@@ -24,7 +25,7 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr std::string_view kMagic = "ninth-horizon replay 1";
+constexpr std::string_view kMagic = "ninth-horizon replay 2";
 constexpr float kMaxDt = 86400;
 
 // Keys as the settings store takes them: nothing else can come from a run.
@@ -138,7 +139,9 @@ class ReplayReader {
 
   bool readMagic() {
     if (cur_.next(line_) && line_ == kMagic) return true;
-    if (line_.rfind("ninth-horizon replay ", 0) == 0) return fail("a replay format this version does not read");
+    if (line_.rfind("ninth-horizon replay ", 0) == 0)
+      return fail("\"" + std::string(line_.substr(0, 40)) + "\" is a replay format this version does not read (it reads \"" +
+                  std::string(kMagic) + "\")");
     error_ = name_ + ": not a replay file";
     return false;
   }
@@ -428,17 +431,9 @@ uint64_t DataHash(const std::vector<fs::path>& roots) {
 }
 
 uint64_t StateHash(World& w, const SettingsStore* settings) {
-  json d = DumpWorld(w, settings ? &settings->all() : nullptr);
-  d.erase("time");
-  d.erase("unscaledTime");
-  for (auto& e : d["entities"]) {
-    auto& comps = e["components"];
-    if (comps.contains("audio")) {
-      comps["audio"].erase("playing");
-      comps["audio"].erase("paused");
-    }
-  }
-  return Fnv1a(d.dump());
+  HashStateWriter h;
+  WriteWorld(w, settings ? &settings->all() : nullptr, h);
+  return h.hash();
 }
 
 std::string HashText(uint64_t h) {

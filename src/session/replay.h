@@ -93,8 +93,9 @@ class ReplaySource : public InputSource {
 uint64_t Fnv1a(std::string_view bytes, uint64_t h = 0xcbf29ce484222325ULL);
 // Every file under the asset folders, in path order: names, sizes and contents.
 uint64_t DataHash(const std::vector<std::filesystem::path>& roots);
-// The state dump without what follows the clock or the sound device rather than the
-// game: the times, and whether the device is still sounding a voice.
+// The state the dump shows, hashed as it is walked (nothing is built), without what
+// follows the clock or the sound device rather than the game: the times, and whether
+// the device is still sounding a voice.
 uint64_t StateHash(World& w, const SettingsStore* settings);
 std::string HashText(uint64_t h);  // 16 hex digits
 

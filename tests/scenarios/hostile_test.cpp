@@ -300,7 +300,7 @@ std::vector<HostileCase> Cases() {
                {"script.json", "actions[0]", "axes", "2 is outside -1..1"}});
   // ---- replays: the line names the file and the line ----
   auto replay = [](const std::string& frames) {
-    return Files{{"x.replay", "ninth-horizon replay 1\nversion 0.1.0\ndata 0123456789abcdef\nseed 1\nscene Main\n"
+    return Files{{"x.replay", "ninth-horizon replay 2\nversion 0.1.0\ndata 0123456789abcdef\nseed 1\nscene Main\n"
                               "ads sim\nstep fixed 0.016666668\nview 1280 720 1.7777778\nframes\n" + frames}};
   };
   const std::string kReplay = "--headless --replay @DATA@/x.replay";

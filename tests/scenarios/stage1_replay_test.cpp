@@ -1,7 +1,7 @@
 // A recorded Stage1 run (the stick, held fire and the special weapon for 3,000
 // frames) replays with every state hash equal, headless and in a window; a replay
-// whose input was changed reports where the states part; one of other data or
-// another version is refused before it runs.
+// whose input was changed reports where the states part; one of other data, another
+// version or an older format is refused before it runs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -209,6 +209,24 @@ TEST(Stage1Replay, AnotherVersionIsRefusedInOneLine) {
   EXPECT_EQ(p.code, 1);
   EXPECT_EQ(p.err, "error: " + old.string() + ": recorded by version 0.0.1-old, this is version " + GameVersion() + ": not replayed\n");
   EXPECT_FALSE(fs::exists(r.out / "none.json")) << "nothing ran";
+}
+
+// A recording of the older format, whose state hashes were taken another way, is
+// refused before it runs rather than parting at its first stored hash.
+TEST(Stage1Replay, AnOlderFormatIsRefusedInOneLine) {
+  Recording& r = Shared();
+  ASSERT_EQ(r.made.code, 0) << r.made.err;
+  std::string text = Slurp(r.file);
+  const size_t nl = text.find('\n');
+  ASSERT_NE(nl, std::string::npos);
+  text.replace(0, nl, "ninth-horizon replay 1");
+  fs::path old = r.out / "format1.nhr";
+  std::ofstream(old, std::ios::binary) << text;
+  Proc p = RunGame(r.out, "--headless --replay '" + old.string() + "' --dump '" + (r.out / "none1.json").string() + "'");
+  EXPECT_EQ(p.code, 1);
+  EXPECT_EQ(p.err, "error: " + old.string() +
+                       ": line 1: \"ninth-horizon replay 1\" is a replay format this version does not read (it reads \"ninth-horizon replay 2\")\n");
+  EXPECT_FALSE(fs::exists(r.out / "none1.json")) << "nothing ran";
 }
 
 TEST(Stage1Replay, ChangedDataIsRefusedInOneLine) {

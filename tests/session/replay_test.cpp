@@ -133,8 +133,9 @@ TEST_P(ReplayCorrupt, OneLineSayingWhatAndWhere) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplayCorrupt,
     ::testing::Values(
-        CorruptCase{"NotAReplay", "ninth-horizon replay 1", "{\"actions\": []}", "not a replay file"},
-        CorruptCase{"OtherFormat", "ninth-horizon replay 1", "ninth-horizon replay 2", "format"},
+        CorruptCase{"NotAReplay", "ninth-horizon replay 2", "{\"actions\": []}", "not a replay file"},
+        CorruptCase{"OlderFormat", "ninth-horizon replay 2", "ninth-horizon replay 1", "format"},
+        CorruptCase{"NewerFormat", "ninth-horizon replay 2", "ninth-horizon replay 3", "format"},
         CorruptCase{"HeaderOutOfOrder", "seed 4000000000\nscene Stage1", "scene Stage1\nseed 4000000000", "line 4: expected \"seed\""},
         CorruptCase{"SeedTooBig", "seed 4000000000", "seed 4294967296", "seed"},
         CorruptCase{"ShortDataHash", "data 0123456789abcdef", "data 0123456789abcde", "16 hex"},

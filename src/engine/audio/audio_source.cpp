@@ -85,10 +85,13 @@ void AudioSource::letGo() {
 void AudioSource::onDisable() { letGo(); }
 void AudioSource::onDestroy() { letGo(); }
 
-void AudioSource::dumpState(nlohmann::json& out) const {
-  out["timesStarted"] = started_;
-  out["playing"] = isPlaying();
-  out["paused"] = isPaused();
+void AudioSource::dumpState(StateWriter& out) const {
+  out.field("timesStarted", started_);
+  // Whether the device still sounds a voice follows the device, not the game.
+  out.outsideGame();
+  out.field("playing", isPlaying());
+  out.outsideGame();
+  out.field("paused", isPaused());
 }
 
 }  // namespace nh

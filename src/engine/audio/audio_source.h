@@ -27,7 +27,7 @@ class AudioSource : public Component {
   bool isPlaying() const;  // sounding now: started, not paused, not finished
   bool isPaused() const;
   int timesStarted() const { return started_; }
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;

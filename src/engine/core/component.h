@@ -9,6 +9,7 @@ namespace nh {
 
 class Entity;
 class World;
+class StateWriter;
 struct TypeInfo;
 class Collider;
 struct Contact;
@@ -40,8 +41,9 @@ class Component {
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual bool isBehaviour() const { return false; }
-  // Run-time state worth showing in the state dump beyond the declared fields.
-  virtual void dumpState(json& out) const {}
+  // Run-time state worth showing in the state dump (and so in the state hash) beyond
+  // the declared fields: keyed values of the component's object.
+  virtual void dumpState(StateWriter& out) const {}
 
  private:
   friend class Entity;

@@ -2,73 +2,105 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/state_writer.h"
 #include "engine/core/world.h"
 
 namespace nh {
 
 using json = nlohmann::json;
 
-namespace {
-json V3(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+void WriteEntity(const Entity& e, StateWriter& out) {
+  out.beginObject();
+  out.field("id", e.id());
+  out.field("name", e.name());
+  out.field("tag", e.tag());
+  out.field("layer", e.layer());
+  out.field("active", e.activeSelf());
+  out.field("activeInHierarchy", e.activeInHierarchy());
+  out.field("persistent", e.persistent());
+  if (e.parent()) out.field("parent", e.parent()->id());
+  else out.field("parent", nullptr);
+  out.field("position", e.position());
+  out.field("localPosition", e.localPosition());
+  if (e.hasRect()) out.field("anchoredPosition", e.anchoredPosition());
+  out.field("rotation", e.rotation());
+  out.field("scale", e.localScale());
+  const Registry& reg = Registry::instance();
+  out.key("components");
+  out.beginObject();
+  for (auto& c : e.components()) {
+    if (c->isDestroyed() || !c->typeInfo() || c->isBehaviour()) continue;
+    const TypeInfo& t = *c->typeInfo();
+    out.key(t.key.empty() ? t.name : t.key);
+    out.beginObject();
+    reg.writeFields(*c, out);
+    out.field("enabled", c->enabled());
+    c->dumpState(out);
+    out.endObject();
+  }
+  out.endObject();
+  out.key("behaviours");
+  out.beginArray();
+  for (auto& c : e.components()) {
+    if (c->isDestroyed() || !c->typeInfo() || !c->isBehaviour()) continue;
+    out.beginObject();
+    out.field("type", c->typeInfo()->name);
+    out.field("enabled", c->enabled());
+    out.key("fields");
+    out.beginObject();
+    reg.writeFields(*c, out);
+    out.endObject();
+    out.key("state");
+    out.beginObject();
+    c->dumpState(out);
+    out.endObjectOrDrop();
+    out.endObject();
+  }
+  out.endArray();
+  out.endObject();
+}
+
+void WriteWorld(World& w, const std::map<std::string, int>* settings, StateWriter& out) {
+  out.beginObject();
+  out.field("frame", w.time().frame);
+  // The clock runs on in a window whatever the game does.
+  out.outsideGame();
+  out.field("time", w.time().time);
+  out.outsideGame();
+  out.field("unscaledTime", w.time().unscaledTime);
+  out.field("timeScale", w.timeScale());
+  out.field("scene", w.sceneName());
+  out.key("statics");
+  out.beginObject();
+  Registry::instance().writeStatics(out);
+  out.endObject();
+  out.key("settings");
+  out.beginObject();
+  if (settings)
+    for (auto& [k, v] : *settings) out.field(k, v);
+  out.endObject();
+  size_t count = 0;
+  out.key("entities");
+  out.beginArray();
+  w.forEach([&](Entity& e) {
+    WriteEntity(e, out);
+    ++count;
+  });
+  out.endArray();
+  out.field("entityCount", count);
+  out.endObject();
 }
 
 json DumpEntity(const Entity& e) {
-  json o;
-  o["id"] = e.id();
-  o["name"] = e.name();
-  o["tag"] = e.tag();
-  o["layer"] = e.layer();
-  o["active"] = e.activeSelf();
-  o["activeInHierarchy"] = e.activeInHierarchy();
-  o["persistent"] = e.persistent();
-  o["parent"] = e.parent() ? json(e.parent()->id()) : json();
-  o["position"] = V3(e.position());
-  o["localPosition"] = V3(e.localPosition());
-  if (e.hasRect()) {
-    Vec2 a = e.anchoredPosition();
-    o["anchoredPosition"] = json::array({a.x, a.y});
-  }
-  o["rotation"] = e.rotation();
-  o["scale"] = V3(e.localScale());
-  json comps = json::object();
-  json behs = json::array();
-  for (auto& c : e.components()) {
-    if (c->isDestroyed() || !c->typeInfo()) continue;
-    json fields = Registry::instance().dumpFields(*c);
-    if (c->isBehaviour()) {
-      json b = {{"type", c->typeInfo()->name}, {"enabled", c->enabled()}, {"fields", fields}};
-      json extra = json::object();
-      c->dumpState(extra);
-      if (!extra.empty()) b["state"] = extra;
-      behs.push_back(b);
-    } else {
-      fields["enabled"] = c->enabled();
-      c->dumpState(fields);
-      comps[c->typeInfo()->key.empty() ? c->typeInfo()->name : c->typeInfo()->key] = fields;
-    }
-  }
-  o["components"] = comps;
-  o["behaviours"] = behs;
-  return o;
+  JsonStateWriter out;
+  WriteEntity(e, out);
+  return out.take();
 }
 
 json DumpWorld(World& w, const std::map<std::string, int>* settings) {
-  json o;
-  o["frame"] = w.time().frame;
-  o["time"] = w.time().time;
-  o["unscaledTime"] = w.time().unscaledTime;
-  o["timeScale"] = w.timeScale();
-  o["scene"] = w.sceneName();
-  o["statics"] = Registry::instance().dumpStatics();
-  json s = json::object();
-  if (settings)
-    for (auto& [k, v] : *settings) s[k] = v;
-  o["settings"] = s;
-  json list = json::array();
-  w.forEach([&](Entity& e) { list.push_back(DumpEntity(e)); });
-  o["entityCount"] = list.size();
-  o["entities"] = std::move(list);
-  return o;
+  JsonStateWriter out;
+  WriteWorld(w, settings, out);
+  return out.take();
 }
 
 Entity* FindByNameOrPath(World& w, const std::string& s) {

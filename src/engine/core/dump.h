@@ -8,8 +8,12 @@ namespace nh {
 
 class World;
 class Entity;
-// The state dump: frame, time, statics, settings and the flat entity list. The settings
+class StateWriter;
+// The state: frame, time, statics, settings and the flat entity list. The settings
 // come as values (SettingsStore::all()): the store is built on the core, not under it.
+// One walk writes it, into the JSON dump or into the state hash.
+void WriteWorld(World& w, const std::map<std::string, int>* settings, StateWriter& out);
+void WriteEntity(const Entity& e, StateWriter& out);
 nlohmann::json DumpWorld(World& w, const std::map<std::string, int>* settings);
 nlohmann::json DumpEntity(const Entity& e);
 

@@ -56,7 +56,7 @@ void LoadCtx::replaceField(const void* field) {
 
 bool FieldTraits<int>::read(int& v, const json& j, LoadCtx& c, const std::string& f) { return ReadIntIn(v, j, c, f, {}); }
 
-void FieldTraits<int>::write(const int& v, json& out) { out = v; }
+void FieldTraits<int>::write(const int& v, StateWriter& out) { out.value(v); }
 
 bool ReadIntIn(int& v, const json& j, LoadCtx& c, const std::string& f, FieldRange r) {
   std::string why;
@@ -74,7 +74,7 @@ bool FieldTraits<float>::read(float& v, const json& j, LoadCtx& c, const std::st
   return false;
 }
 
-void FieldTraits<float>::write(const float& v, json& out) { out = v; }
+void FieldTraits<float>::write(const float& v, StateWriter& out) { out.value(v); }
 
 bool FieldTraits<bool>::read(bool& v, const json& j, LoadCtx& c, const std::string& f) {
   if (j.is_boolean()) { v = j.get<bool>(); return true; }
@@ -82,7 +82,7 @@ bool FieldTraits<bool>::read(bool& v, const json& j, LoadCtx& c, const std::stri
   return false;
 }
 
-void FieldTraits<bool>::write(const bool& v, json& out) { out = v; }
+void FieldTraits<bool>::write(const bool& v, StateWriter& out) { out.value(v); }
 
 bool FieldTraits<std::string>::read(std::string& v, const json& j, LoadCtx& c, const std::string& f) {
   if (j.is_string()) { v = j.get<std::string>(); return true; }
@@ -90,7 +90,7 @@ bool FieldTraits<std::string>::read(std::string& v, const json& j, LoadCtx& c, c
   return false;
 }
 
-void FieldTraits<std::string>::write(const std::string& v, json& out) { out = v; }
+void FieldTraits<std::string>::write(const std::string& v, StateWriter& out) { out.value(v); }
 
 bool ReadFloats(const json& j, float* out, size_t minN, size_t maxN, LoadCtx& c, const std::string& f, const char* what,
                 float lo, float hi) {
@@ -113,7 +113,7 @@ bool FieldTraits<Vec2>::read(Vec2& v, const json& j, LoadCtx& c, const std::stri
   return true;
 }
 
-void FieldTraits<Vec2>::write(const Vec2& v, json& out) { out = json::array({v.x, v.y}); }
+void FieldTraits<Vec2>::write(const Vec2& v, StateWriter& out) { out.value(v); }
 
 bool FieldTraits<Vec3>::read(Vec3& v, const json& j, LoadCtx& c, const std::string& f) {
   float n[3] = {0, 0, 0};
@@ -122,7 +122,7 @@ bool FieldTraits<Vec3>::read(Vec3& v, const json& j, LoadCtx& c, const std::stri
   return true;
 }
 
-void FieldTraits<Vec3>::write(const Vec3& v, json& out) { out = json::array({v.x, v.y, v.z}); }
+void FieldTraits<Vec3>::write(const Vec3& v, StateWriter& out) { out.value(v); }
 
 bool FieldTraits<Color>::read(Color& v, const json& j, LoadCtx& c, const std::string& f) {
   float n[4] = {0, 0, 0, 1};
@@ -146,7 +146,7 @@ bool FieldTraits<Color>::read(Color& v, const json& j, LoadCtx& c, const std::st
   return true;
 }
 
-void FieldTraits<Color>::write(const Color& v, json& out) { out = json::array({v.r, v.g, v.b, v.a}); }
+void FieldTraits<Color>::write(const Color& v, StateWriter& out) { out.value(v); }
 
 bool FieldTraits<EntityRef>::read(EntityRef& v, const json& j, LoadCtx& c, const std::string& f) {
   v = {};
@@ -161,10 +161,7 @@ bool FieldTraits<EntityRef>::read(EntityRef& v, const json& j, LoadCtx& c, const
   return true;
 }
 
-void FieldTraits<EntityRef>::write(const EntityRef& v, json& out) {
-  Entity* e = v.get();
-  out = e ? json(e->path()) : json();
-}
+void FieldTraits<EntityRef>::write(const EntityRef& v, StateWriter& out) { out.entityPath(v.get()); }
 
 namespace {
 template <class R>
@@ -197,10 +194,21 @@ bool FieldTraits<MaterialRef>::read(MaterialRef& v, const json& j, LoadCtx& c, c
   return ReadAssetName(v, v.name, j, c, f, FieldKind::Material, "");
 }
 
-void FieldTraits<TemplateRef>::write(const TemplateRef& v, json& out) { out = v.empty() ? json() : json("@templates/" + v.path); }
-void FieldTraits<SpriteRef>::write(const SpriteRef& v, json& out) { out = v.empty() ? json() : json(v.name); }
-void FieldTraits<SoundRef>::write(const SoundRef& v, json& out) { out = v.empty() ? json() : json(v.name); }
-void FieldTraits<MaterialRef>::write(const MaterialRef& v, json& out) { out = v.empty() ? json() : json(v.name); }
+namespace {
+void WriteName(bool empty, std::string_view prefix, const std::string& name, StateWriter& out) {
+  if (empty) return out.value(nullptr);
+  if (prefix.empty()) return out.value(name);
+  std::string s;
+  s.reserve(prefix.size() + name.size());
+  s.append(prefix).append(name);
+  out.value(s);
+}
+}  // namespace
+
+void FieldTraits<TemplateRef>::write(const TemplateRef& v, StateWriter& out) { WriteName(v.empty(), "@templates/", v.path, out); }
+void FieldTraits<SpriteRef>::write(const SpriteRef& v, StateWriter& out) { WriteName(v.empty(), "", v.name, out); }
+void FieldTraits<SoundRef>::write(const SoundRef& v, StateWriter& out) { WriteName(v.empty(), "", v.name, out); }
+void FieldTraits<MaterialRef>::write(const MaterialRef& v, StateWriter& out) { WriteName(v.empty(), "", v.name, out); }
 
 bool IsSceneName(const std::string& s) {
   if (s.empty() || s.size() > 64) return false;
@@ -226,7 +234,7 @@ bool FieldTraits<SceneRef>::read(SceneRef& v, const json& j, LoadCtx& c, const s
   return true;
 }
 
-void FieldTraits<SceneRef>::write(const SceneRef& v, json& out) { out = v.name; }
+void FieldTraits<SceneRef>::write(const SceneRef& v, StateWriter& out) { out.value(v.name); }
 
 bool FieldTraits<std::vector<EventBinding>>::read(std::vector<EventBinding>& v, const json& j, LoadCtx& c, const std::string& f) {
   if (!j.is_array()) { c.error(f, "expected a list of {\"target\", \"method\"}, got " + JsonTypeName(j)); return false; }
@@ -266,12 +274,16 @@ bool FieldTraits<std::vector<EventBinding>>::read(std::vector<EventBinding>& v, 
   return ok;
 }
 
-void FieldTraits<std::vector<EventBinding>>::write(const std::vector<EventBinding>& v, json& out) {
-  out = json::array();
+void FieldTraits<std::vector<EventBinding>>::write(const std::vector<EventBinding>& v, StateWriter& out) {
+  out.beginArray();
   for (auto& b : v) {
-    Entity* t = b.target.get();
-    out.push_back({{"target", t ? json(t->path()) : json()}, {"method", b.method}});
+    out.beginObject();
+    out.key("target");
+    out.entityPath(b.target.get());
+    out.field("method", b.method);
+    out.endObject();
   }
+  out.endArray();
 }
 
 Component* FindComponentOf(Entity* e, const std::function<bool(const Component&)>& isT) {
@@ -281,7 +293,7 @@ Component* FindComponentOf(Entity* e, const std::function<bool(const Component&)
   return nullptr;
 }
 
-void DumpComponentRef(Entity* e, json& out) { out = e ? json(e->path()) : json(); }
+void DumpComponentRef(Entity* e, StateWriter& out) { out.entityPath(e); }
 
 bool ReadComponentPath(const json& j, LoadCtx& c, const std::string& f, std::function<std::string(Entity*)> set) {
   if (j.is_null()) return true;
@@ -299,10 +311,6 @@ bool ReadArray(const json& j, LoadCtx& c, const std::string& f, const std::funct
   return ok;
 }
 
-void WriteArray(json& out, size_t n, const std::function<void(size_t, json&)>& writeOne) {
-  out = json::array();
-  for (size_t i = 0; i < n; ++i) writeOne(i, out.emplace_back());
-}
 
 // ---- registry ----
 
@@ -318,9 +326,9 @@ const FieldInfo* TypeInfo::field(const std::string& n) const {
 }
 
 json FieldInfo::dump(const Component& c) const {
-  json out;
+  JsonStateWriter out;
   write(c, out);
-  return out;
+  return out.take();
 }
 
 const MethodInfo* TypeInfo::method(const std::string& n) const {
@@ -357,17 +365,35 @@ void Registry::forgetWorld(const World& w) {
   for (auto& s : statics_) s.forget(w);
 }
 
+void Registry::writeStatics(StateWriter& out) const {
+  for (auto& s : statics_) {
+    out.key(s.name);
+    s.write(out);
+  }
+}
+
+void Registry::writeFields(const Component& c, StateWriter& out) const {
+  if (!c.typeInfo()) return;
+  for (auto& f : c.typeInfo()->fields) {
+    out.key(f.name);
+    f.write(c, out);
+  }
+}
+
 json Registry::dumpStatics() const {
-  json o = json::object();
-  for (auto& s : statics_) s.write(o[s.name]);
-  return o;
+  JsonStateWriter out;
+  out.beginObject();
+  writeStatics(out);
+  out.endObject();
+  return out.take();
 }
 
 json Registry::dumpFields(const Component& c) const {
-  json o = json::object();
-  if (!c.typeInfo()) return o;
-  for (auto& f : c.typeInfo()->fields) f.write(c, o[f.name]);
-  return o;
+  JsonStateWriter out;
+  out.beginObject();
+  writeFields(c, out);
+  out.endObject();
+  return out.take();
 }
 
 bool Registry::hasMethod(const std::string& cm) const {

@@ -14,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/json_fwd.h"
+#include "engine/core/state_writer.h"
 #include "engine/math/vec.h"
 
 namespace nh {
@@ -75,7 +76,7 @@ struct FieldInfo {
   std::string refType;              // component class for component references
   std::optional<FieldRange> range;  // int fields that declare one
   std::function<bool(Component&, const json&, LoadCtx&, const std::string& label)> load;  // label names it in errors
-  std::function<void(const Component&, json& out)> write;
+  std::function<void(const Component&, StateWriter& out)> write;
   json dump(const Component& c) const;
 };
 
@@ -86,7 +87,7 @@ struct MethodInfo {
 
 struct StaticInfo {
   std::string name;  // "Class.field"
-  std::function<void(json& out)> write;
+  std::function<void(StateWriter& out)> write;
   std::function<void()> restore;  // back to the value at registration (process start)
   std::function<void(const World&)> forget;  // drops what it holds of a world that ends
   std::function<std::function<void()>()> keep;  // the value now, and what puts it back later
@@ -107,7 +108,7 @@ struct TypeInfo {
   const MethodInfo* method(const std::string& n) const;
 };
 
-// ---- field traits: how each field type loads from and dumps to JSON ----
+// ---- field traits: how each field type loads from JSON and is written to the state ----
 // Both directions live in registry.cpp (or go through its helpers), so a class's
 // describe list compiles without the JSON library's definitions.
 template <class T, class Enable = void> struct FieldTraits;
@@ -115,72 +116,72 @@ template <class T, class Enable = void> struct FieldTraits;
 template <> struct FieldTraits<int> {
   static constexpr FieldKind kind = FieldKind::Int;
   static bool read(int& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const int& v, json& out);
+  static void write(const int& v, StateWriter& out);
 };
 template <> struct FieldTraits<float> {
   static constexpr FieldKind kind = FieldKind::Float;
   static bool read(float& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const float& v, json& out);
+  static void write(const float& v, StateWriter& out);
 };
 template <> struct FieldTraits<bool> {
   static constexpr FieldKind kind = FieldKind::Bool;
   static bool read(bool& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const bool& v, json& out);
+  static void write(const bool& v, StateWriter& out);
 };
 template <> struct FieldTraits<std::string> {
   static constexpr FieldKind kind = FieldKind::String;
   static bool read(std::string& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const std::string& v, json& out);
+  static void write(const std::string& v, StateWriter& out);
 };
 template <> struct FieldTraits<Vec2> {
   static constexpr FieldKind kind = FieldKind::Vec2;
   static bool read(Vec2& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const Vec2& v, json& out);
+  static void write(const Vec2& v, StateWriter& out);
 };
 template <> struct FieldTraits<Vec3> {
   static constexpr FieldKind kind = FieldKind::Vec3;
   static bool read(Vec3& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const Vec3& v, json& out);
+  static void write(const Vec3& v, StateWriter& out);
 };
 template <> struct FieldTraits<Color> {
   static constexpr FieldKind kind = FieldKind::Color;
   static bool read(Color& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const Color& v, json& out);
+  static void write(const Color& v, StateWriter& out);
 };
 template <> struct FieldTraits<EntityRef> {
   static constexpr FieldKind kind = FieldKind::Entity;
   static bool read(EntityRef& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const EntityRef& v, json& out);
+  static void write(const EntityRef& v, StateWriter& out);
 };
 template <> struct FieldTraits<TemplateRef> {
   static constexpr FieldKind kind = FieldKind::Template;
   static bool read(TemplateRef& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const TemplateRef& v, json& out);
+  static void write(const TemplateRef& v, StateWriter& out);
 };
 template <> struct FieldTraits<SpriteRef> {
   static constexpr FieldKind kind = FieldKind::Sprite;
   static bool read(SpriteRef& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const SpriteRef& v, json& out);
+  static void write(const SpriteRef& v, StateWriter& out);
 };
 template <> struct FieldTraits<SoundRef> {
   static constexpr FieldKind kind = FieldKind::Sound;
   static bool read(SoundRef& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const SoundRef& v, json& out);
+  static void write(const SoundRef& v, StateWriter& out);
 };
 template <> struct FieldTraits<MaterialRef> {
   static constexpr FieldKind kind = FieldKind::Material;
   static bool read(MaterialRef& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const MaterialRef& v, json& out);
+  static void write(const MaterialRef& v, StateWriter& out);
 };
 template <> struct FieldTraits<SceneRef> {
   static constexpr FieldKind kind = FieldKind::Scene;
   static bool read(SceneRef& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const SceneRef& v, json& out);
+  static void write(const SceneRef& v, StateWriter& out);
 };
 template <> struct FieldTraits<std::vector<EventBinding>> {
   static constexpr FieldKind kind = FieldKind::Events;
   static bool read(std::vector<EventBinding>& v, const json& j, LoadCtx& c, const std::string& f);
-  static void write(const std::vector<EventBinding>& v, json& out);
+  static void write(const std::vector<EventBinding>& v, StateWriter& out);
 };
 
 // An int field read within its declared range.
@@ -192,12 +193,11 @@ bool ReadFloats(const json& j, float* out, size_t minN, size_t maxN, LoadCtx& c,
 
 // Resolves a component of the named class on an entity, for component references.
 Component* FindComponentOf(Entity* e, const std::function<bool(const Component&)>& isT);
-void DumpComponentRef(Entity* e, json& out);
+void DumpComponentRef(Entity* e, StateWriter& out);
 // The untyped halves of the template traits below.
 bool ReadComponentPath(const json& j, LoadCtx& c, const std::string& f, std::function<std::string(Entity*)> set);
 bool ReadArray(const json& j, LoadCtx& c, const std::string& f, const std::function<void(size_t)>& resize,
                const std::function<bool(size_t, const json&, const std::string&)>& readOne);
-void WriteArray(json& out, size_t n, const std::function<void(size_t, json&)>& writeOne);
 
 template <class T> struct FieldTraits<Ref<T>> {
   static constexpr FieldKind kind = FieldKind::Component;
@@ -214,7 +214,7 @@ template <class T> struct FieldTraits<Ref<T>> {
   static T* FindTyped(Entity* e) {
     return static_cast<T*>(FindComponentOf(e, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
   }
-  static void write(const Ref<T>& v, json& out) { DumpComponentRef(v.entity(), out); }
+  static void write(const Ref<T>& v, StateWriter& out) { DumpComponentRef(v.entity(), out); }
 };
 
 template <class E> struct FieldTraits<std::vector<E>, std::enable_if_t<!std::is_same_v<E, EventBinding>>> {
@@ -224,8 +224,10 @@ template <class E> struct FieldTraits<std::vector<E>, std::enable_if_t<!std::is_
     return ReadArray(j, c, f, [&v](size_t n) { v.clear(); v.resize(n); },
                      [&v, &c](size_t i, const json& e, const std::string& label) { return FieldTraits<E>::read(v[i], e, c, label); });
   }
-  static void write(const std::vector<E>& v, json& out) {
-    WriteArray(out, v.size(), [&v](size_t i, json& e) { FieldTraits<E>::write(v[i], e); });
+  static void write(const std::vector<E>& v, StateWriter& out) {
+    out.beginArray();
+    for (const E& e : v) FieldTraits<E>::write(e, out);
+    out.endArray();
   }
 };
 
@@ -293,6 +295,9 @@ struct Registry {
   void forgetWorld(const World& w);
   json dumpStatics() const;
   json dumpFields(const Component& c) const;
+  // The same, into a writer: keyed values of the object it is writing.
+  void writeStatics(StateWriter& out) const;
+  void writeFields(const Component& c, StateWriter& out) const;
   // Runs "Class.Method" on a component of that class on the entity; false when missing.
   bool invoke(Entity& target, const std::string& classDotMethod, std::string* error = nullptr);
   // Whether "Class.Method" names a registered method.
@@ -327,7 +332,7 @@ Describe<C>& Describe<C>::add(const std::string& name, F B::*member, std::option
     ctx.slot = nullptr;
     return ok;
   };
-  fi.write = [member](const Component& c, json& out) { FieldTraits<F>::write(static_cast<const C&>(c).*member, out); };
+  fi.write = [member](const Component& c, StateWriter& out) { FieldTraits<F>::write(static_cast<const C&>(c).*member, out); };
   t_.fields.push_back(std::move(fi));
   return *this;
 }
@@ -340,7 +345,7 @@ Describe<C>& Describe<C>::staticField(const std::string& name, F* var) {
   if constexpr (std::is_same_v<F, EntityRef>)
     forget = [var](const World& w) { if (var->world() == &w) *var = EntityRef(); };
   auto keep = [var]() -> std::function<void()> { return [var, now = *var] { *var = now; }; };
-  r_.addStatic({t_.name + "." + name, [var](json& out) { FieldTraits<F>::write(*var, out); }, [var, initial] { *var = initial; },
+  r_.addStatic({t_.name + "." + name, [var](StateWriter& out) { FieldTraits<F>::write(*var, out); }, [var, initial] { *var = initial; },
                 std::move(forget), std::move(keep)});
   return *this;
 }

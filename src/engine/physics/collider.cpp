@@ -40,9 +40,9 @@ void Collider::onDisable() {
   if (auto* s = world().systemIfAny<PhysicsSystem>()) s->remove(*this);
 }
 
-void Collider::dumpState(nlohmann::json& out) const {
+void Collider::dumpState(StateWriter& out) const {
   const auto* s = world().systemIfAny<PhysicsSystem>();
-  out["touching"] = s ? s->overlapsOf(*this) : 0;
+  out.field("touching", s ? s->overlapsOf(*this) : 0);
 }
 
 }  // namespace nh

@@ -34,7 +34,7 @@ class Collider : public Component {
   // Signs in with the world's PhysicsSystem while switched on and active.
   void onEnable() override;
   void onDisable() override;
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
 
  private:
   friend class PhysicsSystem;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/state_writer.h"
 #include "engine/core/world.h"
 #include "engine/math/saturate.h"
 #include "engine/settings/settings_store.h"
@@ -15,8 +15,6 @@ NH_COMPONENT(Particles, "particles");
 NH_COMPONENT(CameraShake, "shake");
 
 namespace {
-nlohmann::json C4(Color c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
-nlohmann::json V2(Vec2 v) { return nlohmann::json::array({v.x, v.y}); }
 // Fixed steps summed in float fall a hair short of a duration; that counts as done.
 bool Reached(float elapsed, float duration) { return elapsed >= duration * (1 - 1e-5f); }
 }  // namespace
@@ -114,15 +112,15 @@ bool Tween::advance(float dt) {
   return true;
 }
 
-void Tween::dumpState(nlohmann::json& out) const {
-  out["playing"] = playing_;
-  out["played"] = played_;
-  out["progress"] = progress();
-  out["scaleNow"] = drawScale();
-  out["rotationNow"] = drawRotation();
-  out["offsetNow"] = V2(drawOffset());
-  out["colorNow"] = C4(drawColor());
-  out["flashNow"] = C4(drawFlash());
+void Tween::dumpState(StateWriter& out) const {
+  out.field("playing", playing_);
+  out.field("played", played_);
+  out.field("progress", progress());
+  out.field("scaleNow", drawScale());
+  out.field("rotationNow", drawRotation());
+  out.field("offsetNow", drawOffset());
+  out.field("colorNow", drawColor());
+  out.field("flashNow", drawFlash());
 }
 
 // ---- Particles ----
@@ -223,14 +221,22 @@ bool Particles::advance(float dt) {
   return live_.empty();
 }
 
-void Particles::dumpState(nlohmann::json& out) const {
-  out["emitted"] = emitted_;
-  out["waiting"] = std::max(0.f, waiting_);
-  out["alive"] = live_.size();
-  auto list = nlohmann::json::array();
-  for (const Particle& p : live_)
-    list.push_back({{"position", V2(p.pos)}, {"age", p.age}, {"life", p.life}, {"size", sizeOf(p)}, {"color", C4(colorOf(p))}});
-  out["particles"] = std::move(list);
+void Particles::dumpState(StateWriter& out) const {
+  out.field("emitted", emitted_);
+  out.field("waiting", std::max(0.f, waiting_));
+  out.field("alive", live_.size());
+  out.key("particles");
+  out.beginArray();
+  for (const Particle& p : live_) {
+    out.beginObject();
+    out.field("position", p.pos);
+    out.field("age", p.age);
+    out.field("life", p.life);
+    out.field("size", sizeOf(p));
+    out.field("color", colorOf(p));
+    out.endObject();
+  }
+  out.endArray();
 }
 
 // ---- CameraShake ----
@@ -268,10 +274,10 @@ bool CameraShake::advance(float dt) {
   return true;
 }
 
-void CameraShake::dumpState(nlohmann::json& out) const {
-  out["playing"] = playing_;
-  out["elapsed"] = elapsed_;
-  out["offsetNow"] = V2(EffectSystem::ShakeOn(world()) ? offset() : Vec2{});
+void CameraShake::dumpState(StateWriter& out) const {
+  out.field("playing", playing_);
+  out.field("elapsed", elapsed_);
+  out.field("offsetNow", EffectSystem::ShakeOn(world()) ? offset() : Vec2{});
 }
 
 // ---- EffectSystem ----

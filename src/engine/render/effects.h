@@ -69,7 +69,7 @@ class Tween : public Effect<Tween> {
   bool advance(float dt);
 
   void onCreate() override;
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
 
  private:
   friend class Effect<Tween>;
@@ -127,7 +127,7 @@ class Particles : public Effect<Particles> {
   static constexpr size_t kNone = size_t(-1);
 
   void onCreate() override;
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
 
  private:
   friend class Effect<Particles>;
@@ -160,7 +160,7 @@ class CameraShake : public Effect<CameraShake> {
   Vec2 offset() const;  // this shake's part now, setting aside the switch
   bool advance(float dt);
 
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
 
  private:
   friend class Effect<CameraShake>;

@@ -25,7 +25,7 @@ class Graphic : public Component {
   // ends in this frame's fade phase, given the frame's steps.
   Color fadeTarget() const { return fading_ ? to_ : fade_; }
   bool fadeEndsThisFrame(float scaledDt, float unscaledDt) const;
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
 
  private:
   friend class UiSystem;

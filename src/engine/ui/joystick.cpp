@@ -146,11 +146,10 @@ void Joystick::show(bool on) {
   }
 }
 
-void Joystick::dumpState(nlohmann::json& out) const {
-  Vec2 a = axes();
-  out["axes"] = {a.x, a.y};
-  out["held"] = held();
-  out["hidden"] = hidden_;
+void Joystick::dumpState(StateWriter& out) const {
+  out.field("axes", axes());
+  out.field("held", held());
+  out.field("hidden", hidden_);
 }
 
 }  // namespace nh

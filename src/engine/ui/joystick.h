@@ -50,7 +50,7 @@ class Joystick : public Component, public PointerTarget, public AxisSource {
   void onCreate() override;
   void onEnable() override;
   void onDisable() override;
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
 
  private:
   void resolve();

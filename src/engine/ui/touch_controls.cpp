@@ -1,7 +1,6 @@
 #include "engine/ui/touch_controls.h"
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/state_writer.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 
@@ -34,11 +33,11 @@ void TouchControls::advance(float udt, bool keysLast) {
   toward(standIn_, hidden_ && !locked_ ? 1.f : 0.f);
 }
 
-void TouchControls::dumpState(nlohmann::json& out) const {
-  out["visibility"] = visibility_;
-  out["hidden"] = hidden_;
-  out["locked"] = locked_;
-  out["standIn"] = standIn_;
+void TouchControls::dumpState(StateWriter& out) const {
+  out.field("visibility", visibility_);
+  out.field("hidden", hidden_);
+  out.field("locked", locked_);
+  out.field("standIn", standIn_);
 }
 
 }  // namespace nh

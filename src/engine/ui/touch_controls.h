@@ -32,7 +32,7 @@ class TouchControls : public Component {
 
   void onEnable() override;
   void onDisable() override;
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
 
  private:
   float visibility_ = 1;

@@ -119,7 +119,7 @@ void Button::onCreate() {
     if (!IsKeyName(k)) world().reportError(entity().path() + ": button key \"" + k + "\" is not a key name");
 }
 
-void Button::dumpState(nlohmann::json& out) const { out["pressed"] = pressed(); }
+void Button::dumpState(StateWriter& out) const { out.field("pressed", pressed()); }
 
 // ---- Graphic ----
 
@@ -170,9 +170,9 @@ Color Graphic::drawColor() const {
   return {color.r * fade_.r, color.g * fade_.g, color.b * fade_.b, color.a * fade_.a};
 }
 
-void Graphic::dumpState(nlohmann::json& out) const {
-  out["fadeColor"] = {fade_.r, fade_.g, fade_.b, fade_.a};
-  out["fading"] = fading_;
+void Graphic::dumpState(StateWriter& out) const {
+  out.field("fadeColor", fade_);
+  out.field("fading", fading_);
 }
 
 }  // namespace nh

@@ -62,7 +62,7 @@ class Button : public Component {
   bool pressed() const { return pressedBy_ > 0; }
   int holders() const { return pressedBy_; }
   void onCreate() override;  // reports key names it does not know
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
 
  private:
   friend class UiSystem;

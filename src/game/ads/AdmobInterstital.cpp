@@ -1,8 +1,7 @@
 #include "game/ads/AdmobInterstital.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/ads/ad_system.h"
+#include "engine/core/state_writer.h"
 #include "game/common.h"
 #include "game/flow/Initiate.h"
 
@@ -17,9 +16,9 @@ void AdmobInterstital::describe(Describe<AdmobInterstital>& d) {
       .method("ShowInterstitialOnPause", &AdmobInterstital::ShowInterstitialOnPause);
 }
 
-void AdmobInterstital::dumpState(nlohmann::json& out) const {
-  out["interstitial"] = interstitial;
-  if (interstitial) out["interstitialState"] = world().system<AdSystem>().stateOf(interstitial);
+void AdmobInterstital::dumpState(StateWriter& out) const {
+  out.field("interstitial", interstitial);
+  if (interstitial) out.field("interstitialState", world().system<AdSystem>().stateOf(interstitial));
 }
 
 void AdmobInterstital::RequestInterstitial() {

@@ -21,7 +21,7 @@ class AdmobInterstital : public Behaviour {
   void ShowInterstitialOnPause();
 
   static void describe(Describe<AdmobInterstital>& d);
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
 
  private:
   void AdClosedEvent();

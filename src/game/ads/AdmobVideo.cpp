@@ -1,8 +1,7 @@
 #include "game/ads/AdmobVideo.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/ads/ad_system.h"
+#include "engine/core/state_writer.h"
 #include "game/ads/AltAdsVideo.h"
 #include "game/common.h"
 #include "game/state/Variables.h"
@@ -17,13 +16,13 @@ void AdmobVideo::describe(Describe<AdmobVideo>& d) {
   d.method("LoadRewadedAds", &AdmobVideo::LoadRewadedAds).method("ShowRewardedAd", &AdmobVideo::ShowRewardedAd);
 }
 
-void AdmobVideo::dumpState(nlohmann::json& out) const {
+void AdmobVideo::dumpState(StateWriter& out) const {
   const AdSystem& ads = world().system<AdSystem>();
   const AdId slots[] = {rewardedAd, rewardedAd2, rewardedAd3};
   const char* names[] = {"rewardedAd", "rewardedAd2", "rewardedAd3"};
   for (int i = 0; i < 3; ++i) {
-    out[names[i]] = slots[i];
-    if (slots[i]) out[std::string(names[i]) + "State"] = ads.stateOf(slots[i]);
+    out.field(names[i], slots[i]);
+    if (slots[i]) out.field(std::string(names[i]) + "State", ads.stateOf(slots[i]));
   }
 }
 

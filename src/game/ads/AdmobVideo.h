@@ -23,7 +23,7 @@ class AdmobVideo : public Behaviour {
   void ShowRewardedAd();
 
   static void describe(Describe<AdmobVideo>& d);
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
 
  private:
   void LoadAd(AdId& ad, const std::string& ID);

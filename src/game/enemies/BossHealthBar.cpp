@@ -1,8 +1,8 @@
 #include "game/enemies/BossHealthBar.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/state_writer.h"
 #include "engine/ui/ui.h"
 #include "game/enemies/DamageHandler.h"
 
@@ -75,10 +75,10 @@ void BossHealthBar::onUpdate() {
   if (Entity* t = Trail.get()) setShare(t, trail_);
 }
 
-void BossHealthBar::dumpState(nlohmann::json& out) const {
-  out["visible"] = visible_;
-  out["trail"] = trail_;
-  out["bossFound"] = boss_.get() != nullptr;
+void BossHealthBar::dumpState(StateWriter& out) const {
+  out.field("visible", visible_);
+  out.field("trail", trail_);
+  out.field("bossFound", boss_.get() != nullptr);
 }
 
 }  // namespace nh::game

@@ -25,7 +25,7 @@ class BossHealthBar : public Behaviour {
   static void describe(Describe<BossHealthBar>& d);
   void onStart() override;
   void onUpdate() override;
-  void dumpState(nlohmann::json& out) const override;
+  void dumpState(StateWriter& out) const override;
 
  private:
   DamageHandler* boss();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/state_writer.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
 #include "engine/physics/collider.h"
@@ -797,9 +798,11 @@ TEST(PhysicsQueries, CountsFollowOverlaps) {
   EXPECT_EQ(s.physics().overlapCount(), 2u);
   EXPECT_EQ(s.physics().overlapsOf(s.collider("A")), 2);
   EXPECT_EQ(s.physics().overlapsOf(s.collider("B")), 1);
-  nlohmann::json out;
-  s.collider("A").dumpState(out);
-  EXPECT_EQ(out["touching"], 2);
+  JsonStateWriter w;
+  w.beginObject();
+  s.collider("A").dumpState(w);
+  w.endObject();
+  EXPECT_EQ(w.take()["touching"], 2);
   s.collider("C").setEnabled(false);
   EXPECT_EQ(s.physics().overlapsOf(s.collider("A")), 1);
   EXPECT_FALSE(s.physics().touching(s.collider("A"), s.collider("C")));
