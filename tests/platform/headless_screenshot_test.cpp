@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/headless/runner.h"
+#include "program_run.h"
 #include "platform/sdl/sdl_app.h"
 #include "session/app_options.h"
 
@@ -137,6 +138,36 @@ TEST(HeadlessScreenshots, TakeTheWindowSizeAsked) {
   int dark = 0;
   for (int y = 300; y < 600; y += 4) dark += wide.at(150, y)[0] == 0 && wide.at(150, y)[1] == 0 && wide.at(150, y)[2] == 0;
   EXPECT_EQ(dark, 75) << "no world in the bars";
+  fs::remove_all(dir);
+}
+
+// A screenshot larger than a renderer takes is drawn scaled down, the same shape,
+// with one line; never a target SDL cannot hold (16384 x 16384 would be a gigabyte).
+struct BigShotCase {
+  const char* size;
+  int w, h;  // the picture written
+  bool said;
+};
+
+TEST(HeadlessScreenshots, ASizeBeyondTheRendererIsScaledDownWithOneLine) {
+  fs::path dir = TempDir();
+  const BigShotCase cases[] = {{"16384x64", 8192, 32, true}, {"9000x100", 8192, 91, true}, {"8192x64", 8192, 64, false}};
+  for (const BigShotCase& c : cases) {
+    const fs::path shot = dir / "big.png";
+    ProgramRun r = RunCommand(std::string("SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software \"") + NH_BINARY + "\" --assets \"" +
+                              NH_DEFAULT_ASSETS + "\" --headless --scene test --frames 1 --size " + c.size + " --screenshot 1:" +
+                              shot.string() + " 2>&1");
+    EXPECT_EQ(r.code, 0) << c.size << ": " << r.out;
+    Png png(shot);
+    ASSERT_NE(png.s, nullptr) << c.size << ": " << r.out;
+    EXPECT_EQ(png.s->w, c.w) << c.size;
+    EXPECT_EQ(png.s->h, c.h) << c.size;
+    const std::string line = std::string("screenshots: ") + c.size + " is more than this renderer draws";
+    size_t n = 0;
+    for (size_t at = r.out.find(line); at != std::string::npos; at = r.out.find(line, at + 1)) ++n;
+    EXPECT_EQ(n, c.said ? 1u : 0u) << c.size << ": " << r.out;
+    fs::remove(shot);
+  }
   fs::remove_all(dir);
 }
 

@@ -186,6 +186,37 @@ TEST_F(SceneRender, SpritesAreRasterisedAgainForANewSize) {
 namespace nh {
 namespace {
 
+// The window's renderer makes new sprite sizes on a worker: a sprite's first frame
+// costs a small stand-in, whatever its size; once the worker is done the picture is
+// what an exact renderer (the screenshots') draws.
+TEST_F(SceneRender, NewSpriteSizesAreMadeOnAWorkerBehindAStandIn) {
+  world().find("Orb")->setLocalScale({4, 4, 1});
+  world().find("Asteroid")->setLocalScale({3, 3, 1});
+  const Bitmap exact = render();
+  const long exactPixels = backend_->stats().rasterPixels;
+  RenderBackend ahead(video_->renderer, session_->assets(), GameFontPath());
+  ahead.errorSink = [this](const std::string& e) { errors_.push_back(e); };
+  ahead.rastersOnWorker = true;
+  auto draw = [&] {
+    DrawList list;
+    BuildDrawList(world(), list);
+    OffscreenTarget t(video_->renderer, 1280, 720);
+    t.render(ahead, list);
+    return t.read();
+  };
+  const Bitmap first = draw();
+  EXPECT_GT(exactPixels, 100000);
+  EXPECT_LT(ahead.stats().rasterPixels, exactPixels / 10);
+  EXPECT_NE(first.pixels, exact.pixels);  // stand-ins, for now
+  ahead.finishRasters();
+  const Bitmap later = draw();
+  EXPECT_EQ(ahead.stats().rasterPixels, 0);
+  ASSERT_EQ(later.pixels.size(), exact.pixels.size());
+  int off = 0;
+  for (size_t i = 0; i < later.pixels.size(); ++i) off += std::abs(int(later.pixels[i]) - int(exact.pixels[i])) > 2;
+  EXPECT_EQ(off, 0);
+}
+
 TEST_F(SceneRender, NewSizesBeyondTheFrameBudgetWaitForLaterFrames) {
   render();
   backend_->rasterBudgetMs = 1e-6f;  // every frame makes one new size, no more

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/render/sound_synth.h"
 #include "platform/sdl/sdl_audio.h"
 
 namespace nh {
@@ -34,7 +35,35 @@ class SdlMixing : public ::testing::Test {
   std::unique_ptr<SdlMixer> mix_;
 };
 
-TEST_F(SdlMixing, EverySoundIsSynthesisedWhenTheDeviceOpens) {
+// Sounds are synthesised on a pool from when the device opens: one asked for at once
+// is waited for, and is the same sound the synthesiser makes on this thread; a device
+// closed while the pool is at work stops it.
+TEST(SdlAudioPool, ASoundAskedForBeforeThePoolMadeItIsWaitedFor) {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  Assets assets_{{NH_DEFAULT_ASSETS}};
+  for (const char* name : {"music_stage9", "zap"}) {
+    SdlAudioDevice dev(assets_);
+    ASSERT_TRUE(dev.open());
+    const auto* s = dev.sound(name);
+    ASSERT_NE(s, nullptr) << name;
+    SoundDesc desc;
+    std::vector<std::string> errors;
+    std::string err;
+    const json* doc = assets_.document(std::string("sounds/") + name + ".json", &err);
+    ASSERT_NE(doc, nullptr) << err;
+    ASSERT_TRUE(ParseSound(*doc, desc, errors)) << name;
+    const std::vector<float> mono = SynthesiseSound(desc, dev.sampleRate());
+    if (!s->music) EXPECT_EQ(s->data.size(), mono.size() * 2 * 2) << name;  // 16-bit stereo
+    else EXPECT_EQ(s->data.size(), 44 + mono.size() * 2 * 2) << name;       // a WAV image of it
+  }
+  for (int i = 0; i < 3; ++i) {
+    SdlAudioDevice dev(assets_);
+    ASSERT_TRUE(dev.open());
+  }
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
+TEST_F(SdlMixing, EverySoundIsSynthesisedFromWhenTheDeviceOpens) {
   EXPECT_EQ(dev_->soundCount(), assets_.list("sounds", true).size());
   const auto* music = dev_->sound("music_showcase");
   ASSERT_NE(music, nullptr);

@@ -65,6 +65,7 @@ RenderBackend::RenderBackend(SDL_Renderer* r, Assets& assets, const std::string&
 }
 
 RenderBackend::~RenderBackend() {
+  rasters_.reset();  // its worker stops before the textures go
   dropScaledTextures();
   for (auto& [n, m] : materials_)
     if (m.tex) SDL_DestroyTexture(m.tex);
@@ -188,7 +189,7 @@ RenderBackend::SpriteAsset* RenderBackend::spriteByName(const std::string& name)
   return it->second.ok ? &it->second : nullptr;
 }
 
-const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw, float ph) {
+const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw, float ph, bool standIn) {
   int bw = Bucket(pw), bh = Bucket(ph);
   if (s.last < s.sizes.size()) {  // the same size as last time: the common case
     SpriteTex& t = s.sizes[s.last];
@@ -204,15 +205,19 @@ const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw
       if (t.tex && !t.own && t.generation != atlas_.generation()) {
         // The atlas started over: this size is rasterised again.
         t.tex = nullptr;
-        placeRaster(t, rasterOf(s, bw, bh));
+        const SpriteRaster r = rasterOf(s, bw, bh);
+        stats_.rasterPixels += long(r.image.width) * r.image.height;
+        placeRaster(t, r);
       }
       s.last = i;
       return t.tex ? &t : nullptr;
     }
   }
-  // Over this frame's rasterising budget (a sprite growing through many sizes, a
-  // crowd of new ones): the nearest size there is stands in until a later frame.
-  if (rasterBudgetMs > 0 && rasterMsThisFrame_ >= rasterBudgetMs && !s.sizes.empty()) {
+  const bool ahead = rastersOnWorker && standIn;
+  // On the worker, or over this frame's rasterising budget (a sprite growing through
+  // many sizes, a crowd of new ones): the nearest size there is stands in until a
+  // later frame.
+  if ((ahead || (rasterBudgetMs > 0 && rasterMsThisFrame_ >= rasterBudgetMs)) && !s.sizes.empty()) {
     SpriteTex* best = nullptr;
     float bestErr = 1e30f;
     for (auto& c : s.sizes) {
@@ -221,20 +226,84 @@ const RenderBackend::SpriteTex* RenderBackend::spriteAt(SpriteAsset& s, float pw
       if (err < bestErr) bestErr = err, best = &c;
     }
     if (best) {
+      if (ahead) rasterAhead(s, bw, bh);
       best->used = frame_;
       return best;
     }
   }
+  if (ahead && bw * bh > kStandInArea) {
+    // A large sprite's first frame: a small picture of it now, the size asked for
+    // from the worker a frame or two later.
+    rasterAhead(s, bw, bh);
+    const float k = std::sqrt(float(kStandInArea) / float(bw * bh));
+    return makeSize(s, Bucket(float(bw) * k), Bucket(float(bh) * k));
+  }
+  return makeSize(s, bw, bh);
+}
+
+const RenderBackend::SpriteTex* RenderBackend::makeSize(SpriteAsset& s, int bw, int bh) {
+  for (size_t i = 0; i < s.sizes.size(); ++i)
+    if (s.sizes[i].bw == bw && s.sizes[i].bh == bh && s.sizes[i].tex && (s.sizes[i].own || s.sizes[i].generation == atlas_.generation())) {
+      s.sizes[i].used = frame_;
+      return &s.sizes[i];
+    }
   const Uint64 t0 = SDL_GetPerformanceCounter();
   SpriteTex t;
   t.bw = bw;
   t.bh = bh;
   t.used = frame_;
-  placeRaster(t, rasterOf(s, bw, bh));
+  const SpriteRaster r = rasterOf(s, bw, bh);
+  stats_.rasterPixels += long(r.image.width) * r.image.height;
+  placeRaster(t, r);
   rasterMsThisFrame_ += float(double(SDL_GetPerformanceCounter() - t0) * 1000.0 / double(SDL_GetPerformanceFrequency()));
+  std::erase_if(s.sizes, [&](SpriteTex& o) {
+    if (o.bw != bw || o.bh != bh) return false;
+    dropSprite(o);  // a stale copy the atlas lost
+    return true;
+  });
   s.sizes.push_back(t);
   s.last = s.sizes.size() - 1;
   return s.sizes.back().tex ? &s.sizes.back() : nullptr;
+}
+
+void RenderBackend::rasterAhead(SpriteAsset& s, int bw, int bh) {
+  if (!ahead_.emplace(&s, bw, bh).second) return;  // already asked for
+  if (!rasters_) rasters_ = std::make_unique<RasterPrep>();
+  rasters_->submit(&s, bw, bh, [shape = s.shape, white = s.white, bw, bh] {
+    SpriteRaster r = RasteriseSprite(shape, bw, bh);
+    if (white)
+      for (size_t i = 0; i + 3 < r.image.pixels.size(); i += 4) r.image.pixels[i] = r.image.pixels[i + 1] = r.image.pixels[i + 2] = 255;
+    return r;
+  });
+}
+
+void RenderBackend::placeAheadRasters() {
+  if (!rasters_) return;
+  for (RasterPrep::Done& d : rasters_->takeDone()) {
+    ahead_.erase({static_cast<const SpriteAsset*>(d.owner), d.bw, d.bh});
+    // The sprite table only ever grows, so its entries stay where they are.
+    SpriteAsset& s = *static_cast<SpriteAsset*>(const_cast<void*>(d.owner));
+    const auto same = [&](const SpriteTex& t) { return t.bw == d.bw && t.bh == d.bh; };
+    if (std::any_of(s.sizes.begin(), s.sizes.end(), [&](const SpriteTex& t) { return same(t) && t.tex && (t.own || t.generation == atlas_.generation()); }))
+      continue;  // made here meanwhile
+    std::erase_if(s.sizes, [&](SpriteTex& t) {
+      if (!same(t)) return false;
+      dropSprite(t);
+      return true;
+    });
+    SpriteTex t;
+    t.bw = d.bw;
+    t.bh = d.bh;
+    t.used = frame_;
+    placeRaster(t, d.raster);
+    s.sizes.push_back(t);
+    s.last = size_t(-1);
+  }
+}
+
+void RenderBackend::finishRasters() {
+  if (rasters_) rasters_->finish();
+  placeAheadRasters();
 }
 
 RenderBackend::MaterialAsset* RenderBackend::material(const std::string& name) {
@@ -495,10 +564,26 @@ void Corners(const DrawItem& it, float left, float right, float top, float botto
 }
 }  // namespace
 
-void RenderBackend::drawSpriteItem(const DrawItem& it, SpriteAsset& s) {
+const RenderBackend::SpriteTex* RenderBackend::spriteOf(const DrawItem& it, SpriteAsset& s) {
   float pw = std::sqrt(it.a * it.a + it.b * it.b) * ppu_, ph = std::sqrt(it.c * it.c + it.d * it.d) * ppu_;
-  if (pw < 0.5f || ph < 0.5f) return;
-  const SpriteTex* t = spriteAt(s, pw, ph);
+  if (pw < 0.5f || ph < 0.5f) return nullptr;
+  return spriteAt(s, pw, ph);
+}
+
+void RenderBackend::makeAhead(const std::vector<DrawItem>& items) {
+  // New pictures go into the atlases before anything of this frame is drawn: written
+  // between two batches, a page the driver is still drawing from makes it wait.
+  for (const DrawItem& it : items) {
+    if (it.kind == DrawKind::Sprite && it.name) {
+      if (SpriteAsset* s = it.silhouette ? silhouette(*it.name) : sprite(*it.name)) spriteOf(it, *s);
+    } else if (it.kind == DrawKind::Text && it.text) {
+      textOf(it);
+    }
+  }
+}
+
+void RenderBackend::drawSpriteItem(const DrawItem& it, SpriteAsset& s) {
+  const SpriteTex* t = spriteOf(it, s);
   if (!t) return;
   float w[8], px[8];
   Corners(it, t->left, t->right, t->top, t->bottom, w);
@@ -518,7 +603,7 @@ void RenderBackend::drawMesh(const DrawItem& it) {
     if (!s) return;
     float pw = std::sqrt(it.a * it.a + it.b * it.b) * ppu_ / std::max(0.01f, std::fabs(it.uvRepeat.x));
     float ph = std::sqrt(it.c * it.c + it.d * it.d) * ppu_ / std::max(0.01f, std::fabs(it.uvRepeat.y));
-    const SpriteTex* t = spriteAt(*s, pw, ph);
+    const SpriteTex* t = spriteAt(*s, pw, ph, false);
     if (!t) return;
     tex = t->tex;
     tu0 = t->u0, tu1 = t->u1, tv0 = t->v0, tv1 = t->v1;
@@ -593,14 +678,19 @@ void RenderBackend::drawMesh(const DrawItem& it) {
   }
 }
 
-void RenderBackend::drawText(const DrawItem& it) {
+const TextCache::Entry* RenderBackend::textOf(const DrawItem& it) {
   int px = int(std::lround(it.fontSize * ppu_));
-  if (px < 3) return;
-  float rectW = std::sqrt(it.a * it.a + it.b * it.b) * ppu_;
-  int wrap = int(rectW);
-  int align = it.align == TextAlign::Left ? 0 : it.align == TextAlign::Right ? 2 : 1;
-  const TextCache::Entry* e = text_.get(*it.text, px, wrap > 8 ? wrap : 0, align);
+  if (px < 3) return nullptr;
+  const int wrap = int(std::sqrt(it.a * it.a + it.b * it.b) * ppu_);
+  const int align = it.align == TextAlign::Left ? 0 : it.align == TextAlign::Right ? 2 : 1;
+  return text_.get(*it.text, px, wrap > 8 ? wrap : 0, align);
+}
+
+void RenderBackend::drawText(const DrawItem& it) {
+  const TextCache::Entry* e = textOf(it);
   if (!e) return;
+  float rectW = std::sqrt(it.a * it.a + it.b * it.b) * ppu_;
+  int align = it.align == TextAlign::Left ? 0 : it.align == TextAlign::Right ? 2 : 1;
   float c[2];
   worldToPx(it.tx, it.ty, c);
   float left = align == 0 ? c[0] - rectW * 0.5f : align == 2 ? c[0] + rectW * 0.5f - e->w : c[0] - e->w * 0.5f;
@@ -643,7 +733,7 @@ void RenderBackend::drawGui(const DrawList& list, float outW, float outH) {
           col = Mul(col, m->desc.tint);
           if (m->desc.generated()) tex = m->tex;
           else if (SpriteAsset* s = sprite(m->desc.sprite))
-            if (const SpriteTex* t = spriteAt(*s, x1 - x0, y1 - y0)) {
+            if (const SpriteTex* t = spriteAt(*s, x1 - x0, y1 - y0, false)) {
               tex = t->tex;
               const float u[8] = {t->u0, t->v0, t->u1, t->v0, t->u1, t->v1, t->u0, t->v1};
               std::copy(u, u + 8, uv);
@@ -721,6 +811,10 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   clipLo_[0] = view.x + 0.01f, clipLo_[1] = view.y + 0.01f;
   clipHi_[0] = view.x + view.w - 0.01f, clipHi_[1] = view.y + view.h - 0.01f;
   ppu_ = view.h / (2.f * list.viewHalf.y);
+  if (rastersOnWorker) {
+    makeAhead(list.items);
+    makeAhead(list.topmost);
+  }
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_Rect clip{int(std::lround(view.x)), int(std::lround(view.y)), int(std::lround(view.w)), int(std::lround(view.h))};
   int outW = 0, outH = 0;

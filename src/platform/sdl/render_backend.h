@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/sdl/coverage.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/text_cache.h"
+#include "platform/sdl/raster_prep.h"
 #include "platform/sdl/texture_prep.h"
 
 namespace nh {
@@ -57,6 +60,7 @@ class RenderBackend {
   struct Stats {
     int items = 0, batches = 0, spriteTextures = 0, textLabels = 0, atlasPages = 0;
     int meshesByCells = 0, meshesCopied = 0;  // meshes that took the fill shortcuts
+    long rasterPixels = 0;                    // of sprite sizes rasterised on this thread
   };
   const Stats& stats() const { return stats_; }
   // Forgets every texture made for a screen size (after a resize or a lost device).
@@ -65,6 +69,12 @@ class RenderBackend {
   // Milliseconds a frame may spend rasterising new sprite sizes before it draws with
   // the nearest size it has (0: no limit, every size exact, as screenshots want).
   float rasterBudgetMs = 0;
+  // New sprite sizes are rasterised on a worker while the nearest size there is (or,
+  // for a large sprite's first frame, a small stand-in) is drawn. Meshes, whose
+  // pictures are backgrounds, are always exact. Off: every size exact, at once.
+  bool rastersOnWorker = false;
+  // Waits for the worker's rasters and places them (tests).
+  void finishRasters();
   // Clear cells of a mostly clear generated texture are left out and opaque ones are
   // copied without blending: the same pixels for less fill. Off: every texture drawn
   // whole and blended (to compare against).
@@ -83,6 +93,10 @@ class RenderBackend {
     float left = -0.5f, right = 0.5f, top = 0.5f, bottom = -0.5f;
     uint64_t used = 0;
   };
+  // A sprite's first frame on the worker draws a stand-in of about this many pixels,
+  // so its cost stays small whatever the sprite's size: a glowing shape costs a few
+  // microseconds a pixel (a 64 x 64 raster: 8 ms on a loaded machine).
+  static constexpr int kStandInArea = 16 * 16;
   struct SpriteAsset {
     bool ok = false;
     bool white = false;  // rasterised as its shape in white (flashes tint it)
@@ -108,7 +122,14 @@ class RenderBackend {
   SpriteAsset* spriteByName(const std::string& name);
   SpriteAsset* silhouette(const std::string& name);
   SpriteRaster rasterOf(const SpriteAsset& s, int boxW, int boxH) const;
-  const SpriteTex* spriteAt(SpriteAsset& s, float boxPxW, float boxPxH);
+  // standIn: a size not made yet may be drawn by another while the worker makes it.
+  const SpriteTex* spriteAt(SpriteAsset& s, float boxPxW, float boxPxH, bool standIn = true);
+  const SpriteTex* makeSize(SpriteAsset& s, int bw, int bh);
+  void rasterAhead(SpriteAsset& s, int bw, int bh);
+  void placeAheadRasters();
+  const SpriteTex* spriteOf(const DrawItem& it, SpriteAsset& s);
+  const TextCache::Entry* textOf(const DrawItem& it);
+  void makeAhead(const std::vector<DrawItem>& items);
   bool placeRaster(SpriteTex& t, const SpriteRaster& ras);
   void dropSprite(SpriteTex& t);
   MaterialAsset* material(const std::string& name);
@@ -146,6 +167,8 @@ class RenderBackend {
   std::unordered_map<std::string, SpriteAsset> sprites_;
   std::unordered_map<std::string, MaterialAsset> materials_;
   std::unique_ptr<TexturePrep> prep_;
+  std::set<std::tuple<const SpriteAsset*, int, int>> ahead_;  // sizes the worker is making
+  std::unique_ptr<RasterPrep> rasters_;  // made when first needed
   // Sprite names by the address of the component's string (checked against the
   // name, as addresses are reused): most lookups never hash.
   std::vector<AddressSlot> byAddress_ = std::vector<AddressSlot>(4096);

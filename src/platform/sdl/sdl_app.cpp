@@ -262,6 +262,7 @@ void WindowedGame::startSession() {
   session_->setVariableStep();
   backend_ = std::make_unique<RenderBackend>(video_->renderer, session_->assets(), GameFontPath(opts_.assetDir));
   backend_->rasterBudgetMs = 4;  // a quarter of a frame at 60 Hz
+  backend_->rastersOnWorker = true;
   audio_ = std::make_unique<SdlAudioDevice>(session_->assets());
   if (audio_->open()) {
     // The session has one world for the whole run: its mixer is the device's.
@@ -443,6 +444,7 @@ int RunHeadlessWithScreenshots(const AppOptions& o, const SessionSetup& setup) {
       SDL_Quit();
       return 1;
     }
+    if (!target.note().empty()) std::fprintf(stderr, "screenshots: %s\n", target.note().c_str());
     DrawList list;
     bool ok = true;
     runner.afterFrame = [&](World& w, int frame) {

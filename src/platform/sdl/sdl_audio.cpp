@@ -3,10 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "engine/data/assets.h"
 #include "engine/render/sound_synth.h"
@@ -51,9 +52,50 @@ std::vector<Uint8> WavImage(const std::vector<float>& mono, int rate, int channe
 
 // ---- device ----
 
+// The sounds being synthesised: each is its own work, taken in order by the pool.
+struct SdlAudioDevice::Synthesis {
+  struct Job {
+    std::string name;
+    SoundDesc desc;
+    std::vector<float> mono;
+    bool made = false;
+  };
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<Job> jobs;
+  std::map<std::string, size_t> byName;
+  size_t next = 0;
+  bool stop = false;
+  std::vector<std::thread> pool;
+  int rate = 44100;
+
+  void work() {
+    std::unique_lock<std::mutex> lock(m);
+    while (!stop && next < jobs.size()) {
+      Job& j = jobs[next++];
+      lock.unlock();
+      std::vector<float> mono = SynthesiseSound(j.desc, rate);
+      lock.lock();
+      j.mono = std::move(mono);
+      j.made = true;
+      cv.notify_all();
+    }
+  }
+  ~Synthesis() {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      stop = true;
+    }
+    for (auto& t : pool) t.join();
+  }
+};
+
 SdlAudioDevice::SdlAudioDevice(Assets& assets) : assets_(assets) {}
 
+size_t SdlAudioDevice::soundCount() const { return synth_ ? synth_->jobs.size() : 0; }
+
 SdlAudioDevice::~SdlAudioDevice() {
+  synth_.reset();  // the pool stops after the sounds it is at
   if (!open_) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
@@ -86,18 +128,14 @@ bool SdlAudioDevice::open() {
   channels_ = ch;
   open_ = true;
   channelOwner.assign(size_t(Mix_AllocateChannels(16)), 0);
-  // Parsing here, synthesis on several threads (each sound is its own work), the
-  // mixer's objects back on this thread.
-  struct Job {
-    std::string name;
-    SoundDesc desc;
-    std::vector<float> mono;
-  };
-  std::vector<Job> jobs;
+  // Parsing here, synthesis on a pool (each sound is its own work, the music first:
+  // the longest, and a scene's first frame starts its piece), each sound's mixer object on this thread when it is first asked for.
+  synth_ = std::make_unique<Synthesis>();
+  synth_->rate = rate_;
   for (const std::string& name : assets_.list("sounds", true)) {
     std::string err;
     const auto* doc = assets_.document("sounds/" + name + ".json", &err);
-    Job j{name, {}, {}};
+    Synthesis::Job j{name, {}, {}, false};
     std::vector<std::string> errors;
     if (!doc) {
       std::fprintf(stderr, "error: %s\n", err.c_str());
@@ -107,40 +145,12 @@ bool SdlAudioDevice::open() {
       std::fprintf(stderr, "error: sound %s: %s\n", name.c_str(), errors.empty() ? "broken" : errors.front().c_str());
       continue;
     }
-    jobs.push_back(std::move(j));
+    synth_->jobs.push_back(std::move(j));
   }
-  {
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-      for (size_t i; (i = next++) < jobs.size();) jobs[i].mono = SynthesiseSound(jobs[i].desc, rate_);
-    };
-    std::vector<std::thread> pool;
-    unsigned n = std::min<unsigned>(8, std::max(1u, std::thread::hardware_concurrency()));
-    for (unsigned t = 1; t < n && t < jobs.size(); ++t) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
-  }
-  for (Job& j : jobs) {
-    const std::string& name = j.name;
-    const SoundDesc& desc = j.desc;
-    const std::vector<float>& mono = j.mono;
-    auto s = std::make_unique<Sound>();
-    s->music = desc.music;
-    s->length = float(desc.length);
-    if (desc.music) {
-      s->data = WavImage(mono, rate_, channels_);
-      s->mus = Mix_LoadMUS_RW(SDL_RWFromConstMem(s->data.data(), int(s->data.size())), 1);
-      if (!s->mus) std::fprintf(stderr, "error: sound %s: %s\n", name.c_str(), Mix_GetError());
-    } else if (format_ == AUDIO_S16SYS) {
-      s->data = ToS16(mono, channels_);
-      s->chunk = Mix_QuickLoad_RAW(s->data.data(), Uint32(s->data.size()));
-    } else {
-      // An unusual device format: the mixer converts a WAV image.
-      s->data = WavImage(mono, rate_, channels_);
-      s->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s->data.data(), int(s->data.size())), 1);
-    }
-    sounds_[name] = std::move(s);
-  }
+  std::stable_partition(synth_->jobs.begin(), synth_->jobs.end(), [](const Synthesis::Job& j) { return j.desc.music; });
+  for (size_t i = 0; i < synth_->jobs.size(); ++i) synth_->byName[synth_->jobs[i].name] = i;
+  const unsigned n = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);  // leaving the start-up its cores
+  for (unsigned t = 0; t < n && t < synth_->jobs.size(); ++t) synth_->pool.emplace_back([s = synth_.get()] { s->work(); });
   return true;
 }
 
@@ -177,7 +187,34 @@ void SdlAudioDevice::wake() {
 
 const SdlAudioDevice::Sound* SdlAudioDevice::sound(const std::string& name) const {
   auto it = sounds_.find(name);
-  return it == sounds_.end() ? nullptr : it->second.get();
+  if (it != sounds_.end()) return it->second.get();
+  if (!synth_) return nullptr;
+  auto at = synth_->byName.find(name);
+  if (at == synth_->byName.end()) return nullptr;
+  Synthesis::Job& j = synth_->jobs[at->second];
+  {
+    std::unique_lock<std::mutex> lock(synth_->m);
+    synth_->cv.wait(lock, [&] { return j.made; });
+  }
+  // The mixer's objects are made on this thread.
+  const SoundDesc& desc = j.desc;
+  auto s = std::make_unique<Sound>();
+  s->music = desc.music;
+  s->length = float(desc.length);
+  if (desc.music) {
+    s->data = WavImage(j.mono, rate_, channels_);
+    s->mus = Mix_LoadMUS_RW(SDL_RWFromConstMem(s->data.data(), int(s->data.size())), 1);
+    if (!s->mus) std::fprintf(stderr, "error: sound %s: %s\n", name.c_str(), Mix_GetError());
+  } else if (format_ == AUDIO_S16SYS) {
+    s->data = ToS16(j.mono, channels_);
+    s->chunk = Mix_QuickLoad_RAW(s->data.data(), Uint32(s->data.size()));
+  } else {
+    // An unusual device format: the mixer converts a WAV image.
+    s->data = WavImage(j.mono, rate_, channels_);
+    s->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(s->data.data(), int(s->data.size())), 1);
+  }
+  j.mono = {};
+  return (sounds_[name] = std::move(s)).get();
 }
 
 // ---- mixer ----

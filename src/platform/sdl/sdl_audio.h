@@ -13,7 +13,9 @@ namespace nh {
 class Assets;
 
 // The sound device through SDL2_mixer, with every sound of assets/sounds/ synthesised
-// when it opens. Without a device it stays closed and the game runs silent.
+// on a few threads from when it opens: the first frame waits
+// only for what it plays, not for every piece of music. Without a device it stays
+// closed and the game runs silent.
 class SdlAudioDevice {
  public:
   explicit SdlAudioDevice(Assets& assets);
@@ -21,7 +23,7 @@ class SdlAudioDevice {
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-  // Opens the device and synthesises every sound; false (and one line) without a device.
+  // Opens the device and starts synthesising every sound; false (and one line) without a device.
   bool open();
   bool isOpen() const { return open_; }
   int sampleRate() const { return rate_; }
@@ -33,8 +35,9 @@ class SdlAudioDevice {
     Mix_Chunk* chunk = nullptr;
     Mix_Music* mus = nullptr;
   };
+  // Waits for the sound while it is still being made; null when there is none.
   const Sound* sound(const std::string& name) const;
-  size_t soundCount() const { return sounds_.size(); }
+  size_t soundCount() const;
 
   // Channels are shared by every mixer on the device: which voice each one holds,
   // and the music stream's voice. Voice numbers are never reused.
@@ -56,7 +59,9 @@ class SdlAudioDevice {
   bool open_ = false;
   int rate_ = 44100, channels_ = 2;
   Uint16 format_ = AUDIO_S16SYS;
-  std::map<std::string, std::unique_ptr<Sound>> sounds_;
+  struct Synthesis;
+  std::unique_ptr<Synthesis> synth_;
+  mutable std::map<std::string, std::unique_ptr<Sound>> sounds_;  // made when first asked for
 };
 
 // The game's mixer on the device: each voice on a channel of its own while it sounds

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 
@@ -94,7 +96,18 @@ void SdlVideo::awaitPresented() {
 }
 
 OffscreenTarget::OffscreenTarget(SDL_Renderer* r, int w, int h) : r_(r), w_(w), h_(h) {
-  tex_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  int side = kMaxSide;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+    side = std::min({side, info.max_texture_width, info.max_texture_height});
+  if (w > side || h > side) {
+    const double k = double(side) / double(std::max(w, h));
+    w_ = std::clamp(int(w * k), 1, side);
+    h_ = std::clamp(int(h * k), 1, side);
+    note_ = std::to_string(w) + "x" + std::to_string(h) + " is more than this renderer draws (" + std::to_string(side) +
+            " a side); drawn at " + std::to_string(w_) + "x" + std::to_string(h_);
+  }
+  tex_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w_, h_);
 }
 
 OffscreenTarget::~OffscreenTarget() {

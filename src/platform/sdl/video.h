@@ -39,9 +39,12 @@ struct SdlVideo {
 // Headless and test runs: SDL's offscreen video driver unless the caller chose one.
 void PreferOffscreenVideo();
 
-// Renders a draw list into a w x h texture and reads it back.
+// Renders a draw list into a w x h texture and reads it back. A size beyond what the
+// renderer takes (or beyond kMaxSide, a quarter of a gigabyte) is drawn scaled down to
+// fit, the same shape; note() then says so in one line.
 class OffscreenTarget {
  public:
+  static constexpr int kMaxSide = 8192;
   OffscreenTarget(SDL_Renderer* r, int w, int h);
   ~OffscreenTarget();
   OffscreenTarget(const OffscreenTarget&) = delete;
@@ -53,11 +56,14 @@ class OffscreenTarget {
   SDL_Texture* texture() const { return tex_; }
   int width() const { return w_; }
   int height() const { return h_; }
+  // Empty unless the size asked was scaled down.
+  const std::string& note() const { return note_; }
 
  private:
   SDL_Renderer* r_;
   SDL_Texture* tex_ = nullptr;
   int w_, h_;
+  std::string note_;
 };
 
 // Reads the renderer's current target (the window before it is presented).
