@@ -11,34 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
+#include "pilot_run_support.h"
 
 namespace nh {
 namespace {
 
+using pilottest::Dir;
+using pilottest::Game;
+using pilottest::Read;
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-struct Dir {
-  fs::path p = fs::temp_directory_path() / ("nh_attract_" + std::to_string(::getpid()));
-  Dir() {
-    fs::remove_all(p);
-    fs::create_directories(p);
-  }
-  ~Dir() { fs::remove_all(p); }
-  std::string operator/(const std::string& name) const { return (p / name).string(); }
-};
-
-std::string Read(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void Write(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-ProgramRun Game(const std::string& args) { return RunCommand(std::string("\"") + NH_BINARY + "\" --headless " + args + " 2>&1"); }
 
 json Dump(const std::string& file) { return json::parse(Read(file)); }
 
@@ -65,7 +50,7 @@ TEST(AttractModeRun, TwentyIdleSecondsOnTheMenuStartTheDemo) {
       {"a tap at 10 s", {At(600, {{"pointer", "down"}, {"id", 1}, {"at", {60, 30}}}), At(602, {{"pointer", "up"}, {"id", 1}, {"at", {60, 30}}})},
        1790, 1815},
   };
-  Dir d;
+  Dir d("attract");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     json actions = c.input;
@@ -90,7 +75,7 @@ TEST(AttractModeRun, TwentyIdleSecondsOnTheMenuStartTheDemo) {
 // The demo scores and the pilot holds fire and steers; a tap where PLAY is ends it and
 // starts no run, the menu is as before the demo, and a second tap, on the menu, plays.
 TEST(AttractModeRun, ATapEndsTheDemoAndTheMenuComesBackAsItWas) {
-  Dir d;
+  Dir d("attract");
   const std::string table = "Highscore=9000\nHigh2=5000\nHigh3=1200\ncontrolside=1\n";
   Write(d / "s.txt", table);
   const std::vector<json> actions = {
@@ -125,7 +110,7 @@ TEST(AttractModeRun, ATapEndsTheDemoAndTheMenuComesBackAsItWas) {
 
 // A demo's scene changes are not input: a run with the demo cannot be recorded.
 TEST(AttractModeRun, ItIsNotRecorded) {
-  Dir d;
+  Dir d("attract");
   ProgramRun r = Game("--scene Main --attract --frames 10 --record " + d / "r.nhr");
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.out.find("--record"), std::string::npos) << r.out;

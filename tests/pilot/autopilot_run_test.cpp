@@ -9,36 +9,21 @@
 #include <sstream>
 #include <string>
 
-#include "program_run.h"
+#include "pilot_run_support.h"
 
 namespace nh {
 namespace {
 
+using pilottest::Dir;
+using pilottest::Game;
+using pilottest::Read;
+
 namespace fs = std::filesystem;
-
-struct Dir {
-  fs::path p = fs::temp_directory_path() / ("nh_pilot_" + std::to_string(::getpid()));
-  Dir() {
-    fs::remove_all(p);
-    fs::create_directories(p);
-  }
-  ~Dir() { fs::remove_all(p); }
-  std::string operator/(const std::string& name) const { return (p / name).string(); }
-};
-
-std::string Read(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-ProgramRun Game(const std::string& args) { return RunCommand(std::string("\"") + NH_BINARY + "\" --headless " + args + " 2>&1"); }
 
 // The pilot only writes input records: its run, recorded, plays back without it to the
 // same state hashes and the same end; and a seed and a level make one run.
 TEST(AutopilotRun, ItsRunReplaysFromTheRecordAloneAndRepeatsForTheSameSeed) {
-  Dir d;
+  Dir d("pilot");
   auto fly = [&](const std::string& level, int seed, const std::string& name) {
     ProgramRun r = Game("--scene Stage1 --frames 1200 --autopilot " + level + " --seed " + std::to_string(seed) + " --record " +
                         d / (name + ".rec") + " --dump " + d / (name + ".json"));
@@ -63,7 +48,7 @@ TEST(AutopilotRun, ItsRunReplaysFromTheRecordAloneAndRepeatsForTheSameSeed) {
 
 // From the menu it starts a run: PLAY, the first card's PROCEED, and into the stage.
 TEST(AutopilotRun, FromTheMenuItStartsARunAndEntersTheFirstStage) {
-  Dir d;
+  Dir d("pilot");
   ProgramRun r = Game("--scene Main --frames 1200 --autopilot expert --dump " + d / "end.json");
   ASSERT_EQ(r.code, 0) << r.out;
   const auto end = nlohmann::json::parse(Read(d / "end.json"));
@@ -73,7 +58,7 @@ TEST(AutopilotRun, FromTheMenuItStartsARunAndEntersTheFirstStage) {
 // The window losing focus pauses the stage: the pilot taps RESUME, as a player coming
 // back would, and flies on with its guns firing again.
 TEST(AutopilotRun, APauseFromLostFocusIsResumedAndTheFlightGoesOn) {
-  Dir d;
+  Dir d("pilot");
   std::ofstream(d / "focus.json") << R"({"actions": [{"frame": 200, "focus": true}, {"frame": 202, "focus": false}]})";
   ProgramRun r = Game("--scene Stage1 --frames 900 --autopilot skilled --input " + d / "focus.json" + " --dump " + d / "end.json");
   ASSERT_EQ(r.code, 0) << r.out;
@@ -90,7 +75,7 @@ TEST(AutopilotRun, APauseFromLostFocusIsResumedAndTheFlightGoesOn) {
 // the continue, sits through the video until the card says it may close it, closes it
 // and flies the stage again; the run replays, the ad's outcomes with it.
 TEST(AutopilotRun, ThroughAGameOverItWatchesTheVideoAndContinues) {
-  Dir d;
+  Dir d("pilot");
   ProgramRun r = Game("--scene Stage7 --frames 4500 --autopilot novice --seed 1 --ads sim --record " + d / "c.rec" + " --dump " +
                       d / "end.json");
   ASSERT_EQ(r.code, 0) << r.out;
@@ -104,7 +89,7 @@ TEST(AutopilotRun, ThroughAGameOverItWatchesTheVideoAndContinues) {
 }
 
 TEST(AutopilotRun, AnUnknownLevelOrAReplayIsRefusedWithTheReason) {
-  Dir d;
+  Dir d("pilot");
   ProgramRun unknown = Game("--scene Stage1 --frames 10 --autopilot wizard");
   EXPECT_NE(unknown.code, 0);
   EXPECT_NE(unknown.out.find("--autopilot: wizard not in {novice,skilled,expert}"), std::string::npos) << unknown.out;

@@ -10,31 +10,16 @@
 #include <sstream>
 #include <string>
 
-#include "program_run.h"
+#include "pilot_run_support.h"
 
 namespace nh {
 namespace {
 
+using pilottest::Dir;
+using pilottest::Game;
+using pilottest::Read;
+
 namespace fs = std::filesystem;
-
-struct Dir {
-  fs::path p = fs::temp_directory_path() / ("nh_soak_" + std::to_string(::getpid()));
-  Dir() {
-    fs::remove_all(p);
-    fs::create_directories(p);
-  }
-  ~Dir() { fs::remove_all(p); }
-  std::string operator/(const std::string& name) const { return (p / name).string(); }
-};
-
-std::string Read(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-ProgramRun Game(const std::string& args) { return RunCommand(std::string("\"") + NH_BINARY + "\" --headless " + args + " 2>&1"); }
 
 // A novice's run with the mixer: every kind of random input reaches the record (a tap
 // of the second finger, the back key, P, the window's focus lost and back, both layout
@@ -42,7 +27,7 @@ ProgramRun Game(const std::string& args) { return RunCommand(std::string("\"") +
 // it ends clean, and the record replays to the same hashes without the
 // pilot or the mixer.
 TEST(SoakRun, ARunWithRandomInputReachesTheScreensEndsCleanAndReplays) {
-  Dir d;
+  Dir d("soak");
   ProgramRun r = Game("--scene Main --soak --autopilot novice --ads sim --seed 12 --frames 6000 --record " + d / "s.rec" +
                       " --settings " + d / "settings.txt" + " --dump " + d / "end.json");
   ASSERT_EQ(r.code, 0) << r.out;
@@ -67,7 +52,7 @@ TEST(SoakRun, ARunWithRandomInputReachesTheScreensEndsCleanAndReplays) {
 // entity bound, a high-score table out of order. Each fails the run with a line that
 // says where.
 TEST(SoakRun, ACrowdedSceneOrATableOutOfOrderFailsTheSoak) {
-  Dir d;
+  Dir d("soak");
   fs::create_directories(d / "data/scenes");
   {
     nlohmann::json crowd = nlohmann::json::array();
@@ -92,7 +77,7 @@ TEST(SoakRun, ACrowdedSceneOrATableOutOfOrderFailsTheSoak) {
 }
 
 TEST(SoakRun, ASoakIsHeadlessWithoutScreenshotsAndNotAReplay) {
-  Dir d;
+  Dir d("soak");
   ProgramRun record = Game("--scene Main --frames 10 --record " + d / "r.rec");
   ASSERT_EQ(record.code, 0) << record.out;
   ProgramRun both = Game("--soak --replay " + d / "r.rec");

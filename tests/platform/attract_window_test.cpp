@@ -9,47 +9,14 @@
 #include "engine/core/world.h"
 #include "pilot/attract_mode.h"
 #include "platform/sdl/sdl_input.h"
+#include "window_input_cases.h"
 #include "session/session.h"
 
 namespace nh {
 namespace {
 
-SDL_Event Key(SDL_Keycode k) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = k;
-  return e;
-}
-SDL_Event Mouse(Uint32 type) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = e.motion.x = 300;
-  e.button.y = e.motion.y = 200;
-  return e;
-}
-SDL_Event Touch() {
-  SDL_Event e{};
-  e.type = SDL_FINGERDOWN;
-  e.tfinger.fingerId = 3;
-  e.tfinger.x = e.tfinger.y = 0.5f;
-  return e;
-}
-
 TEST(AttractModeInAWindow, AKeyAClickOrATouchAtTheWindowEndsTheDemo) {
-  struct Case {
-    const char* what;
-    std::function<void(SdlInput&)> act;
-    bool ends;
-  };
-  const Case cases[] = {
-      {"a key", [](SdlInput& in) { in.handle(Key(SDLK_LEFT)); }, true},
-      {"a click", [](SdlInput& in) { in.handle(Mouse(SDL_MOUSEBUTTONDOWN)); }, true},
-      {"a touch", [](SdlInput& in) { in.handle(Touch()); }, true},
-      {"the mouse passing over", [](SdlInput& in) { in.handle(Mouse(SDL_MOUSEMOTION)); }, false},
-      {"the window losing focus", [](SdlInput& in) { in.setFocusLost(true); }, false},
-  };
-  for (const Case& c : cases) {
+  for (const WindowInputCase& c : WindowInputCases()) {
     SCOPED_TRACE(c.what);
     AppOptions o;
     o.assetDir = NH_DEFAULT_ASSETS;
@@ -69,10 +36,10 @@ TEST(AttractModeInAWindow, AKeyAClickOrATouchAtTheWindowEndsTheDemo) {
     c.act(window);
     s.runFrame(0.02f);
     s.runFrame(0.02f);
-    EXPECT_EQ(attract.showing(), !c.ends);
-    EXPECT_EQ(s.world().sceneName(), c.ends ? "Main" : "Stage1");
+    EXPECT_EQ(attract.showing(), !c.players);
+    EXPECT_EQ(s.world().sceneName(), c.players ? "Main" : "Stage1");
     // Over before the session ends: the stage's world holds the demo's settings copy.
-    window.handle(Key(SDLK_SPACE));
+    window.handle(KeyDownEvent(SDLK_SPACE));
     s.runFrame(0.02f);
     s.runFrame(0.02f);
     EXPECT_FALSE(attract.showing());

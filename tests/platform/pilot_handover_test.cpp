@@ -10,46 +10,13 @@
 #include "engine/physics/collider.h"
 #include "pilot/autopilot.h"
 #include "platform/sdl/sdl_input.h"
+#include "window_input_cases.h"
 
 namespace nh {
 namespace {
 
-SDL_Event Key(SDL_Keycode k) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = k;
-  return e;
-}
-SDL_Event Mouse(Uint32 type) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = e.motion.x = 300;
-  e.button.y = e.motion.y = 200;
-  return e;
-}
-SDL_Event Touch() {
-  SDL_Event e{};
-  e.type = SDL_FINGERDOWN;
-  e.tfinger.fingerId = 3;
-  e.tfinger.x = e.tfinger.y = 0.5f;
-  return e;
-}
-
 TEST(PilotInAWindow, AKeyAClickOrATouchAtTheWindowHandsTheGameBack) {
-  struct Case {
-    const char* what;
-    std::function<void(SdlInput&)> act;
-    bool handsOver;
-  };
-  const Case cases[] = {
-      {"a key", [](SdlInput& in) { in.handle(Key(SDLK_LEFT)); }, true},
-      {"a click", [](SdlInput& in) { in.handle(Mouse(SDL_MOUSEBUTTONDOWN)); }, true},
-      {"a touch", [](SdlInput& in) { in.handle(Touch()); }, true},
-      {"the mouse passing over", [](SdlInput& in) { in.handle(Mouse(SDL_MOUSEMOTION)); }, false},
-      {"the window losing focus", [](SdlInput& in) { in.setFocusLost(true); }, false},
-  };
-  for (const Case& c : cases) {
+  for (const WindowInputCase& c : WindowInputCases()) {
     SCOPED_TRACE(c.what);
     World w;
     w.setScreenSize(1280, 720);
@@ -72,8 +39,8 @@ TEST(PilotInAWindow, AKeyAClickOrATouchAtTheWindowHandsTheGameBack) {
       if (frame == 40) pilotsLast.assign(r.events.begin() + long(theirs), r.events.end());
       if (frame > 40) pilotEventsAfter += int(r.events.size() - theirs);
     }
-    EXPECT_EQ(pilot.flying(), !c.handsOver);
-    if (!c.handsOver) continue;
+    EXPECT_EQ(pilot.flying(), !c.players);
+    if (!c.players) continue;
     EXPECT_EQ(pilotEventsAfter, 0) << "the pilot still plays";
     bool fireUp = false, stickRest = false;
     for (const InputEvent& e : pilotsLast) {
