@@ -15,11 +15,6 @@ namespace {
 
 using json = nlohmann::json;
 
-const json* Named(const json& dump, const std::string& name) {
-  for (auto& e : dump["entities"])
-    if (e["name"] == name && e["activeInHierarchy"] == true) return &e;
-  return nullptr;
-}
 // A child of parent by name, active or not.
 const json* Child(const json& dump, const json* parent, const std::string& name) {
   if (!parent) return nullptr;
@@ -28,12 +23,12 @@ const json* Child(const json& dump, const json* parent, const std::string& name)
   return nullptr;
 }
 const json* At(const json& dump, const std::vector<std::string>& path) {
-  const json* e = Named(dump, path[0]);
+  const json* e = ActiveNamed(dump, path[0]);
   for (size_t i = 1; i < path.size(); ++i) e = Child(dump, e, path[i]);
   return e;
 }
 json Controls(const json& dump) {
-  const json* c = Named(dump, "ControlCam");
+  const json* c = ActiveNamed(dump, "ControlCam");
   return c ? (*c)["components"]["touchControls"] : json();
 }
 bool SpecialInteractable(const json& dump) {

@@ -16,11 +16,6 @@ namespace {
 
 using json = nlohmann::json;
 
-const json* Named(const json& dump, const std::string& name) {
-  for (auto& e : dump["entities"])
-    if (e["name"] == name && e["activeInHierarchy"] == true) return &e;
-  return nullptr;
-}
 const json* Behaviour(const json& e, const std::string& type) {
   for (auto& b : e["behaviours"])
     if (b["type"] == type) return &b;
@@ -28,7 +23,7 @@ const json* Behaviour(const json& e, const std::string& type) {
 }
 json Statics(const json& dump, const std::string& key) { return dump["statics"][key]; }
 std::string Label(const json& dump, const std::string& name) {
-  const json* e = Named(dump, name);
+  const json* e = ActiveNamed(dump, name);
   return e ? (*e)["components"]["text"]["text"].get<std::string>() : "<missing>";
 }
 float ShipY(const json& dump) {
@@ -100,12 +95,12 @@ TEST(MenuScenario, MenuIntoARunSwitchesResumeAndLeaveIntoTheTable) {
   ASSERT_EQ(resumed["scene"], "Stage1") << err;
   EXPECT_EQ(resumed["timeScale"], 1);
   EXPECT_EQ(Statics(resumed, "PauseScript.keysOn"), true);
-  EXPECT_TRUE(Named(resumed, "Dpad")) << "the D-pad is the movement control";
-  EXPECT_FALSE(Named(resumed, "Joystick"));
+  EXPECT_TRUE(ActiveNamed(resumed, "Dpad")) << "the D-pad is the movement control";
+  EXPECT_FALSE(ActiveNamed(resumed, "Joystick"));
   for (auto [control, ref] : {std::pair{"FireButton", "FireLeftSide"}, std::pair{"SpecialButton", "BombLeftSide"},
                               std::pair{"Dpad", "DpadRightSide"}}) {
-    const json* c = Named(resumed, control);
-    const json* r = Named(resumed, ref);
+    const json* c = ActiveNamed(resumed, control);
+    const json* r = ActiveNamed(resumed, ref);
     ASSERT_TRUE(c && r) << control;
     EXPECT_EQ((*c)["anchoredPosition"], (*r)["anchoredPosition"]) << control << " mirrored";
   }
@@ -117,7 +112,7 @@ TEST(MenuScenario, MenuIntoARunSwitchesResumeAndLeaveIntoTheTable) {
   EXPECT_GT(score, 0) << "the guns scored on the way";
   json main = run.dump("main.json");
   ASSERT_EQ(main["scene"], "Main") << err;
-  EXPECT_EQ(Named(main, "ControlCam"), nullptr) << "the run's controls went";
+  EXPECT_EQ(ActiveNamed(main, "ControlCam"), nullptr) << "the run's controls went";
   EXPECT_EQ(main["settings"]["Highscore"], score);
   std::ifstream file(run.out / "settings.txt");
   std::stringstream stored;
@@ -176,10 +171,10 @@ TEST(MenuScenario, FocusLossMidStageOpensThePauseScreen) {
   json away = run.dump("away.json");
   ASSERT_EQ(away["scene"], "Stage1") << run.stderrText();
   EXPECT_EQ(away["timeScale"], 0);
-  const json* pause = Named(away, "PauseButton");
+  const json* pause = ActiveNamed(away, "PauseButton");
   ASSERT_NE(pause, nullptr);
   EXPECT_EQ((*Behaviour(*pause, "PauseScript"))["fields"]["PauseOn"], true) << pause->dump();
-  EXPECT_TRUE(Named(away, "PauseScreen"));
+  EXPECT_TRUE(ActiveNamed(away, "PauseScreen"));
 }
 
 TEST(MenuScenario, KeysAloneReachTheHowToScreenAndBack) {
@@ -193,9 +188,9 @@ TEST(MenuScenario, KeysAloneReachTheHowToScreenAndBack) {
   ScenarioRun run("menus_keys", "Main", 300, "", json{{"actions", a}}.dump());
   json focused = run.dump("focused.json");
   ASSERT_EQ(focused["scene"], "Main") << run.stderrText();
-  const json* ring = Named(focused, "FocusRing");
+  const json* ring = ActiveNamed(focused, "FocusRing");
   ASSERT_NE(ring, nullptr) << "the ring shows while keys are used";
-  const json* focus = Behaviour(*Named(focused, "MenuCanvas"), "MenuFocus");
+  const json* focus = Behaviour(*ActiveNamed(focused, "MenuCanvas"), "MenuFocus");
   ASSERT_NE(focus, nullptr);
   EXPECT_NE((*focus)["fields"]["focused"].dump().find("HowBtn"), std::string::npos) << focus->dump();
   EXPECT_EQ(run.dump("howto.json")["scene"], "HowToPlay") << "Enter pressed How to play";

@@ -17,11 +17,6 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-const json* Named(const json& dump, const std::string& name) {
-  for (auto& e : dump["entities"])
-    if (e["name"] == name && e["activeInHierarchy"] == true) return &e;
-  return nullptr;
-}
 size_t CountNamed(const json& dump, const std::string& name) {
   size_t n = 0;
   for (auto& e : dump["entities"]) n += e["name"] == name ? 1 : 0;
@@ -33,12 +28,12 @@ const json* Behaviour(const json& e, const std::string& type) {
   return nullptr;
 }
 std::string Label(const json& dump, const std::string& name) {
-  const json* e = Named(dump, name);
+  const json* e = ActiveNamed(dump, name);
   return e ? (*e)["components"]["text"]["text"].get<std::string>() : "<missing>";
 }
 json Statics(const json& dump, const std::string& key) { return dump["statics"][key]; }
 bool Interactable(const json& dump, const std::string& button) {
-  const json* e = Named(dump, button);
+  const json* e = ActiveNamed(dump, button);
   return e && (*e)["components"]["button"]["interactable"] == true;
 }
 
@@ -87,8 +82,8 @@ TEST(RunFlow, CardStageResultsCardStage) {
   // spawn takes.
   json card1 = run.dump("card1.json");
   ASSERT_EQ(card1["scene"], "PreStage1") << err;
-  EXPECT_NEAR((*Named(card1, "Card"))["anchoredPosition"][1].get<float>(), -30, 1.2);
-  EXPECT_LE((*Named(card1, "Proceed"))["anchoredPosition"][0].get<float>(), -25);
+  EXPECT_NEAR((*ActiveNamed(card1, "Card"))["anchoredPosition"][1].get<float>(), -30, 1.2);
+  EXPECT_LE((*ActiveNamed(card1, "Proceed"))["anchoredPosition"][0].get<float>(), -25);
   json stage1 = run.dump("stage1.json");
   ASSERT_EQ(stage1["scene"], "Stage1") << err;
   EXPECT_EQ(Statics(stage1, "Variables.Lives"), 4) << "4 at process start, +1 on the card, -1 on the first spawn";
@@ -105,7 +100,7 @@ TEST(RunFlow, CardStageResultsCardStage) {
     if (d.is_null() || d["scene"] != "Stage1") break;  // taken as the stage gave way to its results
     lastStage1 = f;
     scoreBeforeResults = Statics(d, "Variables.Score").get<int>();
-    if (bossGone < 0 && Named(d, "Boss")) continue;
+    if (bossGone < 0 && ActiveNamed(d, "Boss")) continue;
     if (bossGone < 0) {
       bossGone = f;  // it may have gone at the end of this very frame
       continue;
@@ -130,7 +125,7 @@ TEST(RunFlow, CardStageResultsCardStage) {
   // objective bonus by Obj1, the total; the in-stage controls are off.
   json r1 = run.dump("results1_first.json");
   ASSERT_EQ(r1["scene"], "Results1") << err;
-  const json& ps = (*Behaviour(*Named(r1, "Heading"), "PostStage"))["fields"];
+  const json& ps = (*Behaviour(*ActiveNamed(r1, "Heading"), "PostStage"))["fields"];
   const int arrival = ps["stagescore"];
   EXPECT_GE(arrival, scoreBeforeResults);
   EXPECT_GT(arrival, 5000) << "the boss alone is worth 5000";
@@ -143,7 +138,7 @@ TEST(RunFlow, CardStageResultsCardStage) {
   EXPECT_EQ(Statics(r1, "Variables.Score"), total);
   EXPECT_EQ(Statics(r1, "PauseScript.keysOn"), false);
   for (const char* b : {"FireButton", "SpecialButton", "PauseButton"}) EXPECT_FALSE(Interactable(r1, b)) << b;
-  EXPECT_EQ(Named(r1, "Stick"), nullptr) << "the stick is switched off";
+  EXPECT_EQ(ActiveNamed(r1, "Stick"), nullptr) << "the stick is switched off";
   json r1b = run.dump("results1.json");
   EXPECT_EQ(Statics(r1b, "Variables.Score"), total) << "the bonuses are added once";
 
@@ -196,7 +191,7 @@ TEST(RunFlow, AllNineStagesForcedToTheEnd) {
     SCOPED_TRACE("stage " + std::to_string(n));
     json r = run.dump("Results" + std::to_string(n) + ".json");
     ASSERT_EQ(r["scene"], "Results" + std::to_string(n)) << err;
-    const json& ps = (*Behaviour(*Named(r, "Heading"), "PostStage"))["fields"];
+    const json& ps = (*Behaviour(*ActiveNamed(r, "Heading"), "PostStage"))["fields"];
     const int arrival = ps["stagescore"];
     EXPECT_GE(arrival, before) << "the run's score carries from stage to stage";
     EXPECT_EQ(Label(r, "PerfectBonus"), std::to_string(1000 * n));
@@ -205,7 +200,7 @@ TEST(RunFlow, AllNineStagesForcedToTheEnd) {
     EXPECT_EQ(Statics(r, "Variables.Score"), before);
   }
   json card9 = run.dump("final_card.json");
-  EXPECT_EQ((*Behaviour(*Named(card9, "Card"), "PreStage9"))["fields"]["Stage9"], true) << "every objective met";
+  EXPECT_EQ((*Behaviour(*ActiveNamed(card9, "Card"), "PreStage9"))["fields"]["Stage9"], true) << "every objective met";
   json menu = run.dump("main.json");
   ASSERT_EQ(menu["scene"], "Main") << err;
   EXPECT_EQ(CountNamed(menu, "VarHandler"), 0u) << "stage 9's results ended the run";
@@ -229,11 +224,11 @@ TEST(RunFlow, MissedObjectivesEndAtTheFinalCard) {
   const std::string err = run.stderrText();
   json end = run.dump("ending.json");
   ASSERT_EQ(end["scene"], "PreStage9") << err;
-  const json& card = (*Behaviour(*Named(end, "Card"), "PreStage9"))["fields"];
+  const json& card = (*Behaviour(*ActiveNamed(end, "Card"), "PreStage9"))["fields"];
   EXPECT_EQ(card["Stage9"], false);
-  EXPECT_NE(Named(end, "Outro"), nullptr) << "the ending text shows";
-  EXPECT_EQ(Named(end, "Intro"), nullptr);
-  EXPECT_EQ(Named(end, "Proceed"), nullptr);
+  EXPECT_NE(ActiveNamed(end, "Outro"), nullptr) << "the ending text shows";
+  EXPECT_EQ(ActiveNamed(end, "Intro"), nullptr);
+  EXPECT_EQ(ActiveNamed(end, "Proceed"), nullptr);
   EXPECT_EQ(CountNamed(end, "VarHandler"), 0u) << "the run's entities are gone";
   EXPECT_EQ(CountNamed(end, "ControlCam"), 0u);
   EXPECT_EQ(Statics(end, "Variables.Score"), 8000) << "stage 8's perfect bonus";

@@ -12,6 +12,13 @@
 
 namespace nh::scenarios {
 
+// The first entity of a dump with this name that is active in the hierarchy, or null.
+inline const nlohmann::json* ActiveNamed(const nlohmann::json& dump, const std::string& name) {
+  for (auto& e : dump["entities"])
+    if (e["name"] == name && e["activeInHierarchy"] == true) return &e;
+  return nullptr;
+}
+
 // Runs the game binary headless on an input script from tests/scenarios, with the
 // scenario data folder searched first. "@OUT@" in the script or the extra options
 // names the output folder, which holds the files (and the settings) until the end.
