@@ -7,6 +7,7 @@
 // run); with --run it follows the whole run from the scene it starts in until the run
 // is over (back on the menu) or the frames are used up.
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,6 +21,28 @@
 namespace {
 
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+// What was nearest the ship: an enemy, an enemy bullet or an obstacle, by its name less any
+// instance number. Read the frame before a loss, it names what most likely cost the ship.
+std::string NearestHazard(const nh::World& w, const nh::Entity& ship) {
+  std::string best;
+  float bestD = 1e30f;
+  w.forEach([&](nh::Entity& e) {
+    if (!e.activeInHierarchy()) return;
+    const std::string& t = e.tag();
+    if (t != "Enemy" && t != "EnemyBull" && t != "Obstacle") return;
+    const auto d = e.position() - ship.position();
+    const float d2 = d.x * d.x + d.y * d.y;
+    if (d2 < bestD) {
+      bestD = d2;
+      best = e.name();
+    }
+  });
+  while (!best.empty() && (std::isdigit(static_cast<unsigned char>(best.back())) || best.back() == ' ' ||
+                           best.back() == '(' || best.back() == ')'))
+    best.pop_back();
+  return best;
+}
 
 }  // namespace
 
@@ -61,12 +84,17 @@ int main(int argc, char** argv) {
   nlohmann::json stages = nlohmann::json::array();  // --run: one entry per stage flown
   nlohmann::json cur;
   std::vector<int> lossFrames;  // the frames each ship was lost in
+  std::vector<std::string> lossBy;  // what was nearest the ship the frame before each loss
+  std::string nearest;
+  int bossStart = 0;  // the frame the boss first came into view
   int stageContinues = continuesAtStart;  // continues left as the stage began
   auto closeStage = [&](bool cleared) {
     if (cur.is_null()) return;
     cur["cleared"] = cleared;
     cur["shipsLost"] = shipsLost;
     cur["lossFrames"] = lossFrames;
+    cur["lossBy"] = lossBy;
+    cur["bossStartFrame"] = bossStart;
     cur["bossSeconds"] = bossFrames / 60.0;
     cur["objectives"] = objectives;
     cur["objectivesTotal"] = objectivesTotal;
@@ -80,6 +108,8 @@ int main(int argc, char** argv) {
     stageContinues = game::Variables::continues;
     shipsLost = bossFrames = objectives = objectivesTotal = 0;
     lossFrames.clear();
+    lossBy.clear();
+    bossStart = 0;
   };
   if (!lastStage.empty()) openStage(lastStage);
   for (frame = 1; frame <= frames && !w.quitRequested(); ++frame) {
@@ -109,13 +139,17 @@ int main(int argc, char** argv) {
       shipThere = false;
     }
     if (!inStage) continue;
-    const bool ship = w.findWithTag("Player") != nullptr;
+    Entity* shipE = w.findWithTag("Player");
+    const bool ship = shipE != nullptr;
     if (shipThere && !ship) {
       ++shipsLost;
       lossFrames.push_back(frame);
+      lossBy.push_back(nearest);
     }
+    if (ship) nearest = NearestHazard(w, *shipE);
     shipThere = ship;
     if (Entity* boss = w.find("Boss"); boss && boss->position().x < w.cameraHalfWidth() + 1) {
+      if (!bossFrames) bossStart = frame;
       ++bossFrames;
     }
     objectives = std::max(objectives, game::ObjectiveHelper::Objectivescore);

@@ -56,6 +56,39 @@ def x_speed(tpl, fields=None, behaviours=()):
     raise ValueError("%s does not move along x: it cannot be placed by time" % tpl)
 
 
+GUNS = ("EnemyShooting", "topShoot")
+
+
+def guns(tpl):
+    """The guns a template holds: (child path, gun class, its fire delay), the path as a field
+    override names it ("collision/Gun"); a gun on the root has the path ""."""
+    found = []
+
+    def walk(e, path):
+        for b in e.get("behaviours", []):
+            if b["type"] in GUNS:
+                found.append((path, b["type"], b.get("fields", {}).get("fireDelay")))
+        for c in e.get("children", []):
+            walk(c, path + "/" + c["name"] if path else c["name"])
+
+    walk(template(tpl), "")
+    return found
+
+
+def paced(tpl, fields, pace):
+    """The fields with every gun of the template firing `pace` times as often (below 1: slower),
+    from the delay the fields give it or else the template's own."""
+    if pace == 1.0:
+        return fields
+    out = dict(fields)
+    for path, cls, default in guns(tpl):
+        if default is None:
+            continue
+        key = (path + ":" if path else "") + cls + ".fireDelay"
+        out[key] = round(out.get(key, default) / pace, 2)
+    return out
+
+
 def extended(tpl):
     b = _behaviour(template(tpl).get("behaviours", []), "ObjectDisabler")
     return bool(b and b.get("fields", {}).get("extended", False))

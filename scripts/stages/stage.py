@@ -18,6 +18,9 @@ entity is at at its time: the wake line, 94 in Stage1), `extended_wake` (whether
 sleeper counts from its own later threshold; stages 6 to 9 count every sleeper from the common
 one, so what is lodged in a wreck keeps to it) and `pickup_lead` (how far ahead of that x a
 power-up's clock starts: 5 in stages 2 to 5).
+
+`gun_pace` is the stage's dial on enemy fire: every gun of the waves fires that many times as
+often as its template (or the stage's variant) says; the boss keeps its own.
 """
 import scenekit
 from scenekit import bob  # noqa: F401  (the stage modules' bobbing fields)
@@ -55,8 +58,9 @@ class Wave:
 class Stage:
     def __init__(self, number, music, objective, backgrounds, card, tempo=1.0, variants=None, digits=2,
                  wake_x=scenekit.WAKE_X, extended_wake=True, pickup_lead=0.0, canvas_template=None,
-                 canvas_comment=None):
+                 canvas_comment=None, gun_pace=1.0):
         self.number = number
+        self.gun_pace = gun_pace
         self.music = music
         self.objective = objective  # the marked targets the stage asks for
         self.backgrounds = backgrounds
@@ -81,6 +85,8 @@ class Stage:
         canvas units apart vertically) waking t seconds into the stage; `dx` shifts it right in
         canvas units (a rider placed on the thing that carries it)."""
         fields = dict(self.variants.get(tpl, {}), **(fields or {}))
+        if name != "Boss":
+            fields = scenekit.paced(tpl, fields, self.gun_pace)
         return scenekit.place(tpl, t * self.tempo, y, fields=fields, behaviours=behaviours or (), dx=dx,
                               count=count, every=every * self.tempo, spacing=spacing, dy=dy, digits=self.digits,
                               extended_wake=self.extended_wake, wake=self.wake_x, children=children,

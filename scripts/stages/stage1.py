@@ -17,7 +17,7 @@ GOLD = {"DamageHandler.isObjective": True, "SpriteRenderer.color": [1, 0.82, 0.3
 
 
 def build():
-    s = Stage(1, "music_stage1", objective=6, card=CARD, wake_x=94.0, canvas_template="stage1/canvas",
+    s = Stage(1, "music_stage1", objective=6, card=CARD, wake_x=94.0, canvas_template="stage1/canvas", gun_pace=0.6,
               canvas_comment="The first stage's play space, written by scripts/stages/build.py from stage1.py: the "
                              "ship's spawner, the waves, the power-ups and the warden. Stage1 and Stage1cont both "
                              "hold it as an instance.", backgrounds=[
@@ -43,7 +43,7 @@ def build():
     s.wave(s.place(24.5, "enemies/rock", 12), s.place(26, "enemies/rock", -18))
     s.wave(s.place(30, "enemies/tank", -8, count=2, spacing=30))
     s.wave(s.place(38.5, "enemies/diver", 32, fields={"MoveDown.maxMovement": -1.2}, count=3, spacing=15))
-    s.wave(*debris(40, (30, -10, 15, -30, 5, 38), every=0.7))
+    s.wave(*debris(40, (8, -14, 0), every=1.4))
     s.wave(s.place(45.5, "enemies/dart", 30, count=4, spacing=12), s.place(46, "enemies/dart", -30, count=4, spacing=12))
     s.wave(*bobbers(49.5, (30, 10, -10, -30), every=1.2))
     s.wave(turrets(60, count=3, spacing=32))
@@ -53,7 +53,7 @@ def build():
     s.wave(s.place(77, "enemies/tank", -8, count=3, spacing=22))
     s.wave(s.place(83, "enemies/diver", 35, fields={"MoveDown.maxMovement": -1.0}, count=5, spacing=14))
     s.wave(*bobbers(94, (35, 18, 0, -18, -35), every=1.0))
-    s.wave(*debris(101, (20, -25, 35, 0, -38, 10, -12, 28), every=0.6))
+    s.wave(*debris(101, (0, -25, 10, -12), every=1.2))
     s.wave(turrets(107, count=2, spacing=40), turrets(108.3))
     s.wave(s.place(113, "enemies/dart", 20, count=5, spacing=10), s.place(114, "enemies/dart", -20, count=5, spacing=10))
     s.wave(*bobbers(119, (25, -25), every=1.0),
@@ -73,5 +73,6 @@ def build():
     for t, kind, y in ((11, "shurli", 28), (27.5, "bombs", -22), (44, "laser", 30), (62.5, "life", -20),
                        (74, "canon", 26), (92.5, "linebomb", -24), (111.5, "homing", 22), (130.5, "bombs", -18)):
         s.pickup(t, kind, y)
-    s.set_boss(134.3, "enemies/boss")
+    s.set_boss(134.3, "enemies/boss", fields={"GunTop:EnemyShooting.fireDelay": 1.6, "GunBottom:EnemyShooting.fireDelay": 1.6,
+                                             "GunBottom:EnemyShooting.cooldownTimer": 0.8, "Turret:topShoot.fireDelay": 1.5})
     return s

@@ -11,7 +11,7 @@ SLAB_SPEED = 1.2  # slabs, the pods and turrets riding them
 
 
 def build():
-    s = Stage(2, "music_stage2", objective=6, card=CARD, pickup_lead=5, backgrounds=[
+    s = Stage(2, "music_stage2", objective=6, card=CARD, gun_pace=0.8, pickup_lead=5, backgrounds=[
         {"template": "backgrounds/ice_far"},
         {"template": "backgrounds/ice_moon"},
         {"template": "backgrounds/ice_mist"},

@@ -18,7 +18,7 @@ def wreck(w, t, y, kind="hull", box=False, flip=False):
 
 def build():
     cold = {"SpriteRenderer.color": [0.75, 0.82, 0.95, 1]}
-    st = Stage(7, "music_stage7", 6, card=CARD, tempo=0.89,
+    st = Stage(7, "music_stage7", 6, card=CARD, gun_pace=0.7, tempo=0.89,
                digits=1, extended_wake=False, variants={
         "enemies/tank": dict(cold, **{"DamageHandler2.health": 7}),
         "enemies/turret": cold, "enemies/rock": cold,
@@ -108,11 +108,11 @@ def build():
     wreck(w, 116, 20, kind="ring", box=True)
     # The last twenty seconds: rows, seekers and raiders from behind at once.
     w = st.wave()
-    for i, y in enumerate((36, 12, -12, -36)):
-        w.add(120 + 0.5 * i, "enemies/escort", y, count=4, every=0.45)
+    for i, y in enumerate((34, 0, -34)):
+        w.add(120 + 0.6 * i, "enemies/escort", y, count=3, every=0.5)
     w = st.wave()
     w.add(124, "enemies/seeker", 25, count=2, every=0.8).add(124.5, "enemies/seeker", -25, count=2, every=0.8)
-    w.add(125, "enemies/ambusher", 40).add(126, "enemies/ambusher", -40).add(127, "enemies/ambusher", 0)
+    w.add(125.5, "enemies/ambusher", 40).add(127, "enemies/ambusher", -40)
     w = st.wave()
     w.add(129, "enemies/dart", 0, count=5, every=0.3).add(130, "enemies/tank", -38, count=2, every=1.4)
     st.pickup(130, "bombs", 20)
