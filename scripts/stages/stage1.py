@@ -27,8 +27,10 @@ def build():
         {"template": "backgrounds/planet", "position": [14, 1.5, 15]},
     ])
 
-    def bobbers(t, ys, every=0.0):
-        return [s.place(t + every * i, "enemies/bobber", y, fields=bob(y, 1.2)) for i, y in enumerate(ys)]
+    def bobbers(t, ys, every=0.0, fire=None):
+        return [s.place(t + every * i, "enemies/bobber", y,
+                        fields=dict(bob(y, 1.2), **({"Gun:EnemyShooting.fireDelay": fire} if fire else {})))
+                for i, y in enumerate(ys)]
 
     def debris(t, ys, every):
         return [s.place(t + every * i, "enemies/debris", y) for i, y in enumerate(ys)]
@@ -37,7 +39,7 @@ def build():
         return s.place(t, "enemies/turret", 40, fields=GOLD, rotation=180, count=count, spacing=spacing)
 
     s.wave(s.place(2, "enemies/dart", 10, count=5, every=0.4))
-    s.wave(*bobbers(7, (25, 0, -25)))
+    s.wave(*bobbers(7, (25, 0, -25), fire=2.6))  # the first guns: slow, to learn on
     s.wave(s.place(13, "enemies/dart", -25, count=5, spacing=12, dy=4))
     s.wave(turrets(19, count=2, spacing=36))
     s.wave(s.place(24.5, "enemies/rock", 12), s.place(26, "enemies/rock", -18))

@@ -109,7 +109,7 @@ def build():
     # The last twenty seconds: rows, seekers and raiders from behind at once.
     w = st.wave()
     for i, y in enumerate((34, 0, -34)):
-        w.add(120 + 0.6 * i, "enemies/escort", y, count=3, every=0.5)
+        w.add(120 + 0.6 * i, "enemies/escort", y, count=4, every=0.5)
     w = st.wave()
     w.add(124, "enemies/seeker", 25, count=2, every=0.8).add(124.5, "enemies/seeker", -25, count=2, every=0.8)
     w.add(125.5, "enemies/ambusher", 40).add(127, "enemies/ambusher", -40)
