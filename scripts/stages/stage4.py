@@ -10,7 +10,7 @@ CARD = Card("STORM NEBULA",
 
 
 def build():
-    s = Stage(4, "music_stage4", objective=6, card=CARD, gun_pace=1.1, pickup_lead=5, backgrounds=[
+    s = Stage(4, "music_stage4", objective=6, card=CARD, gun_pace=1.3, pickup_lead=5, backgrounds=[
         {"template": "backgrounds/storm_far"},
         {"template": "backgrounds/storm_flash"},
         {"template": "backgrounds/storm_bolt", "position": [3.2, 1.6, 28]},

@@ -15,7 +15,7 @@ ORE = {"SpriteRenderer.color": [0.95, 0.85, 0.72, 1]}
 
 
 def build():
-    s = Stage(5, "music_stage5", objective=6, card=CARD, pickup_lead=5, backgrounds=[
+    s = Stage(5, "music_stage5", objective=6, card=CARD, gun_pace=1.15, pickup_lead=5, backgrounds=[
         {"template": "backgrounds/mine_far"},
         {"template": "backgrounds/mine_gravel"},
         {"template": "backgrounds/mine_asteroid"},

@@ -31,7 +31,7 @@ def pylons(w, t0, t1, y, every=1.25):
 
 
 def build():
-    st = Stage(8, "music_stage8", 8, card=CARD, gun_pace=0.75, tempo=0.9,
+    st = Stage(8, "music_stage8", 8, card=CARD, gun_pace=0.77, tempo=0.9,
                digits=1, extended_wake=False, variants=late_fleet(), backgrounds=[
         layer("backgrounds/deep_space", material="stage8_sky", divider=60),
         layer("backgrounds/stars_far", color=[1, 1, 1, 0.9], divider=22),
