@@ -202,7 +202,8 @@ struct BestRow {
 void PrintTo(const BestRow& r, std::ostream* os) { *os << r.name; }
 class NewBestPaths : public ::testing::TestWithParam<BestRow> {};
 
-// Results9 on its own: the run's score of 0 plus the perfect bonus, 9000.
+// Results9 on its own: the run's score of 0 plus the perfect bonus, 9000, said once
+// the total has counted up to it.
 // ContinueRow: the darts (500), then the ship and its reserves lost, the continue
 // screen at frame 910; No when its buttons are in. Or the back key at 650, Exit, Yes.
 // ToTheEnding: 700, then the final card with no objective met: the ending.
@@ -215,7 +216,8 @@ TEST_P(NewBestPaths, SayTheTablePlaceWhenTheScoreGoesIn) {
   std::string label = "NewBest";
   switch (r.path) {
     case Path::LastResults:
-      scene = "Results9", screen = "Results9", look = 100, frames = 500;
+      scene = "Results9", screen = "Results9", look = 150, frames = 500;
+      a.push_back(At("Results9", 100, {{"dump", "@OUT@/counting.json"}}));
       break;
     case Path::ContinueNo:
       a.push_back(At(nullptr, 2, {{"call", "PlayerShooting.FireDown"}, {"on", "VarHandler"}}));
@@ -249,6 +251,9 @@ TEST_P(NewBestPaths, SayTheTablePlaceWhenTheScoreGoesIn) {
     ASSERT_EQ(d["scene"], screen) << run.stderrText();
     const std::string expect = r.path == Path::Ending ? "Final score : 700" + (said.empty() ? "" : "\n" + said) : said;
     EXPECT_EQ(TextOf(d, label), expect);
+  }
+  if (r.path == Path::LastResults) {
+    EXPECT_EQ(TextOf(run.dump("counting.json"), "NewBest"), "") << "not while the total counts up";
   }
   const json menu = run.dump("menu.json");
   ASSERT_EQ(menu["scene"], "Main") << run.stderrText();

@@ -25,7 +25,8 @@ std::string NewBest::PlaceName(int p) {
 void NewBest::onUpdate() {
   Text* t = entity().get<Text>();
   if (!t) return;
-  const std::string best = place ? "NEW BEST  ·  " + PlaceName(place) + " place" : "";
+  // On the results the news waits for the total to finish counting up.
+  const std::string best = place && !Variables::HudHeld ? "NEW BEST  ·  " + PlaceName(place) + " place" : "";
   if (withScore)
     t->text = "Final score : " + std::to_string(Variables::Score) + (best.empty() ? "" : "\n" + best);
   else

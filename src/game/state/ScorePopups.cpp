@@ -8,19 +8,29 @@ namespace nh::game {
 NH_BEHAVIOUR(ScorePopups);
 
 void ScorePopups::describe(Describe<ScorePopups>& d) {
+  d.staticField("Current", &Current);
   d.field("Popup", &ScorePopups::Popup).field("count", &ScorePopups::count, {0, 256});
 }
 
+namespace {
+bool Usable(const Entity* e) { return e && !e->isDestroyPending(); }
+}  // namespace
+
 void ScorePopups::onCreate() {
+  // A later HUD that comes with a scene removes itself: the first set stays the run's.
+  if (!Usable(Current.get())) Current = &entity();
   for (int i = 0; i < count && !Popup.empty(); ++i)
     if (Entity* p = world().instantiate(Popup, &entity())) p->setActive(false);
 }
 
 void ScorePopups::Show(World& w, Vec3 at, int points) {
   if (points <= 0) return;
-  // The run's HUD is a root near the front of the hierarchy, so this finds it quickly.
-  Entity* hud = w.find("VarHandler");
-  if (auto* pool = hud ? hud->getInChildren<ScorePopups>() : nullptr) pool->show(at, points);
+  if (!Usable(Current.get())) {
+    Entity* hud = w.find("VarHandler");
+    auto* found = hud ? hud->getInChildren<ScorePopups>() : nullptr;
+    Current = found ? &found->entity() : nullptr;
+  }
+  if (auto* pool = Current.get<ScorePopups>()) pool->show(at, points);
 }
 
 void ScorePopups::show(Vec3 at, int points) {

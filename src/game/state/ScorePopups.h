@@ -10,6 +10,8 @@ class ScorePopups : public Behaviour {
  public:
   TemplateRef Popup;  // carries a ScorePopup and a text label
   int count = 24;
+  // The run's set, so that a kill does not search the stage for it.
+  inline static EntityRef Current;
 
   // Shows `points` (above 0) where they were won, on the HUD of the run if there is one.
   static void Show(World& w, Vec3 at, int points);
