@@ -3,7 +3,6 @@
 // keeps the arrival score (a tap finishes the count, once); "NEW BEST" with the table
 // place where a run ends and its score goes into the top three (the last results, the
 // continue screen's No, the pause exit, the ending), and nowhere else.
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
