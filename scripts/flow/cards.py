@@ -18,6 +18,7 @@ from stage import sky_material  # noqa: E402
 
 OBJECTIVE = [1, 0.92, 0.35, 1]
 TEXT = [0.86, 0.92, 1, 1]
+BEST = [1, 0.84, 0.25, 1]  # a new best score
 
 def backdrop(st):
     mat = sky_material(st) or "bg_space_%d" % min(st.number, 8)
@@ -99,7 +100,15 @@ def prestage(st):
         text("Intro", rect([0.5, 0.5], [150, 30]), [0, 8], c.intro, 5, [1, 0.95, 0.7, 1]),
         text("Outro", rect([0.5, 0.5], [160, 50]), [0, 0], c.outro, 5, [0.9, 0.93, 1, 1]),
         hint("PreStage9.ProceedButtonn"),
-        proceed("PreStage9.ProceedButtonn")])]
+        proceed("PreStage9.ProceedButtonn"),
+        final_score()])]
+
+
+def final_score():
+    """The ending's final score and, when it went into the top three, its place; it fades with the outro."""
+    return dict(text("FinalScore", rect([0.5, 0.5], [150, 12]), [0, -30], "", 4.6, BEST),
+                comment="The ending's final score and, when it went into the top three, its place; it fades with the ending's text.",
+                behaviours=[{"type": "NewBest", "fields": {"withScore": True, "follow": "CardCanvas/Outro"}}])
 
 
 CAPTION = [0.62, 0.72, 0.9, 1]
@@ -127,6 +136,10 @@ def results(st, nxt):
                  "components": {"image": {"color": [0.55, 0.75, 1, 0.6]}}})
     kids.append(text("TotalScoreCaption", rect([0.5, 0.5], [60, 8]), [-17, -19], "Total", 5.6, [0.85, 0.92, 1, 1], "left"))
     kids.append(text("TotalScore", rect([0.5, 0.5], [50, 8]), [22, -19], "0", 6, [1, 0.95, 0.6, 1], "right"))
+    if st.card.intro:  # the run ends here and its score goes to the table
+        kids.append(dict(text("NewBest", rect([0.5, 0.5], [90, 7]), [0, -25.5], "", 4.8, BEST),
+                         comment="Says so when the run's score has just gone into the top three, with its place.",
+                         behaviours=[{"type": "NewBest"}]))
     return [backdrop(st), music(), {"name": "ResultsCanvas", "components": {"canvas": {"sortOrder": 30, "overlay": True}},
                                     "children": kids}]
 

@@ -134,13 +134,14 @@ TEST(RunFlow, CardStageResultsCardStage) {
   EXPECT_EQ(Label(r1, "PerfectBonus"), "1000");
   EXPECT_EQ(Label(r1, "ObjectiveBonus"), obj1 ? "50" : "0");
   const int total = arrival + 1000 + (obj1 ? 50 : 0);
-  EXPECT_EQ(Label(r1, "TotalScore"), std::to_string(total));
+  EXPECT_EQ(Label(r1, "TotalScore"), std::to_string(arrival)) << "the total counts up from the arrival score";
   EXPECT_EQ(Statics(r1, "Variables.Score"), total);
   EXPECT_EQ(Statics(r1, "PauseScript.keysOn"), false);
   for (const char* b : {"FireButton", "SpecialButton", "PauseButton"}) EXPECT_FALSE(Interactable(r1, b)) << b;
   EXPECT_EQ(ActiveNamed(r1, "Stick"), nullptr) << "the stick is switched off";
   json r1b = run.dump("results1.json");
   EXPECT_EQ(Statics(r1b, "Variables.Score"), total) << "the bonuses are added once";
+  EXPECT_EQ(Label(r1b, "TotalScore"), std::to_string(total)) << "counted up to the new score";
 
   // The next card: the score carried, the controls still off and deaf to presses.
   json card2 = run.dump("card2.json");

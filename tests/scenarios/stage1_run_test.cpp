@@ -68,14 +68,16 @@ TEST(Stage1Run, WholeStageWithAShieldedShip) {
   size_t waveContainers = 0;
   for (Entity* c : w.findWithTag("Canvas")->children()) waveContainers += c->name().rfind("Wave", 0) == 0 ? 1 : 0;
   EXPECT_LE(waveContainers, 1u);
-  // The pause screen is standing furniture of the controls, not something that piles up.
+  // The pause screen and the HUD's set of floating scores are standing furniture, not
+  // something that piles up.
   std::function<size_t(const Entity&)> subtree = [&](const Entity& e) {
     size_t n = 1;
     for (const Entity* c : e.children()) n += subtree(*c);
     return n;
   };
   const size_t pauseScreen = subtree(*w.find("ControlCam")->findPath("PauseScreen"));
-  EXPECT_LT(peak - pauseScreen, 400u);
+  const size_t popups = subtree(*w.find("VarHandler")->findPath("ScorePopups"));
+  EXPECT_LT(peak - pauseScreen - popups, 400u);
   RecordProperty("peakEntities", int(peak));
   std::printf("stage1: peak %zu entities, score %d\n", peak, Variables::Score);
   Registry::instance().restoreStatics();

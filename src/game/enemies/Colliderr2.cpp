@@ -7,6 +7,7 @@
 #include "game/player/Colliderr.h"
 #include "game/state/ObjectiveHelper.h"
 #include "game/state/SFX.h"
+#include "game/state/ScorePopups.h"
 #include "game/state/Variables.h"
 
 namespace nh::game {
@@ -25,6 +26,7 @@ void Colliderr2::onStart() {
 void Colliderr2::onSolidContact(const Contact& c) {
   if (Colliderr::IsVulnerableShip(c.other)) ObjectiveHelper::perfect = false;
   Variables::AddScore(score);
+  ScorePopups::Show(world(), entity().position(), score);
   SpawnAtSelf(entity(), Bang);
   PlaySound(SFX::bang);
   if (Entity* body = collision.get()) body->setActive(false);

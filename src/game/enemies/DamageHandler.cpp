@@ -5,6 +5,7 @@
 #include "game/player/Colliderr.h"
 #include "game/state/ObjectiveHelper.h"
 #include "game/state/SFX.h"
+#include "game/state/ScorePopups.h"
 #include "game/state/Variables.h"
 
 namespace nh::game {
@@ -53,6 +54,7 @@ void DamageHandler::Die() {
     }
   }
   Variables::AddScore(score);
+  ScorePopups::Show(world(), entity().position(), score);
   if (MarkedObjective(entity())) ObjectiveHelper::Objectivescore = AddSaturated(ObjectiveHelper::Objectivescore, 1);
   world().destroy(&entity());
 }

@@ -5,6 +5,7 @@
 #include "game/common.h"
 #include "game/enemies/Parts.h"
 #include "game/state/SFX.h"
+#include "game/state/ScorePopups.h"
 #include "game/state/Variables.h"
 
 namespace nh::game {
@@ -45,6 +46,7 @@ void DamageHandler2::Die() {
     PlaySound(SFX::bang);
   }
   Variables::AddScore(score);
+  ScorePopups::Show(world(), entity().position(), score);
   bang = false;
   if (auto* sr = entity().get<SpriteRenderer>()) sr->setEnabled(false);
   if (Collider* poly = ColliderOfShape(entity(), "polygon")) poly->setEnabled(false);

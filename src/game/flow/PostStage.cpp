@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/input/input_system.h"
 #include "engine/ui/ui.h"
 #include "game/common.h"
 #include "game/flow/Initiate.h"
@@ -24,7 +25,9 @@ void PostStage::describe(Describe<PostStage>& d) {
       .field("scenetime", &PostStage::scenetime).field("SceneName", &PostStage::SceneName)
       .field("stage1", &PostStage::stage1).field("stage2", &PostStage::stage2).field("stage3", &PostStage::stage3)
       .field("stage4", &PostStage::stage4).field("stage5", &PostStage::stage5).field("stage6", &PostStage::stage6)
-      .field("stage7", &PostStage::stage7).field("stage8", &PostStage::stage8).field("stage9", &PostStage::stage9);
+      .field("stage7", &PostStage::stage7).field("stage8", &PostStage::stage8).field("stage9", &PostStage::stage9)
+      .field("tallyDelay", &PostStage::tallyDelay).field("tallyTime", &PostStage::tallyTime)
+      .field("tallyClock", &PostStage::tallyClock).field("tallied", &PostStage::tallied);
 }
 
 namespace {
@@ -89,7 +92,9 @@ void PostStage::onStart() {
   SetText(Stagescor, stagescore);
   Variables::AddScore(perfectscore);
   Variables::AddScore(objectivescore);
-  SetText(Totoscore, Variables::Score);
+  SetText(Totoscore, stagescore);
+  Variables::HudScore = stagescore;
+  Variables::HudHeld = true;
   if (stage9) InsertHighscore(world());
 }
 
@@ -99,8 +104,35 @@ void PostStage::onUpdate() {
     fadeTexts(1, 0.8f);
     headfade = false;
   }
+  tally();
   if (scenetime < 1) fadeTexts(0, 0.3f);
   if (scenetime < 0) Initiate::Fade(world(), SceneName, Color::Black(), 5);
+}
+
+// Taps and keys are read once the count runs: one left over from the stage's fire in
+// the screen's first frames does not skip what has not been shown.
+void PostStage::tally() {
+  if (tallied) return;
+  tallyClock += world().deltaTime();
+  if (tallyClock < tallyDelay) return;
+  bool tapped = false;
+  for (const auto& e : world().system<InputSystem>().frameEvents())
+    tapped = tapped || e.kind == InputSystem::Event::Kind::PointerDown || e.kind == InputSystem::Event::Kind::KeyDown;
+  const float k = tallyTime > 0 ? (tallyClock - tallyDelay) / tallyTime : 1;
+  if (tapped || k >= 1 || scenetime < 1) return endTally();
+  const long long shown = stagescore + static_cast<long long>((static_cast<long long>(Variables::Score) - stagescore) * k);
+  SetText(Totoscore, static_cast<int>(shown));
+}
+
+void PostStage::endTally() {
+  tallied = true;
+  SetText(Totoscore, Variables::Score);
+  Variables::HudHeld = false;
+}
+
+// A screen left before its count ends leaves the HUD on the run's score.
+void PostStage::onDestroy() {
+  if (!tallied) Variables::HudHeld = false;
 }
 
 }  // namespace nh::game

@@ -21,6 +21,12 @@ class PostStage : public Behaviour {
   SceneRef SceneName;
   bool stage1 = false, stage2 = false, stage3 = false, stage4 = false, stage5 = false, stage6 = false,
        stage7 = false, stage8 = false, stage9 = false;
+  // The total counts up from the arrival score once the texts are in; a tap or a key
+  // during the count finishes it. The HUD keeps the arrival score until it ends.
+  float tallyDelay = 0.8f;
+  float tallyTime = 1.2f;
+  float tallyClock = 0;
+  bool tallied = false;
 
   static constexpr Color kEarned{0, 1, 1, 1};
   static constexpr Color kMissed{1, 0, 0, 1};
@@ -28,9 +34,12 @@ class PostStage : public Behaviour {
   static void describe(Describe<PostStage>& d);
   void onStart() override;
   void onUpdate() override;
+  void onDestroy() override;
 
  private:
   void fadeTexts(float alpha, float duration);
+  void tally();
+  void endTally();
 };
 
 }  // namespace nh::game

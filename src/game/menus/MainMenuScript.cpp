@@ -6,6 +6,7 @@
 #include "engine/ui/ui.h"
 #include "game/enemies/BgHandler.h"
 #include "game/flow/Initiate.h"
+#include "game/flow/NewBest.h"
 #include "game/menus/Dialogue.h"
 #include "game/state/Variables.h"
 #include "game/state/clicksfx.h"
@@ -166,6 +167,7 @@ void MainMenuScript::PlayButton() {
   Variables::Lives = 3;
   Variables::Score = 0;
   Variables::ResetObjectiveBools();
+  NewBest::place = 0;  // the menu's word on the last run's place goes with it
   Initiate::Fade(world(), "PreStage1", Color::Black(), 4);
 }
 

@@ -6,6 +6,7 @@
 #include "game/player/PlayerDamageHandler.h"
 #include "game/state/ObjectiveHelper.h"
 #include "game/state/SFX.h"
+#include "game/state/ScorePopups.h"
 #include "game/state/Variables.h"
 
 namespace nh::game {
@@ -35,6 +36,7 @@ void Colliderr::onSolidContact(const Contact& c) {
   if (isObjective || (removed && DamageHandler::MarkedObjective(*removed)))
     ObjectiveHelper::Objectivescore = AddSaturated(ObjectiveHelper::Objectivescore, 1);
   Variables::AddScore(score);
+  ScorePopups::Show(world(), (removed ? *removed : entity()).position(), score);
   world().destroy(removed);
 }
 

@@ -16,7 +16,8 @@ void Variables::describe(Describe<Variables>& d) {
       .staticField("Score", &Score).staticField("continues", &continues)
       .staticField("Obj1", &Obj1).staticField("Obj2", &Obj2).staticField("Obj3", &Obj3)
       .staticField("Obj4", &Obj4).staticField("Obj5", &Obj5).staticField("Obj6", &Obj6)
-      .staticField("Obj7", &Obj7).staticField("Obj8", &Obj8).staticField("Obj9", &Obj9);
+      .staticField("Obj7", &Obj7).staticField("Obj8", &Obj8).staticField("Obj9", &Obj9)
+      .staticField("HudHeld", &HudHeld).staticField("HudScore", &HudScore);
   d.field("Life1", &Variables::Life1).field("Life2", &Variables::Life2).field("Life3", &Variables::Life3)
       .field("ScoreObj", &Variables::ScoreObj).field("controls", &Variables::controls);
   d.method("ResetObjectiveBools", &Variables::ResetObjectiveBools);
@@ -51,7 +52,7 @@ void Variables::onUpdate() {
     case 0: SetActive(Life1, false); break;
     default: break;
   }
-  if (auto* t = ScoreObj.get<Text>()) t->text = "Score : " + std::to_string(Score);
+  if (auto* t = ScoreObj.get<Text>()) t->text = "Score : " + std::to_string(HudHeld ? HudScore : Score);
 }
 
 }  // namespace nh::game

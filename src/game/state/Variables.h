@@ -15,6 +15,9 @@ class Variables : public Behaviour {
   inline static int continues = 3;
   inline static bool Obj1 = false, Obj2 = false, Obj3 = false, Obj4 = false, Obj5 = false, Obj6 = false,
                      Obj7 = false, Obj8 = false, Obj9 = false;
+  // While a results tally counts up, the HUD keeps the score it had on arrival.
+  inline static bool HudHeld = false;
+  inline static int HudScore = 0;
 
   EntityRef Life1, Life2, Life3;
   EntityRef ScoreObj;

@@ -3,6 +3,8 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/ui.h"
 #include "game/common.h"
+#include "game/state/ScorePopups.h"
+#include "game/state/Variables.h"
 
 namespace nh::game {
 
@@ -10,7 +12,7 @@ NH_BEHAVIOUR(PickupLabel);
 
 void PickupLabel::describe(Describe<PickupLabel>& d) {
   d.field("text", &PickupLabel::text).field("Label", &PickupLabel::Label).field("Flash", &PickupLabel::Flash)
-      .field("shown", &PickupLabel::shown);
+      .field("shown", &PickupLabel::shown).field("score", &PickupLabel::score, kPointsRange);
 }
 
 void PickupLabel::onTrigger(Collider& other) {
@@ -23,6 +25,8 @@ void PickupLabel::onTrigger(Collider& other) {
   const Vec3 place{Clamp(at.x, -hw + 2.2f, hw - 2.2f), Clamp(at.y + 0.6f, -hh + 0.6f, hh - 2.0f), at.z};
   if (Entity* label = SpawnAt(world(), Label, place, 0))
     if (Text* t = label->getInChildren<Text>(true)) t->text = text;
+  Variables::AddScore(score);
+  ScorePopups::Show(world(), {at.x, at.y - 0.5f, at.z}, score);  // under the label, which rises above it
 }
 
 }  // namespace nh::game

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/settings/settings_store.h"
 #include "game/flow/InsertHighscore.h"
+#include "game/flow/NewBest.h"
 #include "game/state/Variables.h"
 
 namespace nh::game {
@@ -28,6 +29,7 @@ struct HighCase {
   Table before;
   int score;
   Table after;
+  int place;  // the place it took, 0 none
 };
 
 void PrintTo(const HighCase& c, std::ostream* os) { *os << c.name; }
@@ -44,30 +46,34 @@ TEST_P(InsertHighscoreTable, EntersWhereItBelongs) {
   store.SetInt("High3", c.before.h3);
   const int saved = Variables::Score;
   Variables::Score = c.score;
-  InsertHighscore(w);
+  NewBest::place = 0;
+  EXPECT_EQ(InsertHighscore(w), c.place);
+  EXPECT_EQ(NewBest::place, c.place) << "kept for the screens";
   Table t{store.GetInt("Highscore"), store.GetInt("High2"), store.GetInt("High3")};
   EXPECT_EQ(t, c.after);
-  InsertHighscore(w);  // the per-frame callers offer the same score again
+  EXPECT_EQ(InsertHighscore(w), 0);  // the per-frame callers offer the same score again
   EXPECT_EQ((Table{store.GetInt("Highscore"), store.GetInt("High2"), store.GetInt("High3")}), c.after)
       << "a second offer of the same score changes nothing";
+  EXPECT_EQ(NewBest::place, c.place) << "and leaves the place the first one took";
+  NewBest::place = 0;
   Variables::Score = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InsertHighscoreTable,
-    ::testing::Values(HighCase{"NewBest", {500, 300, 100}, 600, {600, 500, 300}},
-                      HighCase{"NewSecond", {500, 300, 100}, 400, {500, 400, 300}},
-                      HighCase{"NewThird", {500, 300, 100}, 200, {500, 300, 200}},
-                      HighCase{"TieWithThird", {500, 300, 100}, 100, {500, 300, 100}},
-                      HighCase{"TieWithSecond", {500, 300, 100}, 300, {500, 300, 100}},
-                      HighCase{"TieWithBest", {500, 300, 100}, 500, {500, 300, 100}},
-                      HighCase{"BelowAll", {500, 300, 100}, 50, {500, 300, 100}},
-                      HighCase{"TieWithBestAboveTheRest", {500, 100, 50}, 500, {500, 100, 50}},
-                      HighCase{"ZeroIntoANewTable", {0, 0, 0}, 0, {0, 0, 0}},
-                      HighCase{"NegativeIntoANewTable", {0, 0, 0}, -20, {0, 0, 0}},
-                      HighCase{"FirstScoreIntoANewTable", {0, 0, 0}, 700, {700, 0, 0}},
-                      HighCase{"EditedOutOfOrderNoCaseHolds", {5, 10, 1}, 7, {5, 10, 1}},
-                      HighCase{"EditedOutOfOrderSecondCase", {10, 1, 5}, 7, {10, 7, 1}}),
+    ::testing::Values(HighCase{"NewBest", {500, 300, 100}, 600, {600, 500, 300}, 1},
+                      HighCase{"NewSecond", {500, 300, 100}, 400, {500, 400, 300}, 2},
+                      HighCase{"NewThird", {500, 300, 100}, 200, {500, 300, 200}, 3},
+                      HighCase{"TieWithThird", {500, 300, 100}, 100, {500, 300, 100}, 0},
+                      HighCase{"TieWithSecond", {500, 300, 100}, 300, {500, 300, 100}, 0},
+                      HighCase{"TieWithBest", {500, 300, 100}, 500, {500, 300, 100}, 0},
+                      HighCase{"BelowAll", {500, 300, 100}, 50, {500, 300, 100}, 0},
+                      HighCase{"TieWithBestAboveTheRest", {500, 100, 50}, 500, {500, 100, 50}, 0},
+                      HighCase{"ZeroIntoANewTable", {0, 0, 0}, 0, {0, 0, 0}, 0},
+                      HighCase{"NegativeIntoANewTable", {0, 0, 0}, -20, {0, 0, 0}, 0},
+                      HighCase{"FirstScoreIntoANewTable", {0, 0, 0}, 700, {700, 0, 0}, 1},
+                      HighCase{"EditedOutOfOrderNoCaseHolds", {5, 10, 1}, 7, {5, 10, 1}, 0},
+                      HighCase{"EditedOutOfOrderSecondCase", {10, 1, 5}, 7, {10, 7, 1}, 2}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // A store that has never held the keys reads 0, 0, 0 and gains them.
@@ -91,9 +97,9 @@ TEST(InsertHighscore, AKillAtAnyStepOfTheSaveLeavesTheOldTableOrTheNew) {
   const fs::path dir = fs::temp_directory_path() / ("nh_highscore_kill_" + std::to_string(::getpid()));
   const fs::path file = dir / "settings.txt";
   const int saved = Variables::Score;
-  for (const HighCase& c : {HighCase{"NewBest", {500, 300, 100}, 600, {600, 500, 300}},
-                            HighCase{"NewSecond", {500, 300, 100}, 400, {500, 400, 300}},
-                            HighCase{"NewThird", {500, 300, 100}, 200, {500, 300, 200}}}) {
+  for (const HighCase& c : {HighCase{"NewBest", {500, 300, 100}, 600, {600, 500, 300}, 1},
+                            HighCase{"NewSecond", {500, 300, 100}, 400, {500, 400, 300}, 2},
+                            HighCase{"NewThird", {500, 300, 100}, 200, {500, 300, 200}, 3}}) {
     bool sawOld = false, sawNew = false;
     for (int stopAt = 0;; ++stopAt) {
       fs::remove_all(dir);

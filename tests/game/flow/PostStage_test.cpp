@@ -90,9 +90,11 @@ TEST_P(ObjectiveBonus, FromTheStagesOwnFlag) {
   EXPECT_FLOAT_EQ(r.objective->color.a, 0.8f) << "only the colour changes";
   EXPECT_EQ(r.arrival->text, "1234") << "the whole run's score on arrival";
   EXPECT_EQ(Variables::Score, 1234 + 700 + bonus);
-  EXPECT_EQ(r.total->text, std::to_string(1234 + 700 + bonus));
+  EXPECT_EQ(r.total->text, "1234") << "the total counts up from the arrival score";
   r.step(30);
   EXPECT_EQ(Variables::Score, 1234 + 700 + bonus) << "added once";
+  r.step(100);
+  EXPECT_EQ(r.total->text, std::to_string(1234 + 700 + bonus)) << "counted up to the new score";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectiveBonus,
@@ -189,8 +191,9 @@ TEST_P(ResultsAtTheTop, TotalStaysAtTheTopAndIsSaved) {
     r.step();
     EXPECT_EQ(Variables::Score, c.total);
     EXPECT_EQ(r.arrival->text, std::to_string(c.before));
-    EXPECT_EQ(r.total->text, std::to_string(c.total));
     EXPECT_EQ(saved.GetInt("Highscore"), c.total);
+    r.step(130);
+    EXPECT_EQ(r.total->text, std::to_string(c.total)) << "counted up to it";
   }
   EXPECT_EQ(SettingsStore(file).GetInt("Highscore"), c.total) << "read back from the file";
   std::filesystem::remove(file);
