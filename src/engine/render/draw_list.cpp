@@ -343,6 +343,7 @@ struct Builder {
     }
     out.keys.push_back({hi, lo});
     out.unsorted.push_back(it);
+    out.unsorted.back().inView = cv.lifted;
     if (shaking && shakes && (!cv.overlay || cv.lifted)) {
       out.unsorted.back().tx += shake.x;
       out.unsorted.back().ty += shake.y;
