@@ -252,5 +252,35 @@ TEST(DragControls, AutoFireFiresWhileAFingerSteers) {
   }
 }
 
+// A finger that lands while the controls are locked (the pause screen sliding in) is
+// not the drag control's, after resume either; a finger on a button drawn over the drag
+// area (the pause button) presses the button and steers nothing.
+TEST(DragControls, LockedOrUnderAButtonTheDragControlTakesNoFinger) {
+  json a = json::array();
+  a.push_back(At(1, {{"set", {{"PlayerSpawner.invulnPeriod", 1e6}}}, {"on", "Canvas/Spawner"}}));
+  a.push_back(At(150, {{"key", "P"}}));
+  float x = -30, y = 0;
+  a.push_back(At(160, Finger("down", 1, x, y)));
+  Drag(a, 1, x, y, 161, 170, 0.3f, 0);
+  a.push_back(At(200, {{"click", "ControlCam/PauseScreen/ResumeButton"}}));
+  a.push_back(At(400, {{"dump", "@OUT@/resumed.json"}}));
+  Drag(a, 1, x, y, 401, 430, 0.3f, 0.2f);
+  a.push_back(At(430, {{"dump", "@OUT@/moved.json"}}));
+  a.push_back(At(431, Finger("up", 1, x, y)));
+  a.push_back(At(440, Finger("down", 2, 25, -41)));  // the pause button
+  float px = 25, py = -41;
+  Drag(a, 2, px, py, 441, 450, 0.3f, 0.2f);
+  a.push_back(At(450, Finger("up", 2, px, py)));
+  a.push_back(At(452, {{"dump", "@OUT@/button.json"}}));
+  SettledRun s("locked", "controlmode=2\n", 452, a);
+  ASSERT_EQ(s.run->exitCode, 0) << s.run->stderrText();
+  json resumed = s.run->dump("resumed.json"), moved = s.run->dump("moved.json"), button = s.run->dump("button.json");
+  ASSERT_TRUE(resumed.is_object() && moved.is_object() && button.is_object()) << s.run->stderrText();
+  ASSERT_EQ(resumed["timeScale"], 1) << "resumed";
+  EXPECT_EQ(Ship(moved), Ship(resumed)) << "the finger from before the resume steers nothing";
+  EXPECT_EQ(button["timeScale"], 0) << "the pause button took its finger";
+  EXPECT_EQ(Ship(button), Ship(moved));
+}
+
 }  // namespace
 }  // namespace nh::scenarios
