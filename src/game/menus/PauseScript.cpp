@@ -46,8 +46,8 @@ void PauseScript::describe(Describe<PauseScript>& d) {
       .field("LeftSide", &PauseScript::LeftSide).field("RightSide", &PauseScript::RightSide)
       .field("Drag", &PauseScript::Drag).field("DragLeftSide", &PauseScript::DragLeftSide)
       .field("DragRightSide", &PauseScript::DragRightSide).field("ControlLabel", &PauseScript::ControlLabel)
-      .field("AutoFireSwitch", &PauseScript::AutoFireSwitch)
-      .field("AutoFireIcon", &PauseScript::AutoFireIcon).field("AutoFireLabel", &PauseScript::AutoFireLabel).field("DragIco", &PauseScript::DragIco)
+      .field("AutoFireSwitch", &PauseScript::AutoFireSwitch).field("AutoFireIcon", &PauseScript::AutoFireIcon)
+      .field("AutoFireLabel", &PauseScript::AutoFireLabel).field("DragIco", &PauseScript::DragIco)
       .field("AutoOnIco", &PauseScript::AutoOnIco).field("AutoOffIco", &PauseScript::AutoOffIco)
       .field("joymode", &PauseScript::joymode).field("openexit", &PauseScript::openexit)
       .field("PauseOn", &PauseScript::PauseOn).field("resumeOnceBitch", &PauseScript::resumeOnceBitch);
@@ -138,8 +138,8 @@ void PauseScript::publishHandles(bool onlyMissing) {
 void PauseScript::onStart() {
   AdObject = world().find("ClickSFX");
   for (const EntityRef* r : {&exityes, &exitno}) dialogue::SetAnswering(*r, false);
+  // Any other stored mode: the scene data's choice stands.
   if (const int mode = GetSetting(world(), "controlmode"); mode >= 0 && mode <= 2) showMode(mode);
-  // any other value: the scene data's choice stands
   showAutoFire();
   if (GetSetting(world(), "controlside") != 0) {
     SetPicture(SwitchButton, RightSide);
