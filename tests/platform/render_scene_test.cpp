@@ -343,5 +343,19 @@ TEST_F(SceneRender, OnAWideWindowTheOverlayReachesTheBars) {
       << "the world's orb where it was, in the view";
 }
 
+// A world sprite lifted over the overlays (the ship over the controls) is still cut to
+// the view on a wide window: half over the view's left edge, its inner half shows and
+// nothing of it reaches the bar.
+TEST_F(SceneRender, OnAWideWindowALiftedSpriteStaysInTheView) {
+  world().setWindowAspect(2);
+  Entity* orb = world().find("Orb");
+  orb->add<DrawAbove>()->sortOrder = 25;
+  orb->setLocalPosition({-640.f / 72, 0, 0});
+  world().step(1.f / 60);
+  Bitmap wide = render(1440, 720);
+  EXPECT_EQ(CountNear(wide, 80, Py(0) - 3, 83, Py(0) + 4, {255, 255, 255}, 45), 21) << "its inner part, in the view";
+  EXPECT_EQ(CountNear(wide, 0, Py(0) - 30, 80, Py(0) + 30, {0, 0, 0}, 0), 80 * 60) << "nothing in the bar";
+}
+
 }  // namespace
 }  // namespace nh

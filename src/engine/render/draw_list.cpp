@@ -9,6 +9,7 @@
 #include "engine/render/effects.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/pointer_target.h"
+#include "engine/ui/see_through.h"
 #include "engine/ui/touch_controls.h"
 #include "engine/ui/ui.h"
 
@@ -26,12 +27,15 @@ struct Types {
   const TypeInfo* particles = &TypeOf<Particles>();
   const TypeInfo* controls = &TypeOf<TouchControls>();
   const TypeInfo* button = &TypeOf<Button>();
+  const TypeInfo* seeThrough = &TypeOf<SeeThrough>();
+  const TypeInfo* above = &TypeOf<DrawAbove>();
 };
 
 struct CanvasCtx {
   bool overlay = false;
   int sortOrder = 0;
   uint32_t group = 0;
+  bool lifted = false;  // a world entity drawn with the overlays (DrawAbove)
 };
 
 // What effects above an entity do to everything it draws.
@@ -41,6 +45,7 @@ struct Paint {
   float controlIdle = -1, controlHeld = -1;  // inside touch controls: their alphas now
   bool controlDecided = false;               // a control above has set the alpha
   bool plain = true;                         // no tint and no controls' alpha: colours as they are
+  const SeeThrough* seeThrough = nullptr;    // the parent's: its children are its parts
 };
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -91,6 +96,15 @@ struct Builder {
   void visit(const Entity& e, const Affine& parentM, Vec2 parentRect, bool parentHasRect, CanvasCtx canvas, const Paint& inherited) {
     if (!e.activeSelf()) return;
     Node n{e, parentM * Local(e), e.rectOrNull(), {}, canvas, seq++, &inherited};
+    if (const SeeThrough* st = n.pp->seeThrough) {
+      const float k = st->partAlpha(e);
+      Paint& paint = n.own();
+      paint.seeThrough = nullptr;
+      if (k < 1) {
+        paint.tint.a *= k;
+        paint.plain = false;
+      }
+    }
     if (n.rt) {
       Vec2 ps = parentHasRect ? parentRect : Vec2{};
       n.rect = {(n.rt->anchorMax.x - n.rt->anchorMin.x) * ps.x + n.rt->size.x,
@@ -139,6 +153,10 @@ struct Builder {
         paint.tint = Mul(paint.tint, tw->drawColor());
         paint.plain = paint.plain && paint.tint == Color::White();
         if (Color f = tw->drawFlash(); f.a > paint.flash.a) paint.flash = f;
+      } else if (ti == t.above && !n.canvas.overlay) {
+        n.canvas = {true, static_cast<const DrawAbove*>(c)->sortOrder, ++groups, true};
+      } else if (ti == t.seeThrough) {
+        n.own().seeThrough = static_cast<const SeeThrough*>(c);
       } else if (ti == t.controls) {
         auto* tc = static_cast<const TouchControls*>(c);
         Paint& paint = n.own();
@@ -181,7 +199,7 @@ struct Builder {
   }
 
   void emit(const Node& n) {
-    const float cull = n.canvas.overlay ? overlayCullX : cullX;
+    const float cull = n.canvas.overlay && !n.canvas.lifted ? overlayCullX : cullX;
     for (auto& cp : n.e.components()) {
       const Component* c = cp.get();
       if (!c->enabled() || c->isDestroyed()) continue;
@@ -309,10 +327,11 @@ struct Builder {
     // first (31), or the overlay canvas's place (47); lo: the entity's place in the
     // hierarchy (24), the overlay's order (16), the kind (3), the item (21).
     auto u16 = [](int v) { return uint64_t(uint16_t(std::clamp(v, -32768, 32767) + 32768)); };
+    // A lifted entity sorts among its parts as the world does, in the pass of the overlays.
     uint64_t hi = (cv.overlay ? 1ull << 63 : 0) | u16(cv.sortOrder) << 47;
     uint64_t lo = uint64_t(std::min<uint32_t>(entitySeq, 0xffffff)) << 40 | uint64_t(rank) << 21 |
                   uint64_t(std::min<size_t>(out.unsorted.size(), 0x1fffff));
-    if (cv.overlay) {
+    if (cv.overlay && !cv.lifted) {
       hi |= uint64_t(cv.group) & ((1ull << 47) - 1);
       lo |= u16(order) << 24;
     } else {
@@ -324,7 +343,8 @@ struct Builder {
     }
     out.keys.push_back({hi, lo});
     out.unsorted.push_back(it);
-    if (shaking && shakes && !cv.overlay) {
+    out.unsorted.back().inView = cv.lifted;
+    if (shaking && shakes && (!cv.overlay || cv.lifted)) {
       out.unsorted.back().tx += shake.x;
       out.unsorted.back().ty += shake.y;
     }

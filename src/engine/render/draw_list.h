@@ -28,6 +28,7 @@ struct DrawItem {
   const std::string* text = nullptr;  // Text
   float fontSize = 0;                 // Text: letter height in world units
   bool silhouette = false;            // Sprite: its shape alone, in `color` (a flash)
+  bool inView = false;                // among the overlays, yet cut to the world's view (DrawAbove)
   Vec2 uvOffset{0, 0}, uvRepeat{1, 1};  // Mesh
 };
 

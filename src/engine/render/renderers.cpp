@@ -10,6 +10,9 @@ namespace nh {
 
 NH_COMPONENT(SpriteRenderer, "sprite");
 NH_COMPONENT(MeshRenderer, "mesh");
+NH_COMPONENT(DrawAbove, "drawAbove");
+
+void DrawAbove::describe(Describe<DrawAbove>& d) { d.field("sortOrder", &DrawAbove::sortOrder); }
 
 void SpriteRenderer::describe(Describe<SpriteRenderer>& d) {
   d.field("sprite", &SpriteRenderer::sprite).field("color", &SpriteRenderer::color)

@@ -35,4 +35,13 @@ class MeshRenderer : public Component {
   void onDisable() override;
 };
 
+// Lifts a world entity and everything below it over the overlay canvases of a lower
+// sortOrder (the ship over the on-screen controls): drawn with the overlays, where it
+// stands in the world, shaking with the world and in the world's order among its parts.
+class DrawAbove : public Component {
+ public:
+  int sortOrder = 0;  // drawn over overlay canvases of a lower sortOrder, under those of a higher
+  static void describe(Describe<DrawAbove>& d);
+};
+
 }  // namespace nh

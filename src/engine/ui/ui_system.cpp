@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/ui/pointer_target.h"
+#include "engine/ui/see_through.h"
 #include "engine/ui/touch_controls.h"
 
 namespace nh {
@@ -274,10 +275,17 @@ void UiSystem::addControls(TouchControls* c) {
 
 void UiSystem::removeControls(TouchControls* c) { std::erase(controls_, c); }
 
+void UiSystem::addSeeThrough(SeeThrough* s) {
+  if (std::find(seeThrough_.begin(), seeThrough_.end(), s) == seeThrough_.end()) seeThrough_.push_back(s);
+}
+
+void UiSystem::removeSeeThrough(SeeThrough* s) { std::erase(seeThrough_, s); }
+
 void UiSystem::fadePhase(World& w) {
   const float dt = w.deltaTime(), udt = w.unscaledDeltaTime();
   const bool keysLast = w.system<InputSystem>().lastInput() == InputSystem::LastInput::Keys;
   for (TouchControls* c : controls_) c->advance(udt, keysLast);
+  for (SeeThrough* s : seeThrough_) s->advance(udt);
   // A fade runs to its end whether or not its entity is active meanwhile.
   std::erase_if(fades_, [&](const Ref<Graphic>& r) {
     Graphic* g = r.get();

@@ -14,6 +14,7 @@
 namespace nh {
 
 class PointerTarget;
+class SeeThrough;
 class TouchControls;
 
 // ---- canvas geometry ----
@@ -83,6 +84,9 @@ class UiSystem : public EngineSystem {
   // ---- touch controls, hidden while keys were used last (InputSystem::lastInput) ----
   void addControls(TouchControls* c);
   void removeControls(TouchControls* c);
+  // ---- overlays that fade where something flies beneath them ----
+  void addSeeThrough(SeeThrough* s);
+  void removeSeeThrough(SeeThrough* s);
 
   // ---- cross-fades ----
   // Graphic calls this when a fade starts; fadePhase advances it until it ends.
@@ -130,6 +134,7 @@ class UiSystem : public EngineSystem {
   std::vector<Ref<Button>> scriptHeld_;
   std::vector<Ref<Graphic>> fades_;
   std::vector<TouchControls*> controls_;  // switched on and active; onDisable takes them out
+  std::vector<SeeThrough*> seeThrough_;   // likewise
   float canvasAspect_ = 16.f / 9.f;  // the window shape the screen canvases were sized for
 };
 

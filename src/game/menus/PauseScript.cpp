@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
+#include "engine/ui/drag_pad.h"
 #include "engine/ui/touch_controls.h"
 #include "engine/ui/ui.h"
 #include "game/ads/AdmobInterstital.h"
@@ -10,6 +11,7 @@
 #include "game/flow/Initiate.h"
 #include "game/flow/InsertHighscore.h"
 #include "game/menus/Dialogue.h"
+#include "game/player/AutoFire.h"
 #include "game/player/DpadHandler.h"
 #include "game/player/PlayerShooting.h"
 #include "game/state/clicksfx.h"
@@ -23,7 +25,7 @@ void PauseScript::describe(Describe<PauseScript>& d) {
   d.staticField("FireBtnStatic", &FireBtnStatic).staticField("BombBtnStatic", &BombBtnStatic)
       .staticField("DpadStatic", &DpadStatic).staticField("JoyStatic", &JoyStatic)
       .staticField("PauseBtnStatic", &PauseBtnStatic).staticField("StickStatic", &StickStatic)
-      .staticField("keysOn", &keysOn);
+      .staticField("keysOn", &keysOn).staticField("DragStatic", &DragStatic);
   d.field("PauseScreen", &PauseScript::PauseScreen).field("PauseFrame", &PauseScript::PauseFrame)
       .field("Joystick", &PauseScript::Joystick).field("Stick", &PauseScript::Stick)
       .field("FireButton", &PauseScript::FireButton).field("FireDummy", &PauseScript::FireDummy)
@@ -42,12 +44,18 @@ void PauseScript::describe(Describe<PauseScript>& d) {
       .field("SoundOn", &PauseScript::SoundOn).field("SoundOff", &PauseScript::SoundOff)
       .field("JoyIco", &PauseScript::JoyIco).field("DpadIco", &PauseScript::DpadIco)
       .field("LeftSide", &PauseScript::LeftSide).field("RightSide", &PauseScript::RightSide)
+      .field("Drag", &PauseScript::Drag).field("DragLeftSide", &PauseScript::DragLeftSide)
+      .field("DragRightSide", &PauseScript::DragRightSide).field("ControlLabel", &PauseScript::ControlLabel)
+      .field("AutoFireSwitch", &PauseScript::AutoFireSwitch).field("AutoFireIcon", &PauseScript::AutoFireIcon)
+      .field("AutoFireLabel", &PauseScript::AutoFireLabel).field("DragIco", &PauseScript::DragIco)
+      .field("AutoOnIco", &PauseScript::AutoOnIco).field("AutoOffIco", &PauseScript::AutoOffIco)
       .field("joymode", &PauseScript::joymode).field("openexit", &PauseScript::openexit)
       .field("PauseOn", &PauseScript::PauseOn).field("resumeOnceBitch", &PauseScript::resumeOnceBitch);
   d.method("OnPause", &PauseScript::OnPause).method("OnResume", &PauseScript::OnResume)
       .method("ExitButton", &PauseScript::ExitButton).method("ExitNo", &PauseScript::ExitNo)
       .method("ExitYes", &PauseScript::ExitYes).method("JoyOn", &PauseScript::JoyOn)
-      .method("OnSideChange", &PauseScript::OnSideChange).method("OnSoundBtn", &PauseScript::OnSoundBtn);
+      .method("OnSideChange", &PauseScript::OnSideChange).method("OnSoundBtn", &PauseScript::OnSoundBtn)
+      .method("AutoFireBtn", &PauseScript::AutoFireBtn);
 }
 
 namespace {
@@ -74,7 +82,9 @@ void PauseScript::DisbableKeys(World& w) {
   keysOn = false;
   for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) LookLocked(*r, true);
   for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) SetInteractable(*r, false);
-  if (GetSetting(w, "controlmode") != 0) DpadHandler::SetDpadActive(false);
+  const int mode = GetSetting(w, "controlmode");
+  if (mode == 2) SetEnabled<DragPad>(DragStatic.get(), false);
+  else if (mode != 0) DpadHandler::SetDpadActive(false);
   else SetActive(StickStatic, false);
 }
 
@@ -82,7 +92,9 @@ void PauseScript::EnableKeys(World& w) {
   keysOn = true;
   for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) LookLocked(*r, false);
   for (const EntityRef* r : {&FireBtnStatic, &BombBtnStatic, &PauseBtnStatic}) SetInteractable(*r, true);
-  if (GetSetting(w, "controlmode") != 0) DpadHandler::SetDpadActive(true);
+  const int mode = GetSetting(w, "controlmode");
+  if (mode == 2) SetEnabled<DragPad>(DragStatic.get(), true);
+  else if (mode != 0) DpadHandler::SetDpadActive(true);
   else SetActive(StickStatic, true);
 }
 
@@ -92,6 +104,7 @@ void PauseScript::DefaultSide() {
   Place(BombButton, BombRightSide);
   Place(Dpad, DpadLeftSide);
   Place(Joystick, JoyLeftSide);
+  Place(Drag, DragLeftSide);
   SetSetting(world(), "controlside", 0);
 }
 
@@ -101,6 +114,7 @@ void PauseScript::InvertedSide() {
   Place(BombButton, BombLeftSide);
   Place(Dpad, DpadRightSide);
   Place(Joystick, JoyRightSide);
+  Place(Drag, DragRightSide);
   SetSetting(world(), "controlside", 1);
 }
 
@@ -118,26 +132,15 @@ void PauseScript::publishHandles(bool onlyMissing) {
   publish(JoyStatic, Joystick);
   publish(DpadStatic, Dpad);
   publish(StickStatic, Stick);
+  publish(DragStatic, Drag);
 }
 
 void PauseScript::onStart() {
   AdObject = world().find("ClickSFX");
   for (const EntityRef* r : {&exityes, &exitno}) dialogue::SetAnswering(*r, false);
-  switch (GetSetting(world(), "controlmode")) {
-    case 0:
-      SetActive(Dpad, false);
-      SetActive(Joystick, true);
-      joymode = true;
-      SetPicture(ControlSwitch, JoyIco);
-      break;
-    case 1:
-      SetActive(Joystick, false);
-      SetActive(Dpad, true);
-      joymode = false;
-      SetPicture(ControlSwitch, DpadIco);
-      break;
-    default: break;  // the scene data's choice stands
-  }
+  // Any other stored mode: the scene data's choice stands.
+  if (const int mode = GetSetting(world(), "controlmode"); mode >= 0 && mode <= 2) showMode(mode);
+  showAutoFire();
   if (GetSetting(world(), "controlside") != 0) {
     SetPicture(SwitchButton, RightSide);
     InvertedSide();
@@ -175,7 +178,7 @@ void PauseScript::onUpdate() {
   struct Slide { EntityRef* e; float shown, hidden; };
   const Slide slides[] = {{&PauseFrame, 30, -60},    {&ControlSwitch, 16, -78}, {&SoundButton, 16, -78},
                           {&SwitchButton, 40, -54},  {&ExitBtn, 40, -54},       {&PauseHeader, 29, -65},
-                          {&ResumeButton, 69, -25}};
+                          {&ResumeButton, 69, -25},  {&AutoFireSwitch, 28, -66}};
   if (PauseOn) {
     SetActive(PauseScreen, true);
     for (const Slide& s : slides)
@@ -243,7 +246,7 @@ void PauseScript::Resume() {
 }
 
 void PauseScript::setScreenButtons(bool on) {
-  for (const EntityRef* r : {&ExitBtn, &SoundButton, &ControlSwitch, &SwitchButton, &ResumeButton})
+  for (const EntityRef* r : {&ExitBtn, &SoundButton, &ControlSwitch, &SwitchButton, &ResumeButton, &AutoFireSwitch})
     SetInteractable(*r, on);
 }
 
@@ -280,21 +283,39 @@ void PauseScript::ExitYes() {
   Initiate::FadeInstead(world(), "Main", Color::Black(), 5);
 }
 
+// The three movement controls in turn: stick, D-pad, drag, stick again. An unknown stored
+// mode goes on to the stick.
 void PauseScript::JoyOn() {
   clicksfx::PlayClick();
-  if (joymode) {
-    joymode = false;
-    SetSetting(world(), "controlmode", 1);
-    SetActive(Joystick, false);
-    SetActive(Dpad, true);
-    SetPicture(ControlSwitch, DpadIco);
-  } else {
-    joymode = true;
-    SetSetting(world(), "controlmode", 0);
-    SetActive(Joystick, true);
-    SetActive(Dpad, false);
-    SetPicture(ControlSwitch, JoyIco);
-  }
+  const int mode = GetSetting(world(), "controlmode");
+  const int next = mode == 0 ? 1 : mode == 1 ? 2 : 0;
+  SetSetting(world(), "controlmode", next);
+  showMode(next);
+}
+
+// One movement control active, with its picture and name. The drag control switched on
+// only while the controls are, as the lock would leave it: a switch made while paused
+// takes effect at resume.
+void PauseScript::showMode(int mode) {
+  joymode = mode == 0;
+  SetActive(Joystick, mode == 0);
+  SetActive(Dpad, mode == 1);
+  SetActive(Drag, mode == 2);
+  if (mode == 2) SetEnabled<DragPad>(Drag.get(), keysOn);
+  SetPicture(ControlSwitch, mode == 0 ? JoyIco : mode == 1 ? DpadIco : DragIco);
+  if (auto* t = ControlLabel.get<Text>()) t->text = mode == 0 ? "STICK" : mode == 1 ? "D-PAD" : "DRAG";
+}
+
+void PauseScript::AutoFireBtn() {
+  clicksfx::PlayClick();
+  SetSetting(world(), "autofire", AutoFire::On(world()) ? 0 : 1);
+  showAutoFire();
+}
+
+void PauseScript::showAutoFire() {
+  const bool on = AutoFire::On(world());
+  SetPicture(AutoFireIcon, on ? AutoOnIco : AutoOffIco);
+  if (auto* t = AutoFireLabel.get<Text>()) t->text = on ? "AUTO-FIRE ON" : "AUTO-FIRE OFF";
 }
 
 void PauseScript::OnSideChange() {

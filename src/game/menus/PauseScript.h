@@ -18,6 +18,7 @@ class PauseScript : public Behaviour {
   inline static EntityRef PauseBtnStatic;
   inline static EntityRef StickStatic;
   inline static bool keysOn = true;
+  inline static EntityRef DragStatic;
 
   EntityRef PauseScreen;
   EntityRef PauseFrame;
@@ -41,6 +42,9 @@ class PauseScript : public Behaviour {
       JoyLeftSide;
   SpriteRef SoundOn, SoundOff;
   SpriteRef JoyIco, DpadIco, LeftSide, RightSide;
+  // The third movement control, drag anywhere, and the auto-fire switch.
+  EntityRef Drag, DragLeftSide, DragRightSide, ControlLabel, AutoFireSwitch, AutoFireIcon, AutoFireLabel;
+  SpriteRef DragIco, AutoOnIco, AutoOffIco;
   bool joymode = false;
   bool openexit = false;
   bool PauseOn = false;
@@ -54,6 +58,7 @@ class PauseScript : public Behaviour {
   void JoyOn();
   void OnSideChange();
   void OnSoundBtn();
+  void AutoFireBtn();
   // Stage 4 reads "Stage - 4"; names shorter than five letters leave the header alone.
   static bool HeaderFor(const std::string& scene, std::string& out);
 
@@ -73,6 +78,8 @@ class PauseScript : public Behaviour {
   void DefaultSide();
   void InvertedSide();
   void publishHandles(bool onlyMissing);
+  void showMode(int mode);
+  void showAutoFire();
 };
 
 }  // namespace nh::game

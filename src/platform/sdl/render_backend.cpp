@@ -796,6 +796,13 @@ void RenderBackend::widenClip(const DrawList& list, int outW) {
   SDL_RenderSetClipRect(r_, &clip);
 }
 
+void RenderBackend::viewClip(const SDL_Rect& clip) {
+  flush();
+  clipLo_[0] = view_.x + 0.01f;
+  clipHi_[0] = view_.x + view_.w - 0.01f;
+  SDL_RenderSetClipRect(r_, &clip);
+}
+
 void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   ++frame_;
   stats_ = {};
@@ -837,12 +844,19 @@ void RenderBackend::draw(const DrawList& list, const Letterbox& view) {
   batchBlend_ = Blend::Alpha;
   batchOpaque_ = false;
   // Overlay canvases wider than the view (a wide window) reach into the side bars.
+  // A world entity drawn among them stays cut to the view.
   const bool wideOverlay = list.overlayHalf.x > list.viewHalf.x + 1e-3f;
+  bool wide = false;
   for (size_t i = 0; i < list.items.size(); ++i) {
-    if (wideOverlay && i == list.overlayFrom) widenClip(list, outW);
+    const bool wantWide = wideOverlay && i >= list.overlayFrom && !list.items[i].inView;
+    if (wantWide != wide) {
+      if (wantWide) widenClip(list, outW);
+      else viewClip(clip);
+      wide = wantWide;
+    }
     drawItem(list.items[i]);
   }
-  if (wideOverlay && list.overlayFrom >= list.items.size()) widenClip(list, outW);
+  if (wideOverlay && !wide) widenClip(list, outW);
   flush();
   drawGui(list, float(outW), float(outH));
   drawTopmost(list, float(outW), float(outH));

@@ -158,6 +158,7 @@ class RenderBackend {
   // From the first overlay item on: the clip reaches the side bars as far as the
   // overlay canvases do.
   void widenClip(const DrawList& list, int outW);
+  void viewClip(const SDL_Rect& clip);  // back to the view alone
   void worldToPx(float x, float y, float* out) const;
 
   SDL_Renderer* r_;

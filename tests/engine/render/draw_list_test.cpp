@@ -132,7 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Sprite(w, "edge")->entity().setLocalPosition({9.2f, 0, 0});  // half of it on screen
                     Sprite(w, "above")->entity().setLocalPosition({0, 7, 0});
                   },
-                  "edge"}),
+                  "edge"},
+        OrderCase{"DrawAboveLiftsAWorldEntityBetweenOverlays",
+                  [](World& w) {
+                    UiImage(w, "menu", OverlayCanvas(w, "Menu", 30));
+                    UiImage(w, "controls", OverlayCanvas(w, "Controls", 20));
+                    Entity* stage = OverlayCanvas(w, "Stage", 0, false);
+                    Sprite(w, "rock", stage);
+                    SpriteRenderer* ship = Sprite(w, "ship", stage, 5);
+                    ship->entity().add<DrawAbove>()->sortOrder = 25;
+                    Sprite(w, "shield", &ship->entity(), 6);
+                    Sprite(w, "flame", &ship->entity(), 4);
+                  },
+                  "rock controls flame ship shield menu"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawList, QuadsFollowTheirEntities) {

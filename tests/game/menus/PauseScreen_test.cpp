@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/settings/settings_store.h"
+#include "engine/ui/drag_pad.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_test_support.h"
@@ -215,30 +216,40 @@ TEST(PauseScreen, ExitYesClickPlaysToItsEnd) {
   EXPECT_FALSE(stopped());
 }
 
+// The movement-control switch goes stick, D-pad, drag and back to the stick, one step
+// a tap; each newly chosen control is the one that acts after resume, and the others
+// stay off.
 TEST(PauseScreen, SwitchingTheMovementControlAcrossPauses) {
   PauseWorld g;
   ASSERT_TRUE(g.pause()->joymode);
-  g.pause()->OnPause();
-  g.click("PauseScreen/ControlSwitch");
-  EXPECT_EQ(g.store.GetInt("controlmode"), 1);
-  EXPECT_TRUE(g.at("Dpad")->activeSelf());
-  EXPECT_FALSE(g.at("Joystick")->activeSelf());
-  EXPECT_EQ(g.at("PauseScreen/ControlSwitch")->get<Image>()->sprite.name, "icon_dpad");
-  g.pause()->OnResume();
-  ASSERT_GT(g.untilRunning(), 0);
-  EXPECT_FALSE(DpadHandler::disabled) << "the D-pad acts";
-  EXPECT_FALSE(g.at("Joystick")->activeSelf());
-
-  g.pause()->OnPause();
-  g.step();
-  EXPECT_TRUE(DpadHandler::disabled);
-  g.click("PauseScreen/ControlSwitch");
-  EXPECT_EQ(g.store.GetInt("controlmode"), 0);
-  EXPECT_TRUE(g.at("Joystick")->activeSelf());
-  g.pause()->OnResume();
-  ASSERT_GT(g.untilRunning(), 0);
-  EXPECT_TRUE(g.at("Joystick/Stick")->activeSelf()) << "its stick is switched on at resume";
-  EXPECT_FALSE(g.at("Dpad")->activeSelf());
+  struct Step {
+    int mode;
+    const char* active;
+    const char* picture;
+    const char* caption;
+  };
+  for (const Step& s : {Step{1, "Dpad", "icon_dpad", "D-PAD"}, Step{2, "Drag", "icon_drag", "DRAG"},
+                        Step{0, "Joystick", "icon_joystick", "STICK"}}) {
+    SCOPED_TRACE(s.active);
+    g.pause()->OnPause();
+    g.step();
+    g.click("PauseScreen/ControlSwitch");
+    EXPECT_EQ(g.store.GetInt("controlmode"), s.mode);
+    for (const char* c : {"Joystick", "Dpad", "Drag"}) EXPECT_EQ(g.at(c)->activeSelf(), std::string(c) == s.active) << c;
+    EXPECT_EQ(g.at("PauseScreen/ControlSwitch")->get<Image>()->sprite.name, s.picture);
+    EXPECT_EQ(g.at("PauseScreen/ControlSwitch/Caption")->get<Text>()->text, s.caption);
+    EXPECT_EQ(g.pause()->joymode, s.mode == 0);
+    if (s.mode == 2) {
+      EXPECT_FALSE(g.at("Drag")->get<DragPad>()->publishing()) << "not while paused";
+    }
+    g.pause()->OnResume();
+    ASSERT_GT(g.untilRunning(), 0);
+    switch (s.mode) {
+      case 0: EXPECT_TRUE(g.at("Joystick/Stick")->activeSelf()) << "its stick is switched on at resume"; break;
+      case 1: EXPECT_FALSE(DpadHandler::disabled) << "the D-pad acts"; break;
+      case 2: EXPECT_TRUE(g.at("Drag")->get<DragPad>()->publishing()) << "the drag control acts"; break;
+    }
+  }
 }
 
 TEST(PauseScreen, SideSwitchMovesBothMovementControlsAndIsStored) {

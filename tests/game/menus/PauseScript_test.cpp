@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "engine/input/input_system.h"
+#include "engine/ui/drag_pad.h"
 #include "engine/ui/joystick.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/ui.h"
@@ -48,6 +50,7 @@ struct LayoutCase {
   bool joystick, dpad, joymode, inverted;
   std::optional<int> modeAfter;
   int sideAfter;
+  bool drag = false;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
@@ -67,6 +70,8 @@ TEST_P(ControlLayout, AppliedOnTheFirstFrame) {
   EXPECT_TRUE(g.placedOn("SpecialButton", c.inverted ? "BombLeftSide" : "BombRightSide"));
   EXPECT_TRUE(g.placedOn("Dpad", c.inverted ? "DpadRightSide" : "DpadLeftSide")) << "both movement controls placed";
   EXPECT_TRUE(g.placedOn("Joystick", c.inverted ? "JoyRightSide" : "JoyLeftSide"));
+  EXPECT_EQ(g.at("Drag")->activeSelf(), c.drag);
+  EXPECT_TRUE(g.placedOn("Drag", c.inverted ? "DragRightSide" : "DragLeftSide"));
   EXPECT_EQ(g.store.GetInt("controlside"), c.sideAfter);
   EXPECT_TRUE(g.store.HasKey("controlside"));
   EXPECT_EQ(g.store.HasKey("controlmode"), c.modeAfter.has_value());
@@ -82,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"JoystickMirrored", {0, 1}, true, false, true, true, 0, 1},
                       LayoutCase{"DpadMirrored", {1, 1}, false, true, false, true, 1, 1},
                       LayoutCase{"SideFiveIsMirroredAndRewritten", {0, 5}, true, false, true, true, 0, 1},
-                      LayoutCase{"UnknownModeLeavesTheData", {7, 0}, true, false, false, false, 7, 0}),
+                      LayoutCase{"UnknownModeLeavesTheData", {7, 0}, true, false, false, false, 7, 0},
+                      LayoutCase{"Drag", {2, 0}, false, false, false, false, 2, 0, true},
+                      LayoutCase{"DragMirrored", {2, 1}, false, false, false, true, 2, 1, true},
+                      LayoutCase{"ModeThreeLeavesTheData", {3, 0}, true, false, false, false, 3, 0},
+                      LayoutCase{"NegativeModeLeavesTheData", {-1, 0}, true, false, false, false, -1, 0}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ControlHandles, PublishedOnTheFirstFrameAndAgainWhenGone) {
@@ -147,6 +156,27 @@ TEST(ControlLock, DpadModeSwitchesTheDpadAndLeavesTheStick) {
     EXPECT_FALSE(DpadHandler::disabled);
     EXPECT_EQ(g.at("Joystick/Stick")->activeSelf(), stickActive);
   }
+}
+
+// In drag mode the lock takes the drag control's finger and axes away, and leaves the
+// stick and the D-pad's switch as they were.
+TEST(ControlLock, DragModeSwitchesTheDragControlOnly) {
+  ControlsWorld g({2, 0});
+  g.step();
+  auto* pad = g.at("Drag")->get<DragPad>();
+  ASSERT_TRUE(pad->publishing());
+  g.w.system<InputSystem>().pointerDown(1, {-40, 0});
+  g.step();
+  ASSERT_TRUE(pad->held());
+  const bool stickActive = g.at("Joystick/Stick")->activeSelf();
+  PauseScript::DisbableKeys(g.w);
+  EXPECT_FALSE(pad->publishing());
+  EXPECT_FALSE(pad->held()) << "the finger let go";
+  EXPECT_FALSE(DpadHandler::disabled);
+  EXPECT_EQ(g.at("Joystick/Stick")->activeSelf(), stickActive);
+  PauseScript::EnableKeys(g.w);
+  EXPECT_TRUE(pad->publishing());
+  EXPECT_FALSE(DpadHandler::disabled);
 }
 
 TEST(ControlLock, BeforeAnyControlsOnlyTheFlagAndTheDpadSwitch) {
