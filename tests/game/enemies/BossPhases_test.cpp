@@ -179,5 +179,17 @@ TEST(BossPhases, DataThatCannotMakePhasesIsRefusedSayingWhy) {
   EXPECT_EQ(TypeOf<BossPhases>().validate(fine), "");
 }
 
+TEST(BossPhases, AGunOrMoverNamedButNotThereIsSaidOnceWithTheBossesPath) {
+  PhaseRig k;
+  k.bp->guns = {"A", "A Nope", "B C"};
+  k.bp->movers = {"Boss", "Boss", "Gone"};
+  k.r.step(3);
+  const std::string errors = k.r.errors();
+  EXPECT_EQ(errors.find("Nope", errors.find("Nope") + 1), std::string::npos) << "said once, not every frame";
+  EXPECT_NE(errors.find("Canvas/Ring/Boss: BossPhases: no gun named \\\"Nope\\\" on the boss"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("no BossMove on an entity named \\\"Gone\\\""), std::string::npos) << errors;
+  EXPECT_EQ(k.on(), (std::vector<bool>{true, false, false, true})) << "the rest of the phases stand";
+}
+
 }  // namespace
 }  // namespace nh::game
