@@ -120,20 +120,9 @@ def build():
     gust(w, 125, [10, -10, 35, -35], every=0.6)
     st.pickup(124, "life", 0)
     arrive = 117
-    st.set_boss(arrive, "enemies/boss_source", 0, stop=6.6, fields=phase_guns(arrive))
+    st.set_boss(arrive, "enemies/boss_source", 0, stop=6.6)
     st.fight_pickup(8, "canon", 0)
     st.fight_pickup(19, "shurli", 10)
     st.fight_pickup(30, "bombs", -10)
     return st
 
-
-def phase_guns(arrive):
-    """The source's guns come on in turn: its second phase 14 s and its third 28 s after it arrives
-    (the rings' own charges, in its template, keep to the same times)."""
-    f = {}
-    for gun in ("Phase2Halo", "Phase2FlareUp", "Phase2FlareDown"):
-        f["BossCore/Boss/%s:topShoot.cooldownTimer" % gun] = arrive + 20
-    f["BossCore/Boss/Phase3Halo:topShoot.cooldownTimer"] = arrive + 36
-    f["BossCore/Boss/Phase3Top:EnemyShooting.cooldownTimer"] = arrive + 36
-    f["BossCore/Boss/Phase3Bottom:EnemyShooting.cooldownTimer"] = arrive + 36.5
-    return f

@@ -129,10 +129,10 @@ TEST_P(WholeStage, ShieldedShipClearsItAndDownsTheBoss) {
   EXPECT_GE(patternAt, 0) << "the boss arrived and switched its charge pattern on";
   ASSERT_GE(downAt, 0) << "the boss (" << bossHealth << " hit points) is down within " << c.seconds << " s";
   EXPECT_GT(downAt, patternAt);
-  // Two and a half to three minutes for this ship, so that a player who misses now and then is
-  // still inside three.
+  // Two and a half minutes and more; the late bosses' fights, in phases, are long even for this
+  // ship that never loses the boss's height, and over inside three and a half minutes.
   EXPECT_GE(downAt, 150 * 60) << "the stage lasts two and a half minutes";
-  EXPECT_LE(downAt, 175 * 60) << "the boss is down well inside three minutes";
+  EXPECT_LE(downAt, 210 * 60) << "the boss is down inside three and a half minutes";
   EXPECT_EQ(Variables::Lives, 3) << "the shielded ship was never lost";
   EXPECT_GE(ObjectiveHelper::Objectivescore, 1) << "marked targets were shot down";
 

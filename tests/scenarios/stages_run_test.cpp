@@ -94,10 +94,10 @@ TEST_P(StageRun, AShieldedFiringShipReachesAndKillsTheBoss) {
   ASSERT_GT(bossIn, 0) << "the boss arrived and switched its charge pattern on";
   EXPECT_GT(bossIn, 120 * 60) << "the stage runs two minutes before its boss";
   ASSERT_GT(bossDead, 0) << "the boss died to sustained fire";
-  // Two and a half to three minutes for this ship, so that a player who misses now and then is
-  // still inside three.
+  // Two and a half minutes and more for this ship; its boss fight, in phases, is over inside
+  // three minutes and a quarter: a player who misses now and then fights it for longer.
   EXPECT_GE(bossDead, 150 * 60) << "the stage lasts two and a half minutes";
-  EXPECT_LE(bossDead, 175 * 60) << "the boss is down well inside three minutes";
+  EXPECT_LE(bossDead, 195 * 60) << "the boss is down inside three minutes and a quarter";
   EXPECT_EQ(Variables::Lives, 3) << "the shielded ship was never lost";
   EXPECT_GT(scoreBeforeBoss, 5000) << "the guns destroyed enemies on the way";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/json_read.h"
 #include "game/common.h"
 #include "game/enemies/UpDown.h"
 
@@ -13,9 +14,14 @@ void BossMove::describe(Describe<BossMove>& d) {
   d.field("maxSpeed", &BossMove::maxSpeed).field("timer", &BossMove::timer)
       .field("initialposx", &BossMove::initialposx).field("MaxMoveForward", &BossMove::MaxMoveForward)
       .field("aimCeiling", &BossMove::aimCeiling)
+      .field("rearm", &BossMove::rearm)
       .field("playerpos", &BossMove::playerpos).field("goback", &BossMove::goback)
       .field("goforward", &BossMove::goforward)
-      .field("fh", &BossMove::fh, {-1000, 1000}).field("th", &BossMove::th, {-1000, 1000});
+      .field("fh", &BossMove::fh, {-1000, 1000}).field("th", &BossMove::th, {-1000, 1000})
+      .check([](const BossMove& m) -> std::string {
+        if (!(m.rearm >= 0)) return "rearm must be 0 or more seconds, is " + NumberText(m.rearm);
+        return {};
+      });
 }
 
 void BossMove::onStart() {
@@ -66,7 +72,7 @@ void BossMove::onUpdate() {
     }
   }
   if (timer < -4) {
-    timer = 13;
+    timer = rearm;
     // A counter set above 1 never fires and keeps counting: it stops at the top.
     fh = AddSaturated(fh, 1);
     th = AddSaturated(th, 1);

@@ -13,6 +13,7 @@ class BossMove : public Behaviour {
   float initialposx = 0;
   float MaxMoveForward = -6.5f;  // anchored x, from the parent's left edge
   float aimCeiling = 1e9f;  // the highest height a charge steers to: keeps the hull under the HUD
+  float rearm = 13;  // seconds from the end of one window to the next (a boss's phases set it)
   Vec3 playerpos{};
   bool goback = false;
   bool goforward = false;
