@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <version>
 
@@ -57,13 +58,36 @@ bool InGrammar(std::string_view s) {
 }  // namespace
 
 std::string FloatToText(float v) {
-  char buf[64];
-  // The fewest significant digits that read back as the same float (9 always do).
+  if (v != v) return "nan";
+  if (v == INFINITY) return "inf";
+  if (v == -INFINITY) return "-inf";
+  // The fewest significant digits that read back as the same float (9 always do),
+  // in scientific form; then, as to_chars does, the plain form where it is no longer.
+  char sci[64];
   for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, double(v));
-    if (std::strtof(buf, nullptr) == v || v != v) break;
+    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, double(v));
+    if (std::strtof(sci, nullptr) == v) break;
   }
-  return buf;
+  const std::string text = sci;
+  const size_t e = text.find('e');
+  const bool negative = text[0] == '-';
+  std::string mantissa;  // the significant digits alone
+  for (size_t i = negative ? 1 : 0; i < e; ++i)
+    if (text[i] != '.') mantissa += text[i];
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  std::string plain = negative ? "-" : "";
+  if (v == 0) {
+    plain += "0";
+  } else if (exponent >= 0 && mantissa.size() <= size_t(exponent + 1)) {
+    char whole[64];  // a whole number: all its digits, exactly
+    std::snprintf(whole, sizeof whole, "%.0f", double(v));
+    plain = whole;
+  } else if (exponent >= 0) {
+    plain += mantissa.substr(0, size_t(exponent + 1)) + "." + mantissa.substr(size_t(exponent + 1));
+  } else {
+    plain += "0." + std::string(size_t(-exponent - 1), '0') + mantissa;
+  }
+  return plain.size() <= text.size() ? plain : text;
 }
 
 bool TextToFloat(std::string_view s, float& out) {

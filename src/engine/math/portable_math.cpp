@@ -1,8 +1,9 @@
 #include "engine/math/portable_math.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+
+#include "engine/math/bits.h"
 
 // Everything here is plain double arithmetic on float arguments: the C++ standard
 // and IEEE 754 fix each step's result, and the build forbids fused multiply-adds,
@@ -138,7 +139,7 @@ float Exp(float x) {
                                  1.0 / 6227020800.0};
   for (int n = 13; n >= 0; --n) p = kInvFact[n] + r * p;
   // 2^k built from its bits: k is within a double's normal exponents here.
-  const double scale = std::bit_cast<double>(static_cast<uint64_t>(static_cast<long long>(k) + 1023) << 52);
+  const double scale = BitCast<double>(static_cast<uint64_t>(static_cast<long long>(k) + 1023) << 52);
   return float(p * scale);
 }
 
