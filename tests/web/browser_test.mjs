@@ -15,6 +15,7 @@ import puppeteer from 'puppeteer-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webDir = process.env.NH_WEB_DIR || path.join(here, '..', '..', 'build', 'web');
 const outDir = process.env.NH_WEB_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'nh-web-'));
+fs.mkdirSync(outDir, { recursive: true });
 // A phone held sideways (CSS pixels), at a phone's pixel ratio.
 const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 
