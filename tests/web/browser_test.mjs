@@ -111,6 +111,11 @@ test('the page loads, shows its first frame and says what it drew with', async (
     loadingShown: getComputedStyle(document.getElementById('loading')).display !== 'none',
   }));
   assert.equal(look.touchAction, 'none');
+  // A page cannot quit: the menu has no EXIT, the rest of it is there.
+  const menu = await waitForScene(page, 'Main');
+  const shown = (name) => menu.entities.some((e) => e.name === name && e.activeInHierarchy);
+  assert.equal(shown('ExitBtn'), false, 'EXIT is hidden');
+  assert.equal(shown('Play'), true, 'PLAY is there');
   assert.equal(look.loadingShown, false, 'the loading bar is gone once the game draws');
   // The canvas's pixels are the window's at the device's ratio.
   assert.deepEqual(look.canvas, [phone.width * phone.deviceScaleFactor, phone.height * phone.deviceScaleFactor]);
@@ -194,6 +199,7 @@ test('a score kept on leaving a run is still in the table after a reload', async
   await frames(page, 150);
   await tap(page, 382, 347);
   await waitForScene(page, 'Stage1');
+  await frames(page, 90);  // the controls come in with the stage
   // Fire until something is hit.
   await touch(page, 'touchStart', [[781, 323]]);
   const end = Date.now() + 30000;

@@ -29,6 +29,8 @@
 #ifdef __EMSCRIPTEN__
 #include <nlohmann/json.hpp>
 
+#include "engine/core/dump.h"
+#include "engine/core/entity.h"
 #include "engine/settings/settings_store.h"
 #include "platform/web/browser_loop.h"
 #endif
@@ -380,6 +382,11 @@ bool WindowedGame::frame() {
     syncedSettings_ = session_->settings().all();
     SyncUserData();
   }
+#endif
+#ifdef __EMSCRIPTEN__
+  // A page cannot close itself: the menu shows no EXIT there.
+  if (w.sceneName() != drawnScene_)
+    if (Entity* exit = FindByNameOrPath(w, "MenuCanvas/ExitBtn")) exit->setActive(false);
 #endif
   drawnScene_ = w.sceneName();
   if (session_->replayOver()) w.quit();  // after this frame is drawn
