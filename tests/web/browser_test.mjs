@@ -184,6 +184,19 @@ test('a tap on PLAY starts a run; steering and fire at once move the ship and fi
   }, png);
   assert.ok(hud.yellow > 50, `the score is drawn (${hud.yellow} yellow pixels)`);
   assert.ok(hud.cyan > 50, `the lives are drawn (${hud.cyan} pixels)`);
+  // The page hidden (another app, the screen off) and shown again: the run is paused,
+  // as when a window loses its focus.
+  const visibility = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  assert.equal(named(await state(page), 'PauseScreen').length, 0, 'not paused before');
+  await visibility(true);
+  await frames(page, 10);
+  await visibility(false);
+  await frames(page, 30);
+  assert.equal(named(await state(page), 'PauseScreen').length, 1, 'paused after the page was hidden');
   const fps = lines.filter((l) => /fps/i.test(l));
   console.log('# ' + (fps.slice(-1)[0] || 'no frame-rate line'));
   assert.ok(fps.length > 0, 'NH_FPS_LOG lines reach the console as on the desktop');

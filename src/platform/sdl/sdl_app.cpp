@@ -320,6 +320,9 @@ bool WindowedGame::pumpEvents() {
   SDL_Event ev;
   bool asleep = minimised_ || background_;
   bool away = false;  // the loop slept waiting for the window to come back
+#ifdef __EMSCRIPTEN__
+  away = asleep;  // a page does not wait: the frames it was hidden for are its time away
+#endif
   // Asleep, the loop waits for events and does nothing else.
   auto next = [&] {
     if (SDL_PollEvent(&ev)) return true;
