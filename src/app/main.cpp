@@ -143,10 +143,16 @@ int Run(int argc, char** argv) {
   }
   if (soak && o.autopilot.empty()) o.autopilot = "skilled";
   // The pilot comes after the window's source, whose input hands the game back.
-  std::unique_ptr<nh::Autopilot> pilot;
-  std::unique_ptr<nh::SoakMixer> mixer;  // after the pilot: it adds to what the pilot does
+  // In a browser the window's frames run after this returns: what they use outlives it.
+#ifdef __EMSCRIPTEN__
+#define NH_OUTLIVES_RUN static
+#else
+#define NH_OUTLIVES_RUN
+#endif
+  NH_OUTLIVES_RUN std::unique_ptr<nh::Autopilot> pilot;
+  NH_OUTLIVES_RUN std::unique_ptr<nh::SoakMixer> mixer;  // after the pilot: it adds to what the pilot does
   nh::SessionSetup setup;
-  std::unique_ptr<nh::AttractMode> attract;
+  NH_OUTLIVES_RUN std::unique_ptr<nh::AttractMode> attract;
   if (!o.autopilot.empty())
     setup = [&](nh::GameSession& s) {
       pilot = std::make_unique<nh::Autopilot>(s.world(), *nh::PilotLevel(o.autopilot), o.seed.value_or(nh::kDefaultSeed));

@@ -7,6 +7,7 @@
 
 #include "engine/core/json_read.h"
 #include "engine/input/keys.h"
+#include "engine/math/number_text.h"
 
 namespace nh {
 
@@ -55,16 +56,10 @@ bool IsInputText(std::string_view s) {
   return true;
 }
 
-std::string FloatText(float v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+std::string FloatText(float v) { return FloatToText(v); }
 
 bool ReadFloat(std::string_view s, float& out, float lo, float hi) {
-  if (s.empty()) return false;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out) && out >= lo && out <= hi;
+  return TextToFloat(s, out) && std::isfinite(out) && out >= lo && out <= hi;
 }
 
 namespace {

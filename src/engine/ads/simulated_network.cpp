@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/keys.h"
+#include "engine/math/number_text.h"
 #include "engine/render/draw_list.h"
 
 namespace nh {
@@ -48,9 +49,8 @@ bool SimAdSettings::Parse(std::string_view text, SimAdSettings& out, std::string
       return false;
     }
     float v = 0;
-    auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
     const float hi = key == "fill" ? 1.f : 3600.f;
-    if (ec != std::errc() || p != value.data() + value.size() || !(v >= 0) || v > hi) {
+    if (!TextToFloat(value, v) || !(v >= 0) || v > hi) {
       why = key + ": expected a number from 0 to " + (key == "fill" ? "1" : "3600") + ", got " + shown(value);
       return false;
     }

@@ -1,12 +1,12 @@
 #include "engine/core/state_writer.h"
 
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/entity.h"
+#include "engine/math/bits.h"
 
 namespace nh {
 
@@ -109,7 +109,7 @@ enum : uint8_t { kKey = 'k', kNull = 'n', kFalse = 'f', kTrue = 't', kInt = 'i',
 // read from p (at least n): with 8 of them it is one load.
 uint64_t Bytes(const char* p, size_t n, size_t room) {
   uint64_t w = 0;
-  if (room >= 8 && std::endian::native == std::endian::little) {
+  if (room >= 8 && kLittleEndian) {
     std::memcpy(&w, p, 8);
     return n == 8 ? w : w & ((uint64_t{1} << (8 * n)) - 1);
   }
@@ -183,13 +183,13 @@ void HashStateWriter::writeUint(uint64_t v) {
 void HashStateWriter::writeFloat(float v) {
   if (skipScalar()) return;
   // Every NaN alike: processors differ in the sign and payload of the one they make.
-  tagged(kFloat, std::isnan(v) ? 0x7fc00000u : std::bit_cast<uint32_t>(v));
+  tagged(kFloat, std::isnan(v) ? 0x7fc00000u : BitCast<uint32_t>(v));
 }
 
 void HashStateWriter::writeDouble(double v) {
   if (skipScalar()) return;
   tagged(kDouble);
-  word(std::isnan(v) ? 0x7ff8000000000000ull : std::bit_cast<uint64_t>(v));
+  word(std::isnan(v) ? 0x7ff8000000000000ull : BitCast<uint64_t>(v));
 }
 
 void HashStateWriter::writeString(std::string_view v) {

@@ -10,7 +10,8 @@ struct Affine {
   float tx = 0, ty = 0, tz = 0;
 
   static Affine TRS(Vec3 pos, float rotDeg, Vec3 scale) {
-    float r = rotDeg * kDeg2Rad, cs = std::cos(r), sn = std::sin(r);
+    float cs, sn;
+    SinCos(rotDeg * kDeg2Rad, sn, cs);
     Affine m;
     m.a = cs * scale.x; m.b = sn * scale.x;
     m.c = -sn * scale.y; m.d = cs * scale.y;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 
+#include "engine/math/portable_math.h"
+
 namespace nh {
 
 constexpr float kPi = 3.14159265358979323846f;
@@ -60,7 +62,8 @@ inline float DeltaAngle(float a, float b) {
 }
 
 inline Vec2 Rotate(Vec2 v, float deg) {
-  float r = deg * kDeg2Rad, c = std::cos(r), s = std::sin(r);
+  float c, s;
+  SinCos(deg * kDeg2Rad, s, c);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/math/portable_math.h"
 #include "engine/physics/collider.h"
 
 namespace nh {
@@ -36,8 +37,7 @@ uint64_t PairKey(uint32_t lo, uint32_t hi) { return uint64_t(lo) << 32 | hi; }
 void SinCosDeg(float deg, float& s, float& c) {
   const float t = deg * (1.0f / 90.0f);
   if (!(std::fabs(t) < 1e9f)) {  // beyond any sensible angle (or not a number)
-    s = std::sin(deg * kDeg2Rad);
-    c = std::cos(deg * kDeg2Rad);
+    SinCos(deg * kDeg2Rad, s, c);
     return;
   }
   // Rounded by hand: the library's rounding is a call on plain x86-64.

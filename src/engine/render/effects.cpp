@@ -5,6 +5,7 @@
 
 #include "engine/core/state_writer.h"
 #include "engine/core/world.h"
+#include "engine/math/portable_math.h"
 #include "engine/math/saturate.h"
 #include "engine/settings/settings_store.h"
 
@@ -174,7 +175,8 @@ void Particles::play() {
     float slot = spread >= 360 ? (i + random01()) / float(n) : (n > 1 ? (i + random01()) / float(n) : 0.5f);
     float dir = (angle - spread * 0.5f + spread * slot) * kDeg2Rad;
     float speed = Lerp(speedMin, speedMax, random01());
-    Vec2 u{std::cos(dir), std::sin(dir)};
+    Vec2 u;
+    SinCos(dir, u.y, u.x);
     p.vel = u * speed;
     p.pos = u * (radius * random01());
     p.life = std::max(0.01f, Lerp(lifeMin, lifeMax, random01()));
@@ -191,7 +193,7 @@ float Particles::sizeOf(const Particle& p) const { return Lerp(sizeFrom, sizeTo,
 Color Particles::colorOf(const Particle& p) const { return Lerp(colorFrom, colorTo, Clamp01(p.age / p.life)); }
 
 float Particles::angleOf(const Particle& p) const {
-  if (stretch > 0 && (p.vel.x != 0 || p.vel.y != 0)) return std::atan2(p.vel.y, p.vel.x) * kRad2Deg;
+  if (stretch > 0 && (p.vel.x != 0 || p.vel.y != 0)) return Atan2(p.vel.y, p.vel.x) * kRad2Deg;
   return p.rot;
 }
 
@@ -206,7 +208,7 @@ bool Particles::advance(float dt) {
     }
   }
   if (live_.empty()) return false;
-  const float keep = drag > 0 ? std::exp(-drag * dt) : 1.f;
+  const float keep = drag > 0 ? Exp(-drag * dt) : 1.f;
   const size_t moving = std::min(firstFresh_, live_.size());  // the newly emitted wait a frame
   firstFresh_ = kNone;
   for (size_t i = 0; i < moving; ++i) {
@@ -259,7 +261,7 @@ Vec2 CameraShake::offset() const {
   float k = 1 - Clamp01(elapsed_ / duration);
   float a = amplitude * k * k;
   float w = 2 * kPi * frequency * elapsed_;
-  return {a * std::sin(w + phase_), a * std::sin(1.37f * w + 2.1f + phase_)};
+  return {a * Sin(w + phase_), a * Sin(1.37f * w + 2.1f + phase_)};
 }
 
 bool CameraShake::advance(float dt) {

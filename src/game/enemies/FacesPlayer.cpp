@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/math/portable_math.h"
 #include "game/enemies/MoverSupport.h"
 
 namespace nh::game {
@@ -14,7 +15,7 @@ void FacesPlayer::describe(Describe<FacesPlayer>& d) {
 
 float FacesPlayer::AimAngle(Vec3 from, Vec3 to) {
   const Vec3 v = (to - from).normalized();  // too short to normalise: zero, so atan2 gives 0
-  return std::atan2(v.y, v.x) * 57.29578f - 90;
+  return Atan2(v.y, v.x) * 57.29578f - 90;
 }
 
 void FacesPlayer::onUpdate() {

@@ -353,6 +353,9 @@ bool RenderBackend::generatedDesc(const std::string& name, MaterialDesc& desc) {
 
 void RenderBackend::prepareMaterials() {
   if (prep_) return;
+#ifdef __EMSCRIPTEN__
+  return;  // no worker in a page: each background is made when first drawn
+#endif
   std::vector<std::pair<std::string, MaterialDesc>> work;
   for (const std::string& name : assets_.list("materials", true)) {
     MaterialDesc desc;
@@ -383,6 +386,16 @@ void RenderBackend::makeMaterials(const DrawList& list) {
     if (generatedDesc(*it.name, desc)) wanted.emplace_back(*it.name, std::move(desc));
   }
   if (wanted.size() < 2) return;  // one is made where it is drawn
+#ifdef __EMSCRIPTEN__
+  for (auto& [name, desc] : wanted) {  // a page without threads: one after another
+    TexturePrep::Prepared p;
+    p.desc = desc;
+    p.image = GenerateTexture(desc);
+    p.coverage = Coverage(p.image, kCoverageCell);
+    addMaterial(name, std::move(p));
+  }
+  return;
+#endif
   std::vector<std::optional<TexturePrep::Prepared>> made(wanted.size());
   std::vector<std::thread> makers;
   for (size_t i = 0; i < wanted.size(); ++i) {

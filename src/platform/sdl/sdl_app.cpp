@@ -26,6 +26,15 @@
 #include "platform/sdl/video.h"
 #include "session/session.h"
 
+#ifdef __EMSCRIPTEN__
+#include <nlohmann/json.hpp>
+
+#include "engine/core/dump.h"
+#include "engine/core/entity.h"
+#include "engine/settings/settings_store.h"
+#include "platform/web/browser_loop.h"
+#endif
+
 namespace nh {
 
 std::string GameFontPath(const std::string& assetDir) {
@@ -76,6 +85,7 @@ class WindowedGame {
   bool frame();
   // The session's end (its exit status), then everything in the order it must go.
   int end();
+  GameSession* session() { return session_.get(); }
 
  private:
   bool startVideo();
@@ -116,6 +126,9 @@ class WindowedGame {
   bool started_ = false;
   SceneStartLog sceneLog_;  // NH_FPS_LOG: and each scene's first frames
   std::string drawnScene_;  // the scene the last frame drew
+#ifdef __EMSCRIPTEN__
+  std::map<std::string, int> syncedSettings_;  // what the browser's store holds
+#endif
 };
 
 // Overlay letters: legible at any window size, a whole number of pixels.
@@ -262,7 +275,11 @@ void WindowedGame::startSession() {
   session_->setVariableStep();
   backend_ = std::make_unique<RenderBackend>(video_->renderer, session_->assets(), GameFontPath(opts_.assetDir));
   backend_->rasterBudgetMs = 4;  // a quarter of a frame at 60 Hz
+#ifdef __EMSCRIPTEN__
+  backend_->rastersOnWorker = false;  // a page without threads
+#else
   backend_->rastersOnWorker = true;
+#endif
   audio_ = std::make_unique<SdlAudioDevice>(session_->assets());
   if (audio_->open()) {
     // The session has one world for the whole run: its mixer is the device's.
@@ -303,11 +320,17 @@ bool WindowedGame::pumpEvents() {
   SDL_Event ev;
   bool asleep = minimised_ || background_;
   bool away = false;  // the loop slept waiting for the window to come back
+#ifdef __EMSCRIPTEN__
+  away = asleep;  // a page does not wait: the frames it was hidden for are its time away
+#endif
   // Asleep, the loop waits for events and does nothing else.
   auto next = [&] {
     if (SDL_PollEvent(&ev)) return true;
     if (!asleep) return false;
     away = true;
+#ifdef __EMSCRIPTEN__
+    return false;  // a page must not wait: the browser calls again when it shows the page
+#endif
     return SDL_WaitEvent(&ev) == 1;
   };
   while (next()) {
@@ -356,6 +379,18 @@ bool WindowedGame::frame() {
   if (fpsLog_)  // the frame that ended now drew drawnScene_
     if (std::string line = sceneLog_.frame(drawnScene_, dt); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
   session_->runFrame(float(dt));
+#ifdef __EMSCRIPTEN__
+  // Each save goes on to the browser's store at once: a page can be closed at any time.
+  if (session_->settings().all() != syncedSettings_) {
+    syncedSettings_ = session_->settings().all();
+    SyncUserData();
+  }
+#endif
+#ifdef __EMSCRIPTEN__
+  // A page cannot close itself: the menu shows no EXIT there.
+  if (w.sceneName() != drawnScene_)
+    if (Entity* exit = FindByNameOrPath(w, "MenuCanvas/ExitBtn")) exit->setActive(false);
+#endif
   drawnScene_ = w.sceneName();
   if (session_->replayOver()) w.quit();  // after this frame is drawn
   draw(dt, now, SDL_GetPerformanceCounter());
@@ -401,14 +436,50 @@ void WindowedGame::pace() {
   const double wait = pacer_->afterPresent(double(SDL_GetPerformanceCounter()) / double(freq_));
   if (pacer_->vsyncJustRefuted())
     std::fprintf(stderr, "video: presenting does not wait for the display here; frames paced to %.0f Hz\n", 1.0 / pacer_->period());
+#ifndef __EMSCRIPTEN__  // the browser paces a page's frames itself
   if (wait > 0 && !opts_.unpaced) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+#else
+  (void)wait;
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser calls the frames; the game outlives main.
+class BrowserGame final : public FrameLoop {
+ public:
+  BrowserGame(const AppOptions& o, const SessionSetup& setup) : game_(o, setup) {}
+  bool start() override { return game_.start(); }
+  bool frame() override {
+    const bool on = game_.frame();
+    if (first_ && game_.session()) {
+      first_ = false;
+      GameSession* s = game_.session();
+      ExposeState([s] { return s->dump().dump(); });
+      FirstFrameShown();
+    }
+    return on;
+  }
+  int end() override {
+    ExposeState({});
+    return game_.end();
+  }
+
+ private:
+  WindowedGame game_;
+  bool first_ = true;
+};
+#endif
 
 }  // namespace
 
 int RunSdl(const AppOptions& o, const SessionSetup& setup) {
+#ifdef __EMSCRIPTEN__
+  RunInBrowser(std::make_unique<BrowserGame>(o, setup));
+  return 0;
+#else
   WindowedGame g(o, setup);
   return g.run();
+#endif
 }
 
 int RunHeadlessWithScreenshots(const AppOptions& o, const SessionSetup& setup) {

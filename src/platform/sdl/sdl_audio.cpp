@@ -149,7 +149,11 @@ bool SdlAudioDevice::open() {
   }
   std::stable_partition(synth_->jobs.begin(), synth_->jobs.end(), [](const Synthesis::Job& j) { return j.desc.music; });
   for (size_t i = 0; i < synth_->jobs.size(); ++i) synth_->byName[synth_->jobs[i].name] = i;
+#ifdef __EMSCRIPTEN__
+  const unsigned n = 0;  // a page without threads: each sound is made when first asked for
+#else
   const unsigned n = std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u);  // leaving the start-up its cores
+#endif
   for (unsigned t = 0; t < n && t < synth_->jobs.size(); ++t) synth_->pool.emplace_back([s = synth_.get()] { s->work(); });
   return true;
 }
@@ -194,6 +198,12 @@ const SdlAudioDevice::Sound* SdlAudioDevice::sound(const std::string& name) cons
   Synthesis::Job& j = synth_->jobs[at->second];
   {
     std::unique_lock<std::mutex> lock(synth_->m);
+#ifdef __EMSCRIPTEN__
+    if (!j.made) {
+      j.mono = SynthesiseSound(j.desc, synth_->rate);
+      j.made = true;
+    }
+#endif
     synth_->cv.wait(lock, [&] { return j.made; });
   }
   // The mixer's objects are made on this thread.
