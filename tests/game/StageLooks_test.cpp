@@ -1,0 +1,170 @@
+// How the shipped stages look to a player: what must read over a stage's sky.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/dump.h"
+#include "engine/core/world.h"
+#include "engine/data/assets.h"
+#include "engine/render/renderers.h"
+#include "engine/render/vector_sprite.h"
+
+namespace nh::game {
+namespace {
+
+constexpr float kPixelsPerUnit = 72;  // the 1280 x 720 view
+
+struct Rgb {
+  float r, g, b;
+};
+
+float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float Luminance(Rgb c) { return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b); }
+// The contrast ratio of two colours, 1 (none) to 21 (black on white).
+float Contrast(Rgb a, Rgb b) {
+  float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+SpriteRaster Raster(Assets& assets, const std::string& sprite, Vec2 size) {
+  std::string err;
+  const auto* doc = assets.document("sprites/" + sprite + ".json", &err);
+  EXPECT_NE(doc, nullptr) << err;
+  VectorSprite vs;
+  std::vector<std::string> errors;
+  if (!doc || !ParseVectorSprite(*doc, vs, errors)) return {};
+  return RasteriseSprite(vs, std::max(1, int(std::lround(size.x * kPixelsPerUnit))),
+                         std::max(1, int(std::lround(size.y * kPixelsPerUnit))));
+}
+
+// What a shot looks like: its template's sprite, size, tint and blending.
+struct Look {
+  std::string shot, sprite;
+  Vec2 size{1, 1};
+  Color color = Color::White();
+  bool additive = false;
+};
+
+Look ShotLook(Assets& assets, const std::string& path) {
+  Look l;
+  l.shot = path;
+  std::string err;
+  const auto* doc = assets.document("templates/" + path + ".json", &err);
+  EXPECT_NE(doc, nullptr) << err;
+  if (!doc) return l;
+  const auto& sp = (*doc)["components"]["sprite"];
+  l.sprite = sp["sprite"].get<std::string>();
+  l.size = {sp["size"][0].get<float>(), sp["size"][1].get<float>()};
+  if (sp.contains("color")) l.color = {sp["color"][0], sp["color"][1], sp["color"][2], sp["color"][3]};
+  l.additive = sp.value("additive", false);
+  return l;
+}
+
+// CIE L*a*b* distance of two sRGB colours (D65): about 2.3 is just noticeable, 50 plainly apart.
+float Lab(Rgb c, int i) {
+  float r = Linear(c.r), g = Linear(c.g), b = Linear(c.b);
+  float X = (0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f, Y = 0.2126f * r + 0.7152f * g + 0.0722f * b,
+        Z = (0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f;
+  auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.f / 116; };
+  if (i == 0) return 116 * f(Y) - 16;
+  if (i == 1) return 500 * (f(X) - f(Y));
+  return 200 * (f(Y) - f(Z));
+}
+float DeltaE(Rgb a, Rgb b) {
+  float d0 = Lab(a, 0) - Lab(b, 0), d1 = Lab(a, 1) - Lab(b, 1), d2 = Lab(a, 2) - Lab(b, 2);
+  return std::sqrt(d0 * d0 + d1 * d1 + d2 * d2);
+}
+
+// Of the pixels a shot covers, the shares that stand out from a background colour: in
+// brightness (3:1 or more), and in colour (CIE L*a*b* 50 or more apart).
+struct Standing {
+  float brightness, colour;
+};
+Standing StandingOut(const SpriteRaster& shot, const Look& look, Rgb bg) {
+  int covered = 0, bright = 0, colour = 0;
+  for (int y = 0; y < shot.image.height; ++y)
+    for (int x = 0; x < shot.image.width; ++x) {
+      const uint8_t* p = shot.image.at(x, y);
+      const float a = p[3] / 255.f * look.color.a;
+      if (a < 0.5f) continue;
+      ++covered;
+      Rgb c{p[0] / 255.f * look.color.r, p[1] / 255.f * look.color.g, p[2] / 255.f * look.color.b};
+      Rgb seen = look.additive ? Rgb{std::min(1.f, bg.r + c.r * a), std::min(1.f, bg.g + c.g * a), std::min(1.f, bg.b + c.b * a)}
+                               : Rgb{c.r * a + bg.r * (1 - a), c.g * a + bg.g * (1 - a), c.b * a + bg.b * (1 - a)};
+      bright += Contrast(seen, bg) >= 3.f ? 1 : 0;
+      colour += DeltaE(seen, bg) >= 50.f ? 1 : 0;
+    }
+  if (!covered) return {0, 0};
+  return {float(bright) / float(covered), float(colour) / float(covered)};
+}
+
+// Stage6 fights in front of a red giant: every shot in play there, the enemies', the
+// boss's and the ship's, must stand out from the sun wherever it crosses the disc. Over
+// nine tenths of the disc, a fifth of a shot's pixels or more stand out in brightness (a
+// rim or a core) and half or more in colour: an orange bullet on the orange sun is lost,
+// and so is a glowing shot that the sun turns white.
+TEST(Stage6Looks, EveryShotReadsOverTheRedGiant) {
+  Registry::instance().restoreStatics();
+  Assets assets{{NH_DEFAULT_ASSETS}};
+  World w;
+  assets.attach(w);
+  w.setFixedStep(true);
+  ASSERT_TRUE(w.loadSceneNow("Stage6")) << ::testing::PrintToString(w.takeErrors());
+  // The sun's opaque disc, sampled.
+  Entity* sun = w.find("RedGiant");
+  ASSERT_NE(sun, nullptr);
+  const auto* sr = sun->get<SpriteRenderer>();
+  ASSERT_NE(sr, nullptr);
+  SpriteRaster disc = Raster(assets, sr->sprite.name, sr->size * (20 / kPixelsPerUnit));
+  std::vector<Rgb> behind;
+  for (int y = 0; y < disc.image.height; y += 5)
+    for (int x = 0; x < disc.image.width; x += 5)
+      if (const uint8_t* p = disc.image.at(x, y); p[3] == 255)
+        behind.push_back({p[0] / 255.f * sr->color.r, p[1] / 255.f * sr->color.g, p[2] / 255.f * sr->color.b});
+  ASSERT_GT(behind.size(), 1000u);
+  // Every bullet the stage's guns fire, and the ship's own shot.
+  std::set<std::string> shots;
+  std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& j) {
+    if (j.is_object()) {
+      for (auto& [k, v] : j.items())
+        if (k == "bulletPrefab" && v.is_string()) shots.insert(v.get<std::string>().substr(v.get<std::string>().find('/') + 1));
+        else collect(v);
+    } else if (j.is_array()) {
+      for (auto& v : j) collect(v);
+    }
+  };
+  collect(DumpWorld(w, nullptr));
+  EXPECT_TRUE(shots.count("shots/player_shot")) << "the ship's shot";
+  EXPECT_GE(shots.size(), 3u);
+  std::vector<Look> looks;
+  for (const std::string& s : shots) looks.push_back(ShotLook(assets, s));
+  for (const Look& look : looks) {
+    const std::string& s = look.shot;
+    SpriteRaster r = Raster(assets, look.sprite, look.size);
+    std::vector<float> bright, colour;
+    for (const Rgb& bg : behind) {
+      Standing st = StandingOut(r, look, bg);
+      bright.push_back(st.brightness);
+      colour.push_back(st.colour);
+    }
+    auto worstTenth = [](std::vector<float>& v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 10];
+    };
+    const float b = worstTenth(bright), c = worstTenth(colour);
+    EXPECT_GE(b, 0.2f) << s << " (" << look.sprite << ") fades into the sun: over a tenth of the disc only " << int(b * 100)
+                       << "% of it is 3:1 brighter or darker";
+    EXPECT_GE(c, 0.5f) << s << " (" << look.sprite << ") fades into the sun: over a tenth of the disc only " << int(c * 100)
+                       << "% of it is plainly another colour";
+  }
+  Registry::instance().restoreStatics();
+}
+
+}  // namespace
+}  // namespace nh::game
