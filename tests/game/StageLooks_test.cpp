@@ -14,6 +14,7 @@
 #include "engine/data/assets.h"
 #include "engine/render/renderers.h"
 #include "engine/render/vector_sprite.h"
+#include "game/player/PlayerDamageHandler.h"
 
 namespace nh::game {
 namespace {
@@ -163,6 +164,52 @@ TEST(Stage6Looks, EveryShotReadsOverTheRedGiant) {
     EXPECT_GE(c, 0.5f) << s << " (" << look.sprite << ") fades into the sun: over a tenth of the disc only " << int(c * 100)
                        << "% of it is plainly another colour";
   }
+  Registry::instance().restoreStatics();
+}
+
+// Stage8's card promises a gate that opens at the end: with the gatekeeper gone, both halves
+// of the gate leave the view (the top one above, the bottom one below) while the ship flies
+// out, and not before.
+TEST(Stage8Looks, TheGateOpensOnceTheGatekeeperIsGone) {
+  Registry::instance().restoreStatics();
+  Assets assets{{NH_DEFAULT_ASSETS}};
+  World w;
+  assets.attach(w);
+  w.setFixedStep(true);
+  ASSERT_TRUE(w.loadSceneNow("Stage8")) << ::testing::PrintToString(w.takeErrors());
+  constexpr float kDt = 1.f / 60;
+  auto shield = [&] {
+    if (Entity* ship = w.findWithTag("Player")) {
+      ship->get<PlayerDamageHandler>()->health = 1000;
+      if (Entity* body = ship->findInSubtree("collision")) w.destroy(body);
+    }
+  };
+  Entity* top = w.find("GateTop");
+  Entity* bottom = w.find("GateBottom");
+  ASSERT_TRUE(top && bottom);
+  const float topY = top->position().y, bottomY = bottom->position().y;
+  bool fight = false;
+  for (int f = 0; f < 60 * 240 && !fight; ++f) {
+    w.step(kDt);
+    shield();
+    Entity* boss = w.find("Boss");
+    fight = boss && boss->position().x < w.cameraHalfWidth();
+  }
+  ASSERT_TRUE(fight) << "the gatekeeper came";
+  // The fight: the gate stands shut in the view.
+  for (int f = 0; f < 60 * 15; ++f) {
+    w.step(kDt);
+    shield();
+  }
+  EXPECT_EQ(top->position().y, topY);
+  EXPECT_EQ(bottom->position().y, bottomY);
+  const float half = top->get<SpriteRenderer>()->size.x / 2;
+  EXPECT_LT(top->position().x - half, 5.f * 16 / 9) << "the gate is in view by the fight";
+  w.destroy(w.find("Boss"));
+  for (int f = 0; f < 60 * 3; ++f) w.step(kDt);
+  const float h = top->get<SpriteRenderer>()->size.y / 2;
+  EXPECT_GT(top->position().y - h, 5.f) << "the top half has left the view above";
+  EXPECT_LT(bottom->position().y + h, -5.f) << "the bottom half has left the view below";
   Registry::instance().restoreStatics();
 }
 
