@@ -14,6 +14,7 @@
 #include "engine/data/assets.h"
 #include "engine/render/renderers.h"
 #include "engine/render/vector_sprite.h"
+#include "game/enemies/BgFlow.h"
 #include "game/player/PlayerDamageHandler.h"
 
 namespace nh::game {
@@ -165,6 +166,47 @@ TEST(Stage6Looks, EveryShotReadsOverTheRedGiant) {
                        << "% of it is plainly another colour";
   }
   Registry::instance().restoreStatics();
+}
+
+// Each stage's set piece (a planet, a moon, a ring, a sun, a gate, the signal) comes to rest
+// somewhere of its own: where the pieces a stage leaves in view settle, taken together, lies
+// at least 2.5 world units from where any other stage's settle.
+TEST(StageLooks, EachStagesSetPieceSettlesInAPlaceOfItsOwn) {
+  struct Rest {
+    std::string stage;
+    Vec2 at;
+    int pieces;
+  };
+  std::vector<Rest> rests;
+  for (int n = 1; n <= 9; ++n) {
+    Registry::instance().restoreStatics();
+    Assets assets{{NH_DEFAULT_ASSETS}};
+    World w;
+    assets.attach(w);
+    w.setFixedStep(true);
+    const std::string stage = "Stage" + std::to_string(n);
+    ASSERT_TRUE(w.loadSceneNow(stage)) << ::testing::PrintToString(w.takeErrors());
+    Rest r{stage, {0, 0}, 0};
+    for (const BgFlow* f : w.findAllOfType<BgFlow>(true)) {
+      const Entity& e = f->entity();
+      if (!e.get<SpriteRenderer>()) continue;  // a scrolling layer
+      const Vec2 rest{std::min(e.position().x, f->stoppoint.x), e.position().y};
+      if (std::fabs(rest.x) > w.cameraHalfWidth() || std::fabs(rest.y) > w.cameraHalfHeight()) continue;  // passed by
+      r.at = r.at + rest;
+      ++r.pieces;
+    }
+    if (r.pieces) {
+      r.at = r.at * (1.f / float(r.pieces));
+      rests.push_back(r);
+    }
+  }
+  Registry::instance().restoreStatics();
+  EXPECT_GE(rests.size(), 6u) << "most stages have a set piece";
+  for (size_t i = 0; i < rests.size(); ++i)
+    for (size_t j = i + 1; j < rests.size(); ++j)
+      EXPECT_GE((rests[i].at - rests[j].at).length(), 2.5f)
+          << rests[i].stage << "'s set piece rests at (" << rests[i].at.x << ", " << rests[i].at.y << "), " << rests[j].stage
+          << "'s at (" << rests[j].at.x << ", " << rests[j].at.y << ")";
 }
 
 // Stage8's card promises a gate that opens at the end: with the gatekeeper gone, both halves
