@@ -15,12 +15,18 @@
 #include "engine/render/renderers.h"
 #include "engine/render/vector_sprite.h"
 #include "game/enemies/BgFlow.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
 #include "game/player/PlayerDamageHandler.h"
+#include "game/player/PlayerMovement.h"
 
 namespace nh::game {
 namespace {
 
 constexpr float kPixelsPerUnit = 72;  // the 1280 x 720 view
+
+float WorldFromCanvas(float y) { return y * Canvas::kUnit; }
 
 struct Rgb {
   float r, g, b;
@@ -207,6 +213,42 @@ TEST(StageLooks, EachStagesSetPieceSettlesInAPlaceOfItsOwn) {
       EXPECT_GE((rests[i].at - rests[j].at).length(), 2.5f)
           << rests[i].stage << "'s set piece rests at (" << rests[i].at.x << ", " << rests[i].at.y << "), " << rests[j].stage
           << "'s at (" << rests[j].at.x << ", " << rests[j].at.y << ")";
+}
+
+// The HUD has its own band along the top: backed so the lives, the special weapon and the
+// score read over whatever passes beneath, and the ship, steered straight up, stops below
+// it (a player always sees their own ship).
+TEST(StageLooks, TheShipKeepsBelowTheHudBand) {
+  Registry::instance().restoreStatics();
+  Assets assets{{NH_DEFAULT_ASSETS}};
+  World w;
+  assets.attach(w);
+  w.setFixedStep(true);
+  ASSERT_TRUE(w.loadSceneNow("Stage1")) << ::testing::PrintToString(w.takeErrors());
+  w.step(1.f / 60);  // lays out the rects
+  Entity* hud = w.find("VarHandler");
+  ASSERT_NE(hud, nullptr);
+  Entity* band = hud->findPath("Band");
+  ASSERT_NE(band, nullptr) << "the HUD has a band";
+  ASSERT_NE(band->get<Image>(), nullptr);
+  EXPECT_GE(band->get<Image>()->color.a, 0.4f) << "it backs the HUD";
+  const LocalRect b = ElementBounds(*band);
+  for (const char* part : {"Life1", "Special", "Score"}) {
+    const LocalRect p = ElementBounds(*hud->findPath(part));
+    EXPECT_TRUE(p.min.y >= b.min.y && p.max.y <= b.max.y) << part << " lies inside the band";
+  }
+  EXPECT_LT(b.min.y, 50.f);
+  auto& input = w.system<InputSystem>();
+  float top = -10;
+  for (int f = 0; f < 60 * 6; ++f) {
+    input.setHeldAxes({0, 1});
+    w.step(1.f / 60);
+    if (Entity* ship = w.findWithTag("Player"); ship && ship->get<PlayerMovement>()->enabled())
+      top = std::max(top, ship->position().y + ship->get<SpriteRenderer>()->size.y / 2);
+  }
+  EXPECT_GT(top, 3.f) << "the ship flew up";
+  EXPECT_LE(top, WorldFromCanvas(b.min.y) + 1e-3f) << "the ship's top stays below the band's bottom, " << b.min.y;
+  Registry::instance().restoreStatics();
 }
 
 // Stage8's card promises a gate that opens at the end: with the gatekeeper gone, both halves
