@@ -66,9 +66,10 @@ TEST(PickupLabel, StaysReadableNearTheEdges) {
   power->get<PickupLabel>()->onTrigger(r.striker("Player"));
   Entity* label = r.w.find("PickupLabel");
   ASSERT_NE(label, nullptr);
-  // Half the label is 2.2 world units wide; it rises about 0.9 while it shows.
+  // Half the label is 2.2 world units wide; it rises about 0.9 while it shows, and stays
+  // under the HUD's band (the top 1.0 world units) and the boss bar below it (0.55 more).
   EXPECT_LE(label->position().x + 2.2f, 8.89f);
-  EXPECT_LE(label->position().y + 0.9f + 0.35f, 5.f);
+  EXPECT_LE(label->position().y + 0.9f + 0.35f, 5.f - 1.0f - 0.55f);
 }
 
 // Taken in a crowd, the label is read over what crowds it: the shipped enemies, their
