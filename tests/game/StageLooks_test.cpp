@@ -12,6 +12,7 @@
 #include "engine/core/dump.h"
 #include "engine/core/world.h"
 #include "engine/data/assets.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/renderers.h"
 #include "engine/render/vector_sprite.h"
 #include "game/enemies/BgFlow.h"
@@ -19,14 +20,11 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 #include "game/player/PlayerDamageHandler.h"
-#include "game/player/PlayerMovement.h"
 
 namespace nh::game {
 namespace {
 
 constexpr float kPixelsPerUnit = 72;  // the 1280 x 720 view
-
-float WorldFromCanvas(float y) { return y * Canvas::kUnit; }
 
 struct Rgb {
   float r, g, b;
@@ -215,10 +213,10 @@ TEST(StageLooks, EachStagesSetPieceSettlesInAPlaceOfItsOwn) {
           << "'s at (" << rests[j].at.x << ", " << rests[j].at.y << ")";
 }
 
-// The HUD has its own band along the top: backed so the lives, the special weapon and the
-// score read over whatever passes beneath, and the ship, steered straight up, stops below
-// it (a player always sees their own ship).
-TEST(StageLooks, TheShipKeepsBelowTheHudBand) {
+// The HUD has its own band along the top, and it reads over whatever flies beneath: the
+// band backs the lives, the special weapon and the score, and it is drawn over the ship
+// steered up under it (which shows through, dimmed) and under the HUD's own items.
+TEST(StageLooks, TheHudReadsOverTheShipPassingUnderIt) {
   Registry::instance().restoreStatics();
   Assets assets{{NH_DEFAULT_ASSETS}};
   World w;
@@ -230,24 +228,44 @@ TEST(StageLooks, TheShipKeepsBelowTheHudBand) {
   ASSERT_NE(hud, nullptr);
   Entity* band = hud->findPath("Band");
   ASSERT_NE(band, nullptr) << "the HUD has a band";
-  ASSERT_NE(band->get<Image>(), nullptr);
-  EXPECT_GE(band->get<Image>()->color.a, 0.4f) << "it backs the HUD";
+  const Image* backing = band->get<Image>();
+  ASSERT_NE(backing, nullptr);
+  EXPECT_GE(backing->color.a, 0.4f) << "it backs the HUD";
+  EXPECT_LE(backing->color.a, 0.6f) << "what passes beneath still shows";
   const LocalRect b = ElementBounds(*band);
   for (const char* part : {"Life1", "Special", "Score"}) {
     const LocalRect p = ElementBounds(*hud->findPath(part));
     EXPECT_TRUE(p.min.y >= b.min.y && p.max.y <= b.max.y) << part << " lies inside the band";
   }
-  EXPECT_LT(b.min.y, 50.f);
+  // The ship, steered straight up, flies under the band.
   auto& input = w.system<InputSystem>();
-  float top = -10;
+  Entity* ship = nullptr;
   for (int f = 0; f < 60 * 6; ++f) {
     input.setHeldAxes({0, 1});
     w.step(1.f / 60);
-    if (Entity* ship = w.findWithTag("Player"); ship && ship->get<PlayerMovement>()->enabled())
-      top = std::max(top, ship->position().y + ship->get<SpriteRenderer>()->size.y / 2);
+    ship = w.findWithTag("Player");
   }
-  EXPECT_GT(top, 3.f) << "the ship flew up";
-  EXPECT_LE(top, WorldFromCanvas(b.min.y) + 1e-3f) << "the ship's top stays below the band's bottom, " << b.min.y;
+  ASSERT_NE(ship, nullptr);
+  const float shipTop = ship->position().y + ship->get<SpriteRenderer>()->size.y / 2;
+  ASSERT_GT(shipTop, b.min.y * Canvas::kUnit) << "the ship reaches under the band";
+  DrawList list;
+  BuildDrawList(w, list);
+  auto at = [&](auto pred) {
+    for (size_t i = 0; i < list.items.size(); ++i)
+      if (pred(list.items[i])) return i;
+    return list.items.size();
+  };
+  const std::string* shipSprite = &ship->get<SpriteRenderer>()->sprite.name;
+  const size_t shipAt = at([&](const DrawItem& d) { return d.kind == DrawKind::Sprite && d.name && *d.name == *shipSprite; });
+  const size_t bandAt = at([&](const DrawItem& d) {
+    return d.kind == DrawKind::Rect && d.color.a == backing->color.a && d.color.b == backing->color.b;
+  });
+  const size_t scoreAt = at([&](const DrawItem& d) { return d.kind == DrawKind::Text && d.text && d.text->rfind("Score", 0) == 0; });
+  ASSERT_LT(shipAt, list.items.size());
+  ASSERT_LT(bandAt, list.items.size()) << "the band is drawn";
+  ASSERT_LT(scoreAt, list.items.size());
+  EXPECT_LT(shipAt, bandAt) << "the band is drawn over the ship";
+  EXPECT_LT(bandAt, scoreAt) << "and under the score";
   Registry::instance().restoreStatics();
 }
 

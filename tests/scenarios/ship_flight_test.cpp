@@ -3,7 +3,7 @@
 namespace nh::scenarios {
 namespace {
 
-// The ship flies in behind its shield, is steered up to the HUD's band, flies into enemy
+// The ship flies in behind its shield, is steered to the top edge, flies into enemy
 // fire once vulnerable, and the next ship comes.
 TEST(ShipFlight, FlyInSteerDieRespawn) {
   ScenarioRun run("ship_flight", "ShipFlight", 340);
@@ -26,7 +26,7 @@ TEST(ShipFlight, FlyInSteerDieRespawn) {
   EXPECT_EQ(f200["statics"]["Variables.Lives"], 3);
   EXPECT_EQ((*ship200)["layer"], 8);
   EXPECT_EQ(EntityWithTag(f200, "shield"), nullptr) << "the shield is down";
-  EXPECT_NEAR((*ship200)["position"][1].get<float>(), 5 - 1.0 - 0.4, 1e-4) << "clamped below the HUD's band";
+  EXPECT_NEAR((*ship200)["position"][1].get<float>(), 5 - 0.4, 1e-4) << "clamped at the top edge";
 
   const auto* ship340 = EntityWithTag(f340, "Player");
   ASSERT_NE(ship340, nullptr) << "the next ship came";

@@ -10,7 +10,7 @@ NH_BEHAVIOUR(PlayerMovement);
 
 void PlayerMovement::describe(Describe<PlayerMovement>& d) {
   d.field("maxSpeed", &PlayerMovement::maxSpeed).field("shipRad", &PlayerMovement::shipRad)
-      .field("shipRad2", &PlayerMovement::shipRad2).field("topMargin", &PlayerMovement::topMargin);
+      .field("shipRad2", &PlayerMovement::shipRad2);
   d.method("DpadUp", &PlayerMovement::DpadUp).method("DpadDown", &PlayerMovement::DpadDown)
       .method("DpadLeft", &PlayerMovement::DpadLeft).method("DpadRight", &PlayerMovement::DpadRight);
 }
@@ -29,7 +29,7 @@ void PlayerMovement::onUpdate() {
   float x = p.x + h * maxSpeed * dt;
   const float S = w.cameraHalfHeight();
   const float W = S * (w.screenWidth() / w.screenHeight());
-  if (y + shipRad > S - topMargin) y = S - topMargin - shipRad;
+  if (y + shipRad > S) y = S - shipRad;
   if (y - shipRad < -S) y = shipRad - S;
   if (x + shipRad2 > W) x = W - shipRad2;
   if (x - shipRad2 < -W) x = shipRad2 - W;

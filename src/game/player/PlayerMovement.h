@@ -3,13 +3,12 @@
 
 namespace nh::game {
 
-// Steers the ship from the virtual axes and keeps it inside the view, below the HUD.
+// Steers the ship from the virtual axes and keeps it inside the view.
 class PlayerMovement : public Behaviour {
  public:
   float maxSpeed = 4.5f;
   float shipRad = 0.4f;   // vertical margin, world units
   float shipRad2 = 1.0f;  // horizontal margin
-  float topMargin = 0;    // world units along the top the ship keeps out of: the HUD's band
 
   void DpadUp();
   void DpadDown();
