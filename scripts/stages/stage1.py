@@ -71,6 +71,10 @@ def build():
     s.wave(s.place(132, "enemies/diver", 36, fields={"MoveDown.maxMovement": -0.5}, count=4, spacing=13),
            s.place(133, "enemies/bobber", -28, fields={"UpDown.maxMovementu": -1.2, "UpDown.maxMovementd": -3.6}),
            s.place(136, "enemies/dart", -5, count=4, spacing=12, dy=6), name="Wave23")
+    # While the gold turrets sit along the top, a loose stream of darts low and then high:
+    # no eleven seconds in the first minute with nothing new to shoot.
+    s.wave(s.place(23, "enemies/dart", -32, count=3, spacing=16, dy=3),
+           s.place(27.5, "enemies/dart", 24, count=2, spacing=16, dy=-4), name="Wave25")
 
     for t, kind, y in ((11, "shurli", 28), (27.5, "bombs", -22), (44, "laser", 30), (62.5, "life", -20),
                        (74, "canon", 26), (92.5, "linebomb", -24), (111.5, "homing", 22), (130.5, "bombs", -18)):

@@ -8,6 +8,13 @@ CARD = Card("THE RED GIANT",
             "Objective: destroy the solar collectors.",
             accent=[1, 0.6, 0.4, 1])
 
+# Every gun of the stage's enemies and the bullet it fires here.
+SUN_GUNS = (("enemies/bobber", "Gun:EnemyShooting", "enemy_bullet_sun"),
+            ("enemies/diver", "Gun:EnemyShooting", "enemy_bullet_sun"),
+            ("enemies/tank", "collision/Gun:EnemyShooting", "enemy_bullet_sun"),
+            ("enemies/seeker", "Gun:topShoot", "enemy_bullet_aimed_sun"),
+            ("enemies/turret", "Barrel:topShoot", "enemy_bullet_aimed_sun"))
+
 
 def build():
     hot = {"SpriteRenderer.color": [1, 0.8, 0.55, 1]}
@@ -26,6 +33,10 @@ def build():
         layer("backgrounds/deep_space", material="stage6_haze", divider=14, position=[0, 0, 15], order=-12),
         layer("backgrounds/stars_near", color=[1, 0.85, 0.7, 1], divider=9),
     ])
+    # The common orange bullets vanish over the red giant: here every gun fires cold violet
+    # ones with a broad dark rim.
+    for tpl, gun, shot in SUN_GUNS:
+        st.variants.setdefault(tpl, {})[gun + ".bulletPrefab"] = "@templates/shots/" + shot
 
     w = st.wave()
     w.add(1.5, "enemies/dart", 22, count=5, every=0.45).add(4.5, "enemies/dart", -22, count=5, every=0.45)

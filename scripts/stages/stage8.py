@@ -12,6 +12,12 @@ CARD = Card("THE GATE",
 FAST = "@templates/shots/enemy_bullet_aimed_fast"
 
 
+def gate_opens(dy):
+    """With the gatekeeper gone, a half of the gate slides dy world units, out of the view:
+    the gate opens as the ship flies out through it."""
+    return {"type": "BgOpen", "fields": {"watch": "Boss", "offset": [0, dy, 0], "maxSpeed": 3}}
+
+
 def late_fleet(**extra):
     """The last two stages' kinds: aimed guns at the top speed, harder hulls."""
     v = {"enemies/turret": {"Barrel:topShoot.bulletPrefab": FAST, "DamageHandler.health": 5},
@@ -43,11 +49,13 @@ def build():
                                    "color": [0.5, 0.52, 0.58, 1]}},
          "behaviours": [{"type": "BgFlow", "fields": {"maxSpeed": 0.15, "stoppoint": [-14, 0, 0]}}]},
         # The gate itself, held shut by the gatekeeper and sized so its top arc stays under the
-        # score and the boss bar (opening, its top half would stall in the HUD).
-        setpiece("GateTop", "bg_gate_half", [7.2, 3.52], [31, 1.68, 0], 0.22, 2.2, order=-22, color=[0.9, 0.9, 0.9, 1]),
+        # score and the boss bar; it opens with the gatekeeper gone, its halves sliding wholly
+        # out of the view (stopping short, the top one would stall in the HUD).
+        setpiece("GateTop", "bg_gate_half", [7.2, 3.52], [31, 1.68, 0], 0.22, 2.2, order=-22, color=[0.9, 0.9, 0.9, 1],
+                 extra=[gate_opens(5.4)]),
         {"name": "GateBottom", "position": [31, -1.68, 0], "scale": [1, -1],
          "components": {"sprite": {"sprite": "bg_gate_half", "size": [7.2, 3.52], "order": -22, "color": [0.9, 0.9, 0.9, 1]}},
-         "behaviours": [{"type": "BgFlow", "fields": {"maxSpeed": 0.22, "stoppoint": [2.2, 0, 0]}}]},
+         "behaviours": [{"type": "BgFlow", "fields": {"maxSpeed": 0.22, "stoppoint": [2.2, 0, 0]}}, gate_opens(-5.4)]},
         layer("backgrounds/stars_near", color=[1, 1, 1, 1], divider=8),
     ])
 

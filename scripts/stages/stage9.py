@@ -25,7 +25,7 @@ def build():
         "enemies/ambusher": {"Turret:topShoot.bulletPrefab": FAST, "Turret:topShoot.fireDelay": 2.4},
         "enemies/rock": {"SpriteRenderer.color": [0.55, 0.5, 0.65, 1]}}), backgrounds=[
         layer("backgrounds/deep_space", material="stage9_sky", divider=50),
-        setpiece("Signal", "bg_signal", [4.4, 4.4], [11, 0.9, 25], 0.08, 0.5, order=-25, additive=True,
+        setpiece("Signal", "bg_signal", [4.4, 4.4], [11, 2.4, 25], 0.08, 0.0, order=-25, additive=True,
                  color=[0.75, 0.75, 0.75, 0.6]),
         layer("backgrounds/stars_far", material="stage9_stars", divider=20),
         layer("backgrounds/stars_near", material="stage9_stars", color=[1, 1, 1, 0.8], divider=7),

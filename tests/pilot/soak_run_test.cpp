@@ -23,12 +23,13 @@ namespace fs = std::filesystem;
 
 // A novice's run with the mixer: every kind of random input reaches the record (a tap
 // of the second finger, the back key, P, the window's focus lost and back, both layout
-// switches), the run goes from the menu through a game over into the continued stage,
+// switches), the run goes from the menu through a game over into the continued stage (a
+// seed whose novice loses its ships in Stage1 early: a retuned Stage1 may need another),
 // it ends clean, and the record replays to the same hashes without the
 // pilot or the mixer.
 TEST(SoakRun, ARunWithRandomInputReachesTheScreensEndsCleanAndReplays) {
   Dir d("soak");
-  ProgramRun r = Game("--scene Main --soak --autopilot novice --ads sim --seed 12 --frames 7000 --record " + d / "s.rec" +
+  ProgramRun r = Game("--scene Main --soak --autopilot novice --ads sim --seed 13 --frames 7000 --record " + d / "s.rec" +
                       " --settings " + d / "settings.txt" + " --dump " + d / "end.json");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out.find("soak: FAULT"), std::string::npos) << r.out;
@@ -43,7 +44,7 @@ TEST(SoakRun, ARunWithRandomInputReachesTheScreensEndsCleanAndReplays) {
   EXPECT_EQ(replay.code, 0) << replay.out;
   EXPECT_NE(replay.out.find("state hashes matched"), std::string::npos) << replay.out;
   // The same seed is the same soak.
-  ProgramRun again = Game("--scene Main --soak --autopilot novice --ads sim --seed 12 --frames 7000 --record " + d / "again.rec");
+  ProgramRun again = Game("--scene Main --soak --autopilot novice --ads sim --seed 13 --frames 7000 --record " + d / "again.rec");
   ASSERT_EQ(again.code, 0) << again.out;
   EXPECT_EQ(Read(d / "again.rec"), rec);
 }

@@ -125,5 +125,34 @@ TEST(Stage1Curve, SomethingToShootAtOnceNoLullsAndHardestLate) {
   EXPECT_GT(fight * 4, run_up * 3) << "and the boss fight as hard as the run-up, near enough, per 10 s";
 }
 
+// The first minute teaches the stage: something new keeps coming. A ship that cannot be
+// hit and does not fire flies it; from the first enemy on, each awake enemy's first frame
+// in view is an arrival, and no wait between arrivals may exceed 8 s.
+TEST(Stage1Curve, NewEnemiesKeepComingThroughTheFirstMinute) {
+  Stage s;
+  constexpr float kDt = 1.f / 60;
+  const float hw = 5.f * 16 / 9, hh = 5.f;
+  std::set<uint32_t> seen;
+  float last = -1, longest = 0, longestFrom = 0;
+  for (int f = 1; f <= 60 * 60; ++f) {
+    const float t = f * kDt;
+    s.w.step(kDt);
+    if (Entity* ship = s.w.findWithTag("Player")) {
+      ship->get<PlayerDamageHandler>()->health = 1000;
+      if (Entity* body = ship->findInSubtree("collision")) s.w.destroy(body);
+    }
+    for (Entity* e : s.w.findAllWithTag("Enemy")) {
+      Vec3 p = e->position();
+      if (std::fabs(p.x) > hw || std::fabs(p.y) > hh) continue;
+      if (auto* d = e->get<DamageHandler>(); d && !d->enabled()) continue;  // still asleep
+      if (!seen.insert(e->id()).second) continue;
+      if (last >= 0 && t - last > longest) longest = t - last, longestFrom = last;
+      last = t;
+    }
+  }
+  ASSERT_GE(seen.size(), 20u);
+  EXPECT_LE(longest, 8.f) << "nothing new came for " << longest << " s after " << longestFrom << " s";
+}
+
 }  // namespace
 }  // namespace nh::game

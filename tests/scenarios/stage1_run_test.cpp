@@ -36,6 +36,7 @@ TEST(Stage1Run, WholeStageWithAShieldedShip) {
   ASSERT_GE(waves, 15u);
 
   size_t peak = 0;
+  const size_t laidOut = w.entityCount();
   bool bossPattern = false;
   const int frames = 150 * 60;
   for (int f = 1; f <= frames; ++f) {
@@ -77,7 +78,8 @@ TEST(Stage1Run, WholeStageWithAShieldedShip) {
   };
   const size_t pauseScreen = subtree(*w.find("ControlCam")->findPath("PauseScreen"));
   const size_t popups = subtree(*w.find("VarHandler")->findPath("ScorePopups"));
-  EXPECT_LT(peak - pauseScreen - popups, 400u);
+  EXPECT_LT(peak - pauseScreen - popups, 410u);
+  EXPECT_LT(peak, laidOut + 40) << "what the run spawns stays few over what the stage lays out (" << laidOut << ")";
   RecordProperty("peakEntities", int(peak));
   std::printf("stage1: peak %zu entities, score %d\n", peak, Variables::Score);
   Registry::instance().restoreStatics();

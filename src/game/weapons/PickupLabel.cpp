@@ -20,9 +20,10 @@ void PickupLabel::onTrigger(Collider& other) {
   shown = true;
   const Vec3 at = entity().position();
   SpawnAt(world(), Flash, at, 0);
-  // Where it can be read: clear of the view's edges, room above for it to rise.
+  // Where it can be read: clear of the view's edges, and room above for it to rise and
+  // stay under the HUD's band and the boss bar below it (the top 1.55 world units).
   const float hw = world().cameraHalfWidth(), hh = world().cameraHalfHeight();
-  const Vec3 place{Clamp(at.x, -hw + 2.2f, hw - 2.2f), Clamp(at.y + 0.6f, -hh + 0.6f, hh - 2.0f), at.z};
+  const Vec3 place{Clamp(at.x, -hw + 2.2f, hw - 2.2f), Clamp(at.y + 0.6f, -hh + 0.6f, hh - 3.0f), at.z};
   if (Entity* label = SpawnAt(world(), Label, place, 0))
     if (Text* t = label->getInChildren<Text>(true)) t->text = text;
   Variables::AddScore(score);

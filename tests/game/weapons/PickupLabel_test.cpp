@@ -1,5 +1,6 @@
 #include "game/weapons/PickupLabel.h"
 
+#include "engine/render/draw_list.h"
 #include "engine/ui/ui.h"
 #include "game/enemies/combat_rig.h"
 
@@ -65,9 +66,39 @@ TEST(PickupLabel, StaysReadableNearTheEdges) {
   power->get<PickupLabel>()->onTrigger(r.striker("Player"));
   Entity* label = r.w.find("PickupLabel");
   ASSERT_NE(label, nullptr);
-  // Half the label is 2.2 world units wide; it rises about 0.9 while it shows.
+  // Half the label is 2.2 world units wide; it rises about 0.9 while it shows, and stays
+  // under the HUD's band (the top 1.0 world units) and the boss bar below it (0.55 more).
   EXPECT_LE(label->position().x + 2.2f, 8.89f);
-  EXPECT_LE(label->position().y + 0.9f + 0.35f, 5.f);
+  EXPECT_LE(label->position().y + 0.9f + 0.35f, 5.f - 1.0f - 0.55f);
+}
+
+// Taken in a crowd, the label is read over what crowds it: the shipped enemies, their
+// bullets and the explosions where it shows are all drawn under it.
+TEST(PickupLabel, IsDrawnOverTheEnemiesBulletsAndExplosionsAroundIt) {
+  CombatRig r;
+  Entity* power = r.w.instantiate(TemplateRef{"pickups/laser"}, {1, 1, 0}, 0, r.canvas);
+  ASSERT_NE(power, nullptr) << r.errors();
+  power->get<PickupLabel>()->onTrigger(r.striker("Player"));
+  Entity* label = r.w.find("PickupLabel");
+  ASSERT_NE(label, nullptr);
+  const Vec3 at = label->position();
+  const char* crowd[] = {"enemies/bobber", "enemies/dart", "enemies/turret", "enemies/tank", "enemies/seeker",
+                         "enemies/escort", "shots/enemy_bullet", "shots/enemy_bullet_aimed", "shots/flare_bullet",
+                         "effects/explosion", "effects/explosion_large", "effects/spark"};
+  for (const char* path : crowd) ASSERT_NE(r.w.instantiate(TemplateRef{path}, at, 0, r.canvas), nullptr) << path << r.errors();
+  r.step();
+  DrawList list;
+  BuildDrawList(r.w, list);
+  size_t text = list.items.size(), sprites = 0;
+  for (size_t i = 0; i < list.overlayFrom; ++i)
+    if (list.items[i].kind == DrawKind::Text && list.items[i].text && *list.items[i].text == "LASER") text = i;
+  ASSERT_LT(text, list.items.size()) << "the label is drawn";
+  for (size_t i = 0; i < list.overlayFrom; ++i) {
+    if (list.items[i].kind != DrawKind::Sprite) continue;
+    ++sprites;
+    EXPECT_LT(i, text) << "sprite " << (list.items[i].name ? *list.items[i].name : "?") << " is drawn over the label";
+  }
+  EXPECT_GE(sprites, std::size(crowd)) << "the crowd is drawn";
 }
 
 }  // namespace
