@@ -8,6 +8,7 @@
 // is over (back on the menu) or the frames are used up.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   nlohmann::json cur;
   std::vector<int> lossFrames;  // the frames each ship was lost in
   int stageContinues = continuesAtStart;  // continues left as the stage began
+  int stageNumber = 0;  // of the stage flown, for its objective flag
   auto closeStage = [&](bool cleared) {
     if (cur.is_null()) return;
     cur["cleared"] = cleared;
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
     cur["bossSeconds"] = bossFrames / 60.0;
     cur["objectives"] = objectives;
     cur["objectivesTotal"] = objectivesTotal;
+    // The stage's own flag: set once its total is reached, cleared when its last ship is lost.
+    const bool* met = game::Variables::ObjFlag(stageNumber);
+    cur["objectiveMet"] = met && *met;
     cur["score"] = game::Variables::Score;
     cur["continuesUsed"] = stageContinues - game::Variables::continues;
     stages.push_back(cur);
@@ -79,6 +84,7 @@ int main(int argc, char** argv) {
     cur = {{"stage", name}, {"startFrame", frame}};
     stageContinues = game::Variables::continues;
     shipsLost = bossFrames = objectives = objectivesTotal = 0;
+    stageNumber = std::atoi(name.c_str() + 5);  // "Stage3", "Stage1cont"
     lossFrames.clear();
   };
   if (!lastStage.empty()) openStage(lastStage);

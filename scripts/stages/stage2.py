@@ -4,7 +4,7 @@ from stage import Card, Stage, bob
 
 CARD = Card("ICE FIELDS",
             "Drifting slabs of ice break the lanes ahead.",
-            "Objective: blow up the fuel pods on the ice.",
+            "Objective: blow up {need} of the {placed} fuel pods on the ice.",
             accent=[0.7, 0.9, 1, 1])
 
 SLAB_SPEED = 1.2  # slabs, the pods and turrets riding them

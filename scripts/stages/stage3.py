@@ -6,7 +6,7 @@ from stage import Card, Stage, bob
 
 CARD = Card("DERELICT STATION",
             "An old station hull still keeps its guns awake.",
-            "Objective: shoot out the reactor vents on its hull.",
+            "Objective: shoot out {need} of the {placed} reactor vents on its hull.",
             accent=[1, 0.75, 0.45, 1])
 
 HULL = -39      # canvas y of the hull's top surface

@@ -6,7 +6,7 @@ from stage import Card, Stage, bob
 
 CARD = Card("ASTEROID MINE",
             "Rock and steel: the mine never stopped working.",
-            "Objective: catch the ore haulers before they flee.",
+            "Objective: catch {need} of the {placed} ore haulers before they flee.",
             accent=[0.95, 0.8, 0.6, 1])
 
 

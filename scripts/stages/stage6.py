@@ -5,7 +5,7 @@ from stage import Card, Stage, bob_awake, dive, gust, layer, setpiece
 
 CARD = Card("THE RED GIANT",
             "The sun fills the sky, and its drones hunt heat.",
-            "Objective: destroy the solar collectors.",
+            "Objective: destroy {need} of the {placed} solar collectors.",
             accent=[1, 0.6, 0.4, 1])
 
 

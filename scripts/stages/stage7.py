@@ -5,7 +5,7 @@ from stage import Card, Stage, bob_awake, dive, gust, layer
 
 CARD = Card("THE GRAVEYARD",
             "Wrecks of old fleets, and something waking in them.",
-            "Objective: destroy the black boxes in the wrecks.",
+            "Objective: destroy {need} of the {placed} black boxes in the wrecks.",
             accent=[0.75, 0.85, 1, 1])
 
 

@@ -6,7 +6,7 @@ from stage import Card, Stage, bob_awake, dive, gust, layer, setpiece
 
 CARD = Card("THE GATE",
             "A ring gate stands at the edge of the charts.",
-            "Objective: break the gate locks on both edges.",
+            "Objective: break {need} of the {placed} gate locks on both edges.",
             accent=[1, 1, 1, 1])
 
 FAST = "@templates/shots/enemy_bullet_aimed_fast"

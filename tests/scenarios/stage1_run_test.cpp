@@ -10,6 +10,7 @@
 #include "game/enemies/ObjectDisabler.h"
 #include "game/player/PlayerShooting.h"
 #include "game/player/PlayerSpawner.h"
+#include "game/state/TargetMarker.h"
 #include "game/state/Variables.h"
 
 namespace nh::game {
@@ -35,13 +36,14 @@ TEST(Stage1Run, WholeStageWithAShieldedShip) {
   for (Entity* c : w.findWithTag("Canvas")->children()) waves += c->name().rfind("Wave", 0) == 0 ? 1 : 0;
   ASSERT_GE(waves, 15u);
 
-  size_t peak = 0;
+  size_t peak = 0, brackets = 0;
   bool bossPattern = false;
   const int frames = 150 * 60;
   for (int f = 1; f <= frames; ++f) {
     // Fire, and fire again once the stage's Continue has let go of held input (0.3 s in).
     if (f == 2 || f == 20) w.find("VarHandler")->get<PlayerShooting>()->FireDown();
     w.step(1.0f / 60.0f);
+    if (f == 1) brackets = w.findAllOfType<TargetMarker>().size();
     peak = std::max(peak, w.entityCount());
     for (size_t i = 0; i < sleepers.size(); ++i)
       if (auto* d = sleepers[i].get(); d && d->Enabled) woke[i] = true;
@@ -68,14 +70,16 @@ TEST(Stage1Run, WholeStageWithAShieldedShip) {
   size_t waveContainers = 0;
   for (Entity* c : w.findWithTag("Canvas")->children()) waveContainers += c->name().rfind("Wave", 0) == 0 ? 1 : 0;
   EXPECT_LE(waveContainers, 1u);
-  // The pause screen is standing furniture of the controls, not something that piles up.
+  // The pause screen is standing furniture of the controls, not something that piles up;
+  // so are the brackets the marked targets wear and the objective's count on the HUD.
   std::function<size_t(const Entity&)> subtree = [&](const Entity& e) {
     size_t n = 1;
     for (const Entity* c : e.children()) n += subtree(*c);
     return n;
   };
   const size_t pauseScreen = subtree(*w.find("ControlCam")->findPath("PauseScreen"));
-  EXPECT_LT(peak - pauseScreen, 400u);
+  EXPECT_GE(brackets, 8u) << "every marked target wears its brackets";
+  EXPECT_LT(peak - pauseScreen - brackets - 1, 400u);
   RecordProperty("peakEntities", int(peak));
   std::printf("stage1: peak %zu entities, score %d\n", peak, Variables::Score);
   Registry::instance().restoreStatics();
