@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   std::vector<int> lossFrames;  // the frames each ship was lost in
   int stageContinues = continuesAtStart;  // continues left as the stage began
   int stageNumber = 0;  // of the stage flown, for its objective flag
+  bool reached = false;  // the stage's flag was set at some frame of the flight
   auto closeStage = [&](bool cleared) {
     if (cur.is_null()) return;
     cur["cleared"] = cleared;
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     // The stage's own flag: set once its total is reached, cleared when its last ship is lost.
     const bool* met = game::Variables::ObjFlag(stageNumber);
     cur["objectiveMet"] = met && *met;
+    cur["objectiveReached"] = reached;  // in any attempt, also one whose last ship was lost later
     cur["score"] = game::Variables::Score;
     cur["continuesUsed"] = stageContinues - game::Variables::continues;
     stages.push_back(cur);
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     stageContinues = game::Variables::continues;
     shipsLost = bossFrames = objectives = objectivesTotal = 0;
     stageNumber = std::atoi(name.c_str() + 5);  // "Stage3", "Stage1cont"
+    reached = false;
     lossFrames.clear();
   };
   if (!lastStage.empty()) openStage(lastStage);
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
       ++bossFrames;
     }
     objectives = std::max(objectives, game::ObjectiveHelper::Objectivescore);
+    if (const bool* flag = game::Variables::ObjFlag(stageNumber)) reached = reached || *flag;
     for (auto* h : w.findAllOfType<game::ObjectiveHelper>()) objectivesTotal = h->TotalStageObj;
   }
   if (!cur.is_null()) closeStage(false);

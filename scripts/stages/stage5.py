@@ -12,6 +12,9 @@ CARD = Card("ASTEROID MINE",
 
 BIG = {"ObjectDisabler.extended": True, "SelfDestruct.extended": True}
 ORE = {"SpriteRenderer.color": [0.95, 0.85, 0.72, 1]}
+# The haulers climb away slowly enough to be caught: five to seven seconds in view, and
+# three hits.
+HAULER = {"DamageHandler.health": 2, "MoveUp.maxSpeed": 0.75}
 
 
 def build():
@@ -35,7 +38,7 @@ def build():
         return s.place(t, "enemies/armoured_tank", y, count=count, every=every)
 
     def hauler(t, y):
-        return s.place(t, "enemies/ore_hauler", y)
+        return s.place(t, "enemies/ore_hauler", y, fields=HAULER)
 
     def dive(t, y=38, to=-2.5):
         return s.place(t, "enemies/striker", y, fields={"MoveDown.maxMovement": to / 10}, count=3, every=0.35,

@@ -31,7 +31,7 @@ def pylons(w, t0, t1, y, every=1.25):
 
 
 def build():
-    st = Stage(8, "music_stage8", 8, card=CARD, tempo=0.9,
+    st = Stage(8, "music_stage8", 6, card=CARD, tempo=0.9,
                digits=1, extended_wake=False, variants=late_fleet(), backgrounds=[
         layer("backgrounds/deep_space", material="stage8_sky", divider=60),
         layer("backgrounds/stars_far", color=[1, 1, 1, 0.9], divider=22),
@@ -51,13 +51,17 @@ def build():
         layer("backgrounds/stars_near", color=[1, 1, 1, 1], divider=8),
     ])
 
-    def lock(w, t, top):
-        w.add(t, "enemies/gate_lock", 34 if top else -12)
+    def lock(w, t, top, y=None):
+        """A gate lock near the top or the bottom edge; in a lane, on the inner face of its
+        wall (y), where the pylons hide no part of it. Two hits break one, and it drifts slower
+        than the walls, so it stays in view for a while."""
+        w.add(t, "enemies/gate_lock", y if y is not None else 20 if top else -12,
+              fields={"DamageHandler.health": 2, "MoveBack.maxSpeed": 1.0})
 
     st.wave().add(2, "enemies/dart", 20, count=5, every=0.35).add(3, "enemies/escort", -20, count=4, every=0.45)
     w = st.wave()
     pylons(w, 6, 14, 42)
-    lock(w, 7, True)
+    lock(w, 7, True, y=23)
     w.add(8, "enemies/seeker", 0, count=3, every=0.8)
     w = st.wave()
     pylons(w, 11, 19, -42)
@@ -66,13 +70,15 @@ def build():
     w = st.wave()
     w.add(17, "enemies/turret", 40, count=2, every=1.5, rotation=180).add(18, "enemies/tank", -38, count=2, every=1.6)
     w.add(19, "enemies/ambusher", 0)
+    lock(w, 20, True)
     w = st.wave()
     w.add(22, "enemies/diver", 40, count=5, every=0.5, fields=dive(-5)).add(24, "enemies/escort", 30, count=4, every=0.45)
+    lock(w, 24, False)
     # First lane: walls top and bottom, a lock at each edge, darts down the middle.
     w = st.wave()
     pylons(w, 27, 37, 34)
     pylons(w, 27, 37, -34)
-    lock(w, 29, True)
+    lock(w, 29, True, y=12)
     lock(w, 33, False)
     w.add(28, "enemies/dart", 5, count=4, every=0.4).add(32, "enemies/dart", -5, count=4, every=0.4)
     w.add(35, "enemies/seeker", 0, count=2, every=1.0)
@@ -121,7 +127,7 @@ def build():
     w = st.wave()
     pylons(w, 103, 112, 40)
     pylons(w, 103, 112, -40)
-    lock(w, 104, True)
+    lock(w, 104, True, y=21)
     lock(w, 107, False)
     w.add(105, "enemies/dart", 20, count=5, every=0.3).add(106, "enemies/dart", -20, count=5, every=0.3)
     w.add(108, "enemies/seeker", 0, count=3, every=0.7)
