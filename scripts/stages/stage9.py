@@ -6,7 +6,7 @@ from stage8 import FAST, late_fleet
 
 CARD = Card("BEYOND",
             "The signal is close now; its echoes fill the dark.",
-            "Objective: silence {need} of the signal's {placed} echoes.",
+            "Objective: silence {need} of the {placed} echoes of the signal.",
             accent=[1, 0.95, 0.6, 1],
             intro="Every objective met.\nThe gate opens for one pilot alone:\nbeyond the ninth horizon, the signal waits.",
             outro="THE SIGNAL IS LOST\n\nThe gate stays shut to a pilot who left work undone.\n"
