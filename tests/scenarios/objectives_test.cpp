@@ -145,7 +145,9 @@ TEST(StageObjectives, TheCardNamesTheCountTheStageAsksForAndPlaces) {
     EXPECT_EQ(bracketed, placed);
     EXPECT_GT(need, 0);
     EXPECT_LE(need, placed) << "the stage places enough targets to meet its objective";
-    EXPECT_EQ(g.label("Objective/Count")->text, "\u25C6 0/" + std::to_string(need));
+    Text* count = g.label("Objective/Count");
+    ASSERT_NE(count, nullptr) << "the stage shows its objective on the HUD";
+    EXPECT_EQ(count->text, "\u25C6 0/" + std::to_string(need));
 
     ASSERT_TRUE(w.loadSceneNow("PreStage" + std::to_string(n)));
     const std::string line = w.find("CardCanvas")->findPath("Card/Line2")->get<Text>()->text;
