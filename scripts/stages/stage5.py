@@ -12,9 +12,9 @@ CARD = Card("ASTEROID MINE",
 
 BIG = {"ObjectDisabler.extended": True, "SelfDestruct.extended": True}
 ORE = {"SpriteRenderer.color": [0.95, 0.85, 0.72, 1]}
-# The haulers climb away slowly enough to be caught: five to seven seconds in view, and
-# three hits.
-HAULER = {"DamageHandler.health": 2, "MoveUp.maxSpeed": 0.75}
+# The haulers climb away slowly enough to be caught (six to nine seconds in view) and break
+# in two hits.
+HAULER = {"DamageHandler.health": 2, "MoveUp.maxSpeed": 0.6}
 
 
 def build():
@@ -65,7 +65,8 @@ def build():
     s.wave(*[s.place(41 + 0.8 * i, "enemies/mine", y, fields=bob(y, 1.2)) for i, y in enumerate((30, 8, -14, 20))])
     s.wave(*boulder_turret(45, -24), *boulder_turret(48, 14), dive(46, to=-2))
     # Breather before the field.
-    s.wave(s.place(52, "enemies/debris", 26, fields=ORE, count=5, every=0.7, dy=-11), s.place(53, "enemies/dart", -22, count=4, every=0.35))
+    s.wave(s.place(52, "enemies/debris", 26, fields=ORE, count=5, every=0.7, dy=-11), s.place(53, "enemies/dart", -22, count=4, every=0.35),
+           hauler(52.5, 6))
 
     # The rock field: three rows of rocks leave two winding lanes, about two ship
     # heights wide; haulers and darts come down the lanes.
