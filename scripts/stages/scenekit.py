@@ -127,8 +127,8 @@ def stage_end(number):
 def objective(number, targets):
     """The stage's objective counter, with its count on the HUD (top right, clear of the
     score, the boss bar and the controls) and the brackets it puts on every marked target."""
-    count = {"name": "Count", "rect": {"anchor": [1, 1], "size": [28, 7]}, "position": [-17, -6],
-             "comment": "The objective's count, destroyed of needed; flashes (its tween) as a marked target dies.",
+    count = {"name": "Count", "rect": {"anchor": [1, 1], "pivot": [1, 0.5], "size": [28, 7]}, "position": [-3, -6],
+             "comment": "The objective's count, destroyed of needed; flashes (its tween, about its right edge, so it grows into the view) as a marked target dies.",
              "components": {"text": {"text": " ", "fontSize": 5, "align": "right", "color": [1, 0.92, 0.02, 1]},
                             "tween": {"playOnStart": False, "duration": 0.5, "ease": "out", "scaleFrom": 1.6,
                                       "scaleTo": 1}}}
