@@ -31,7 +31,7 @@ def pylons(w, t0, t1, y, every=1.25):
 
 
 def build():
-    st = Stage(8, "music_stage8", 6, card=CARD, tempo=0.9,
+    st = Stage(8, "music_stage8", 5, card=CARD, tempo=0.9,
                digits=1, extended_wake=False, variants=late_fleet(), backgrounds=[
         layer("backgrounds/deep_space", material="stage8_sky", divider=60),
         layer("backgrounds/stars_far", color=[1, 1, 1, 0.9], divider=22),
@@ -70,10 +70,8 @@ def build():
     w = st.wave()
     w.add(17, "enemies/turret", 40, count=2, every=1.5, rotation=180).add(18, "enemies/tank", -38, count=2, every=1.6)
     w.add(19, "enemies/ambusher", 0)
-    lock(w, 20, True)
     w = st.wave()
     w.add(22, "enemies/diver", 40, count=5, every=0.5, fields=dive(-5)).add(24, "enemies/escort", 30, count=4, every=0.45)
-    lock(w, 24, False)
     # First lane: walls top and bottom, a lock at each edge, darts down the middle.
     w = st.wave()
     pylons(w, 27, 37, 34)
