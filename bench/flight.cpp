@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
   std::string nearest;
   int bossStart = 0;  // the frame the boss first came into view
   int stageContinues = continuesAtStart;  // continues left as the stage began
+  int stageNumber = 0;  // of the stage flown, for its objective flag
+  bool reached = false;  // the stage's flag was set at some frame of the flight
   auto closeStage = [&](bool cleared) {
     if (cur.is_null()) return;
     cur["cleared"] = cleared;
@@ -98,6 +101,10 @@ int main(int argc, char** argv) {
     cur["bossSeconds"] = bossFrames / 60.0;
     cur["objectives"] = objectives;
     cur["objectivesTotal"] = objectivesTotal;
+    // The stage's own flag: set once its total is reached, cleared when its last ship is lost.
+    const bool* met = game::Variables::ObjFlag(stageNumber);
+    cur["objectiveMet"] = met && *met;
+    cur["objectiveReached"] = reached;  // in any attempt, also one whose last ship was lost later
     cur["score"] = game::Variables::Score;
     cur["continuesUsed"] = stageContinues - game::Variables::continues;
     stages.push_back(cur);
@@ -107,6 +114,8 @@ int main(int argc, char** argv) {
     cur = {{"stage", name}, {"startFrame", frame}};
     stageContinues = game::Variables::continues;
     shipsLost = bossFrames = objectives = objectivesTotal = 0;
+    stageNumber = std::atoi(name.c_str() + 5);  // "Stage3", "Stage1cont"
+    reached = false;
     lossFrames.clear();
     lossBy.clear();
     bossStart = 0;
@@ -153,6 +162,7 @@ int main(int argc, char** argv) {
       ++bossFrames;
     }
     objectives = std::max(objectives, game::ObjectiveHelper::Objectivescore);
+    if (const bool* flag = game::Variables::ObjFlag(stageNumber)) reached = reached || *flag;
     for (auto* h : w.findAllOfType<game::ObjectiveHelper>()) objectivesTotal = h->TotalStageObj;
   }
   if (!cur.is_null()) closeStage(false);

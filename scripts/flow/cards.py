@@ -41,6 +41,18 @@ def text(name, r, pos, s, size, color, align=None):
     if align: t["align"] = align
     return {"name": name, "rect": r, "position": pos, "components": {"text": t}}
 
+def objective_line(st):
+    """The card's objective with its count: the targets asked for of the marked ones the
+    stage places ("all 8" when it asks for every one)."""
+    placed, need = scenekit.marked([st.canvas()]), st.objective
+    if not 0 < need <= placed:
+        sys.exit("cards.py: Stage%d asks for %d objective targets and places %d" % (st.number, need, placed))
+    line = st.card.objective
+    if need == placed:
+        line = line.replace("{need} of the {placed}", "all {placed}")
+    return line.format(need=need, placed=placed)
+
+
 def card(st, behaviour, rest_comment, start_y):
     n, c = st.number, st.card
     return {"name": "Card", "rect": rect([0.5, 0.5], [150, 68], [0.5, 0]), "position": [0, start_y],
@@ -54,7 +66,7 @@ def card(st, behaviour, rest_comment, start_y):
                 text("Title", rect([0.5, 0], [140, 7], [0.5, 0]), [0, 13.2], "STAGE %d  \u00b7  %s" % (n, c.place), 5.2,
                      c.accent),
                 text("Line1", rect([0.5, 0], [140, 5], [0.5, 0]), [0, 8], c.line, 3.6, TEXT),
-                text("Line2", rect([0.5, 0], [140, 5], [0.5, 0]), [0, 2.5], c.objective, 3.6, OBJECTIVE),
+                text("Line2", rect([0.5, 0], [140, 5], [0.5, 0]), [0, 2.5], objective_line(st), 3.6, OBJECTIVE),
             ]}
 
 def proceed(method):
@@ -119,7 +131,8 @@ def results(st, nxt):
     n = st.number
     fields = {"perfectscore": 1000 * n, "SceneName": nxt, "stage%d" % n: True,
               "Stagescor": "ResultsCanvas/ArrivalScore", "Perfectscor": "ResultsCanvas/PerfectBonus",
-              "Objscore": "ResultsCanvas/ObjectiveBonus", "Totoscore": "ResultsCanvas/TotalScore"}
+              "Objscore": "ResultsCanvas/ObjectiveBonus", "Totoscore": "ResultsCanvas/TotalScore",
+              "ObjResult": "ResultsCanvas/ObjectiveResult"}
     heading = "THE SIGNAL IS SILENCED" if st.card.intro else "STAGE %d CLEAR" % n
     rows = [("Score on arrival", "ArrivalScore", 9), ("Perfect bonus", "PerfectBonus", 1), ("Objective bonus", "ObjectiveBonus", -7)]
     kids = [
@@ -136,8 +149,9 @@ def results(st, nxt):
                  "components": {"image": {"color": [0.55, 0.75, 1, 0.6]}}})
     kids.append(text("TotalScoreCaption", rect([0.5, 0.5], [60, 8]), [-17, -19], "Total", 5.6, [0.85, 0.92, 1, 1], "left"))
     kids.append(text("TotalScore", rect([0.5, 0.5], [50, 8]), [22, -19], "0", 6, [1, 0.95, 0.6, 1], "right"))
+    kids.append(text("ObjectiveResult", rect([0.5, 0.5], [90, 5]), [0, -25.5], " ", 3.8, [1, 1, 1, 1]))
     if st.card.intro:  # the run ends here and its score goes to the table
-        kids.append(dict(text("NewBest", rect([0.5, 0.5], [90, 7]), [0, -25.5], "", 4.8, BEST),
+        kids.append(dict(text("NewBest", rect([0.5, 0.5], [90, 7]), [0, -32], "", 4.8, BEST),
                          comment="Says so when the run's score has just gone into the top three, with its place.",
                          behaviours=[{"type": "NewBest"}]))
     return [backdrop(st), music(), {"name": "ResultsCanvas", "components": {"canvas": {"sortOrder": 30, "overlay": True}},

@@ -158,8 +158,37 @@ def stage_end(number):
 
 
 def objective(number, targets):
-    return {"name": "Objective", "behaviours": [{"type": "ObjectiveHelper",
-                                                  "fields": {"TotalStageObj": targets, "Stage": number}}]}
+    """The stage's objective counter, with its count on the HUD (top right, clear of the
+    score, the boss bar and the controls) and the brackets it puts on every marked target."""
+    count = {"name": "Count", "rect": {"anchor": [1, 1], "pivot": [1, 0.5], "size": [28, 7]}, "position": [-3, -6],
+             "comment": "The objective's count, destroyed of needed; flashes (its tween, about its right edge, so it grows into the view) as a marked target dies.",
+             "components": {"text": {"text": " ", "fontSize": 5, "align": "right", "color": [1, 0.92, 0.02, 1]},
+                            "tween": {"playOnStart": False, "duration": 0.5, "ease": "out", "scaleFrom": 1.6,
+                                      "scaleTo": 1}}}
+    return {"name": "Objective", "components": {"canvas": {"sortOrder": 10, "overlay": True}},
+            "behaviours": [{"type": "ObjectiveHelper", "fields": {
+                "TotalStageObj": targets, "Stage": number, "counter": "Objective/Count",
+                "Marker": "@templates/effects/target_marker"}}],
+            "children": [count]}
+
+
+def marked(entities):
+    """How many marked objective targets these entities place: instances of a marked
+    template, or marked by their own fields, times their repeat; children included."""
+    n = 0
+    for e in entities:
+        mark = None
+        if "template" in e:
+            own = template(e["template"])
+            dh = _behaviour(own.get("behaviours", []), "DamageHandler")
+            mark = bool(dh and dh.get("fields", {}).get("isObjective"))
+        mark = e.get("fields", {}).get("DamageHandler.isObjective", mark)
+        if not mark:
+            dh = _behaviour(e.get("behaviours", []), "DamageHandler")
+            mark = bool(dh and dh.get("fields", {}).get("isObjective"))
+        n += e.get("repeat", {}).get("count", 1) if mark else 0
+        n += marked(e.get("children", []))
+    return n
 
 
 def bgm(clip):

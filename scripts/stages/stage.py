@@ -28,7 +28,8 @@ from scenekit import bob  # noqa: F401  (the stage modules' bobbing fields)
 
 class Card:
     """The stage's intro card and results heading: the place's name, a line about it, the
-    objective's line and the accent colour of the title; the final stage's card also has the
+    objective's line (its {need} and {placed} are the targets the stage asks for and the
+    marked targets it places, filled in by cards.py) and the accent colour of the title; the final stage's card also has the
     intro shown before it and the ending shown instead of it to a run that missed an objective."""
 
     def __init__(self, place, line, objective, accent, intro=None, outro=None):

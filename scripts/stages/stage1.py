@@ -10,7 +10,7 @@ from stage import Card, Stage, bob
 
 CARD = Card("THE OUTER BELT",
             "A signal pulses from beyond the violet nebula.",
-            "Objective: destroy the gold turrets of the belt.",
+            "Objective: destroy {need} of the {placed} gold turrets of the belt.",
             accent=[0.8, 0.65, 1, 1])
 
 GOLD = {"DamageHandler.isObjective": True, "SpriteRenderer.color": [1, 0.82, 0.3, 1]}  # the objective's turrets

@@ -4,7 +4,7 @@ from stage import Card, Stage, bob
 
 CARD = Card("ICE FIELDS",
             "Drifting slabs of ice break the lanes ahead.",
-            "Objective: blow up the fuel pods on the ice.",
+            "Objective: blow up {need} of the {placed} fuel pods on the ice.",
             accent=[0.7, 0.9, 1, 1])
 
 SLAB_SPEED = 1.2  # slabs, the pods and turrets riding them
@@ -22,7 +22,9 @@ def build():
     def slab(t, y, rotation=0, scale=None, pod=False, turret=False):
         out = [s.place(t, "enemies/ice_slab", y, rotation=rotation, scale=scale)]
         top = y + 6 * (scale or 10) / 10
-        if pod:  # sits on the slab's top, waking as the slab comes into view
+        if pod == "front":  # clamped to the slab's leading end, where no slab ahead hides it
+            out.append(s.place(t, "enemies/fuel_pod", y, dx=-27 * (scale or 10) / 10))
+        elif pod:  # sits on the slab's top, waking as the slab comes into view
             out.append(s.place(t, "enemies/fuel_pod", top + 5, dx=20))
         if turret:
             out.append(s.place(t, "enemies/turret", top + 5, fields={"MoveBack.maxSpeed": SLAB_SPEED}, dx=20 + 8))
@@ -35,12 +37,12 @@ def build():
     s.wave(s.place(13, "enemies/carrier", 10))
     s.wave(*slab(17, -2, pod=True), s.place(18, "enemies/dart", -32, count=4, every=0.4))
     s.wave(s.place(23, "enemies/diver", 36, count=3, every=0.6), s.place(24.5, "enemies/dart", -12, count=4, every=0.4))
-    s.wave(*slab(27, -6, turret=True), s.place(28, "enemies/bobber", 28, fields=bob(28, 0.8)))
+    s.wave(*slab(27, -6, pod=True, turret=True), s.place(28, "enemies/bobber", 28, fields=bob(28, 0.8)))
     s.wave(s.place(32, "enemies/carrier", 26), s.place(33.5, "enemies/carrier", -4))
 
     # The first field: four slabs in a loose maze, two pods, darts threading the gaps.
     s.wave(*slab(39, 26, turret=True), *slab(41, -4, pod=True), *slab(43, -34, rotation=-4),
-           *slab(45, 18, pod=True, scale=9),
+           *slab(45, 18, scale=9),
            s.place(40, "enemies/dart", 14, count=3, every=0.4), s.place(44, "enemies/bobber", -20, fields=bob(-20, 0.5)))
     # Breather.
     s.wave(s.place(51, "enemies/debris", 20, fields={"SpriteRenderer.sprite": "ice_shard"}, count=5, every=0.7, dy=-9),
@@ -54,7 +56,7 @@ def build():
     s.wave(s.place(80, "enemies/diver", 38, count=4, every=0.6), s.place(82, "enemies/dart", -8, count=4, every=0.4), s.place(84, "enemies/carrier", -6))
 
     # Lanes: three long slabs in a column, darts racing down the lanes between them.
-    s.wave(*slab(88, 36, scale=12), *slab(88, 2, scale=12, turret=True), *slab(88, -34, scale=12),
+    s.wave(*slab(88, 36, scale=12), *slab(88, 2, scale=12, pod=True, turret=True), *slab(88, -34, scale=12),
            s.place(90, "enemies/dart", 19, count=4, every=0.4), s.place(91, "enemies/dart", -16, count=4, every=0.4))
     s.wave(s.place(97, "enemies/carrier", 20), s.place(98, "enemies/bobber", -20, fields=bob(-20, 1.0), count=2,
                                                            every=1.0))
@@ -67,7 +69,7 @@ def build():
     s.wave(*slab(115, -32, rotation=4), *slab(117, 6, pod=True), *slab(117, 28, turret=True),
            s.place(115, "enemies/carrier", 24), s.place(116.5, "enemies/bobber", -14, fields=bob(-14, 0.8)),
            s.place(118, "enemies/diver", 38, count=3, every=0.6))
-    s.wave(*slab(122, -6, pod=True), s.place(123, "enemies/dart", 24, count=3, every=0.35),
+    s.wave(*slab(122, -6, pod="front"), s.place(123, "enemies/dart", 24, count=3, every=0.35),
            s.place(124, "enemies/bobber", -26, fields=bob(-26, 0.6)),
            s.place(126, "enemies/bobber", 30, fields=bob(30, 0.7)), s.place(127, "enemies/carrier", -4))
 

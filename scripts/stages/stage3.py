@@ -6,11 +6,13 @@ from stage import Card, Stage, bob
 
 CARD = Card("DERELICT STATION",
             "An old station hull still keeps its guns awake.",
-            "Objective: shoot out the reactor vents on its hull.",
+            "Objective: shoot out {need} of the {placed} reactor vents on its hull.",
             accent=[1, 0.75, 0.45, 1])
 
 HULL = -39      # canvas y of the hull's top surface
 TOP = 50        # the top edge, where the girders hang from
+# Large and quick to break: a pass just clear of the towers' tops is enough.
+VENT = {"DamageHandler.health": 2}
 
 
 def build():
@@ -24,7 +26,7 @@ def build():
     def tower(t, vent=True):
         out = [s.place(t, "enemies/hull_tower", HULL + 13.5)]
         if vent:
-            out.append(s.place(t, "enemies/reactor_vent", HULL + 27 + 4))
+            out.append(s.place(t, "enemies/reactor_vent", HULL + 27 + 5.9, fields=VENT, scale=13))
         return out
 
     def floor_turret(t, count=1, every=2.0):
@@ -59,7 +61,7 @@ def build():
     s.wave(s.place(49, "enemies/debris", 28, fields=scrap, count=5, every=0.7, dy=-11))
 
     # The mine field between two towers.
-    s.wave(*tower(54), *tower(58, vent=False), *mines(54.5, (32, 14, -4, 24, 6), amp=1.0, every=0.8))
+    s.wave(*tower(54), *tower(58), *mines(54.5, (32, 14, -4, 24, 6), amp=1.0, every=0.8))
     s.wave(s.place(62, "enemies/carrier", 24), s.place(63.5, "enemies/carrier", -4))
     s.wave(s.place(67, "enemies/dart", 34, count=4, every=0.35, dy=-3), s.place(67, "enemies/dart", -24, count=4, every=0.35, dy=3))
     s.wave(*girder(72), *girder(75, turret=False), tanks(72, 2))

@@ -5,7 +5,7 @@ from stage import Card, Stage, bob
 
 CARD = Card("STORM NEBULA",
             "Lightning walks through the green clouds.",
-            "Objective: take down the relay buoys in the storm.",
+            "Objective: take down {need} of the {placed} relay buoys in the storm.",
             accent=[0.5, 1, 0.85, 1])
 
 

@@ -6,12 +6,15 @@ from stage import Card, Stage, bob
 
 CARD = Card("ASTEROID MINE",
             "Rock and steel: the mine never stopped working.",
-            "Objective: catch the ore haulers before they flee.",
+            "Objective: catch {need} of the {placed} ore haulers before they flee.",
             accent=[0.95, 0.8, 0.6, 1])
 
 
 BIG = {"ObjectDisabler.extended": True, "SelfDestruct.extended": True}
 ORE = {"SpriteRenderer.color": [0.95, 0.85, 0.72, 1]}
+# The haulers climb away slowly enough to be caught (six to nine seconds in view) and break
+# in two hits.
+HAULER = {"DamageHandler.health": 2, "MoveUp.maxSpeed": 0.6}
 
 
 def build():
@@ -35,7 +38,7 @@ def build():
         return s.place(t, "enemies/armoured_tank", y, count=count, every=every)
 
     def hauler(t, y):
-        return s.place(t, "enemies/ore_hauler", y)
+        return s.place(t, "enemies/ore_hauler", y, fields=HAULER)
 
     def dive(t, y=38, to=-2.5):
         return s.place(t, "enemies/striker", y, fields={"MoveDown.maxMovement": to / 10}, count=3, every=0.35,
@@ -62,7 +65,8 @@ def build():
     s.wave(*[s.place(41 + 0.8 * i, "enemies/mine", y, fields=bob(y, 1.2)) for i, y in enumerate((30, 8, -14, 20))])
     s.wave(*boulder_turret(45, -24), *boulder_turret(48, 14), dive(46, to=-2))
     # Breather before the field.
-    s.wave(s.place(52, "enemies/debris", 26, fields=ORE, count=5, every=0.7, dy=-11), s.place(53, "enemies/dart", -22, count=4, every=0.35))
+    s.wave(s.place(52, "enemies/debris", 26, fields=ORE, count=5, every=0.7, dy=-11), s.place(53, "enemies/dart", -22, count=4, every=0.35),
+           hauler(52.5, 6))
 
     # The rock field: three rows of rocks leave two winding lanes, about two ship
     # heights wide; haulers and darts come down the lanes.

@@ -5,7 +5,7 @@ from stage import Card, Stage, bob_awake, dive, gust, layer, setpiece
 
 CARD = Card("THE RED GIANT",
             "The sun fills the sky, and its drones hunt heat.",
-            "Objective: destroy the solar collectors.",
+            "Objective: destroy {need} of the {placed} solar collectors.",
             accent=[1, 0.6, 0.4, 1])
 
 # Every gun of the stage's enemies and the bullet it fires here.
@@ -26,6 +26,8 @@ def build():
                            "Gun:EnemyShooting.fireDelay": 2.0},
         "enemies/rock": {"SpriteRenderer.color": [1, 0.62, 0.48, 1]},
         "enemies/seeker": {"DamageHandler.health": 3, "Gun:topShoot.fireDelay": 2.8},
+        # The objective: three hits each, and slow, so each stays in view for a while.
+        "enemies/solar_collector": {"DamageHandler.health": 3, "MoveBack.maxSpeed": 1.0},
     }, backgrounds=[
         layer("backgrounds/deep_space", material="stage6_sky", divider=70),
         setpiece("RedGiant", "bg_sun", [13, 13], [12.5, -1.5, 25], 0.07, 5.2, order=-25),
@@ -51,7 +53,7 @@ def build():
     w.add(26, "enemies/seeker", 20, count=3, every=0.9, dy=-16)
     st.wave().add(30, "enemies/tank", -38, count=3, every=1.5)
     w = st.wave()
-    w.add(33, "enemies/solar_collector", 30).add(35, "enemies/solar_collector", -8)
+    w.add(33, "enemies/solar_collector", 20).add(35, "enemies/solar_collector", -8)
     w.add(34, "enemies/bobber", 10, fields=bob_awake(10, 1.5))
     st.wave().add(37, "enemies/diver", 38, count=4, every=0.7, fields=dive(-5))
     st.wave().add(39.5, "enemies/dart", -30, count=5, every=0.35).add(40, "enemies/dart", 30, count=5, every=0.35)
@@ -81,7 +83,7 @@ def build():
     w.add(82, "enemies/rock", -10).add(83.5, "enemies/rock", 28)
     st.pickup(82, "life", 10)
     w = st.wave()
-    w.add(86, "enemies/solar_collector", 26).add(87.5, "enemies/solar_collector", -6)
+    w.add(86, "enemies/solar_collector", 10).add(87.5, "enemies/solar_collector", 2)
     w.add(86, "enemies/dart", 5, count=3, every=0.5)
     w = st.wave()
     for i, y in enumerate((40, 20, 0, -20, -40)):
@@ -96,7 +98,7 @@ def build():
     w.add(103, "enemies/seeker", 36, count=3, every=0.7, dy=-8).add(104, "enemies/seeker", -36, count=3, every=0.7, dy=8)
     w.add(105, "enemies/diver", 38, count=2, every=0.6, fields=dive(0))
     gust(st.wave(), 108, [10, -25, 40, -5, 28, -38, 18, -15, 44, 2])
-    st.wave().add(111, "enemies/solar_collector", 16).add(112.5, "enemies/solar_collector", 32)
+    st.wave().add(111, "enemies/solar_collector", 16).add(112.5, "enemies/solar_collector", 24)
     # The last twenty seconds before the drake: everything at once.
     w = st.wave()
     w.add(116, "enemies/seeker", 0, count=3, every=0.8).add(117, "enemies/seeker", 34, count=2, every=1.0).add(

@@ -5,15 +5,16 @@ from stage import Card, Stage, bob_awake, dive, gust, layer
 
 CARD = Card("THE GRAVEYARD",
             "Wrecks of old fleets, and something waking in them.",
-            "Objective: destroy the black boxes in the wrecks.",
+            "Objective: destroy {need} of the {placed} black boxes in the wrecks.",
             accent=[0.75, 0.85, 1, 1])
 
 
 def wreck(w, t, y, kind="hull", box=False, flip=False):
     """A wreck of an old fleet; with box, its black box lodged at its front."""
     w.add(t, "enemies/wreck_" + kind, y, rotation=180 if flip else None)
-    if box:
-        w.add(t, "enemies/black_box", y, dx=-24 if kind == "hull" else -4)
+    if box:  # ahead of the wreck, where its own hull hides no part of it; large and quick to break
+        w.add(t, "enemies/black_box", y, dx=-26 if kind == "hull" else -18, scale=13,
+              fields={"DamageHandler.health": 2})
 
 
 def build():
@@ -78,7 +79,7 @@ def build():
         w.add(69 + 0.4 * i, "enemies/escort", y, count=3, every=0.5)
     w = st.wave()
     w.add(73, "enemies/turret", -40, count=3, every=1.4)
-    wreck(w, 74, 25, kind="ring")
+    wreck(w, 74, 25, kind="ring", box=True)
     # The wreck wall: a line of hulls across the top and the bottom leaves one lane through.
     w = st.wave()
     wreck(w, 78, 34, box=True)

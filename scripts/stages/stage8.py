@@ -6,7 +6,7 @@ from stage import Card, Stage, bob_awake, dive, gust, layer, setpiece
 
 CARD = Card("THE GATE",
             "A ring gate stands at the edge of the charts.",
-            "Objective: break the gate locks on both edges.",
+            "Objective: break {need} of the {placed} gate locks on both edges.",
             accent=[1, 1, 1, 1])
 
 FAST = "@templates/shots/enemy_bullet_aimed_fast"
@@ -37,7 +37,7 @@ def pylons(w, t0, t1, y, every=1.25):
 
 
 def build():
-    st = Stage(8, "music_stage8", 8, card=CARD, gun_pace=0.77, tempo=0.9,
+    st = Stage(8, "music_stage8", 5, card=CARD, gun_pace=0.77, tempo=0.9,
                digits=1, extended_wake=False, variants=late_fleet(), backgrounds=[
         layer("backgrounds/deep_space", material="stage8_sky", divider=60),
         layer("backgrounds/stars_far", color=[1, 1, 1, 0.9], divider=22),
@@ -59,13 +59,17 @@ def build():
         layer("backgrounds/stars_near", color=[1, 1, 1, 1], divider=8),
     ])
 
-    def lock(w, t, top):
-        w.add(t, "enemies/gate_lock", 34 if top else -12)
+    def lock(w, t, top, y=None):
+        """A gate lock near the top or the bottom edge; in a lane, on the inner face of its
+        wall (y), where the pylons hide no part of it. Two hits break one, and it drifts slower
+        than the walls, so it stays in view for a while."""
+        w.add(t, "enemies/gate_lock", y if y is not None else 20 if top else -12,
+              fields={"DamageHandler.health": 2, "MoveBack.maxSpeed": 1.0})
 
     st.wave().add(2, "enemies/dart", 20, count=5, every=0.35).add(3, "enemies/escort", -20, count=4, every=0.45)
     w = st.wave()
     pylons(w, 6, 14, 42)
-    lock(w, 7, True)
+    lock(w, 7, True, y=23)
     w.add(8, "enemies/seeker", 0, count=3, every=0.8)
     w = st.wave()
     pylons(w, 11, 19, -42)
@@ -80,7 +84,7 @@ def build():
     w = st.wave()
     pylons(w, 27, 37, 34)
     pylons(w, 27, 37, -34)
-    lock(w, 29, True)
+    lock(w, 29, True, y=12)
     lock(w, 33, False)
     w.add(28, "enemies/dart", 5, count=4, every=0.4).add(32, "enemies/dart", -5, count=4, every=0.4)
     w.add(35, "enemies/seeker", 0, count=2, every=1.0)
@@ -129,7 +133,7 @@ def build():
     w = st.wave()
     pylons(w, 103, 112, 40)
     pylons(w, 103, 112, -40)
-    lock(w, 104, True)
+    lock(w, 104, True, y=21)
     lock(w, 107, False)
     w.add(105, "enemies/dart", 20, count=5, every=0.3).add(106, "enemies/dart", -20, count=5, every=0.3)
     w.add(108, "enemies/seeker", 0, count=3, every=0.7)

@@ -6,7 +6,7 @@ from stage8 import FAST, late_fleet
 
 CARD = Card("BEYOND",
             "The signal is close now; its echoes fill the dark.",
-            "Objective: silence the signal's echoes.",
+            "Objective: silence {need} of the {placed} echoes of the signal.",
             accent=[1, 0.95, 0.6, 1],
             intro="Every objective met.\nThe gate opens for one pilot alone:\nbeyond the ninth horizon, the signal waits.",
             outro="THE SIGNAL IS LOST\n\nThe gate stays shut to a pilot who left work undone.\n"
@@ -19,7 +19,7 @@ def rocks(w, t0, t1, y, every=1.1, fields=None):
 
 
 def build():
-    st = Stage(9, "music_stage9", 8, card=CARD, gun_pace=0.65, tempo=0.87,
+    st = Stage(9, "music_stage9", 6, card=CARD, gun_pace=0.65, tempo=0.87,
                digits=1, extended_wake=False, variants=late_fleet(**{
         "enemies/dart": {"DamageHandler.health": 2},
         "enemies/ambusher": {"Turret:topShoot.bulletPrefab": FAST, "Turret:topShoot.fireDelay": 2.4},
@@ -32,7 +32,9 @@ def build():
     ])
 
     def echo(w, t, y, amp=1.0):
-        w.add(t, "enemies/echo", y, fields=bob_awake(y, amp, speed=0.9))
+        """An echo bobbing about y; slower than the rock and three hits, so a pass can break it."""
+        w.add(t, "enemies/echo", y, fields=dict(bob_awake(y, amp, speed=0.9), **{"DamageHandler.health": 3,
+                                                                                 "MoveBack.maxSpeed": 1.0}))
 
     w = st.wave()
     w.add(2, "enemies/dart", 25, count=5, every=0.3).add(2.5, "enemies/dart", -25, count=5, every=0.3)
@@ -51,10 +53,11 @@ def build():
     w = st.wave()
     w.add(26, "enemies/diver", 40, count=5, every=0.4, fields=dive(-10)).add(27, "enemies/seeker", -30, count=3, every=0.7)
     w.add(28, "enemies/ambusher", 35).add(29, "enemies/ambusher", -35)
+    echo(w, 29.5, 8, 0.6)
     w = st.wave()
     for i, y in enumerate((38, 14, -14, -38)):
         w.add(32 + 0.3 * i, "enemies/escort", y, count=4, every=0.4)
-    echo(w, 34, 25)
+    echo(w, 34, 16)
     st.pickup(36, "laser", 0)
     st.wave().add(36.5, "enemies/dart", 0, count=6, every=0.28).add(37.5, "enemies/seeker", 30, count=3, every=0.7)
     # Second lane: it narrows and bends, a wreck in the middle of it.
@@ -80,7 +83,7 @@ def build():
     w = st.wave()
     for i, y in enumerate((40, 20, 0, -20, -40)):
         w.add(67 + 0.5 * i, "enemies/ambusher", y)
-    echo(w, 68, 30, 0.8)
+    echo(w, 68, 18, 0.8)
     w = st.wave()
     w.add(72, "enemies/escort", 25, count=5, every=0.4).add(72.5, "enemies/escort", -25, count=5, every=0.4)
     w.add(74, "enemies/diver", 40, count=4, every=0.4, fields=dive(0))

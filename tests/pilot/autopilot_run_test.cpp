@@ -76,7 +76,7 @@ TEST(AutopilotRun, APauseFromLostFocusIsResumedAndTheFlightGoesOn) {
 // and flies the stage again; the run replays, the ad's outcomes with it.
 TEST(AutopilotRun, ThroughAGameOverItWatchesTheVideoAndContinues) {
   Dir d("pilot");
-  ProgramRun r = Game("--scene Stage7 --frames 4500 --autopilot novice --seed 1 --ads sim --record " + d / "c.rec" + " --dump " +
+  ProgramRun r = Game("--scene Stage7 --frames 6000 --autopilot novice --seed 1 --ads sim --record " + d / "c.rec" + " --dump " +
                       d / "end.json");
   ASSERT_EQ(r.code, 0) << r.out;
   const auto end = nlohmann::json::parse(Read(d / "end.json"));

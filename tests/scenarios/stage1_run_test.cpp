@@ -10,6 +10,7 @@
 #include "game/enemies/ObjectDisabler.h"
 #include "game/player/PlayerShooting.h"
 #include "game/player/PlayerSpawner.h"
+#include "game/state/TargetMarker.h"
 #include "game/state/Variables.h"
 
 namespace nh::game {
@@ -35,7 +36,7 @@ TEST(Stage1Run, WholeStageWithAShieldedShip) {
   for (Entity* c : w.findWithTag("Canvas")->children()) waves += c->name().rfind("Wave", 0) == 0 ? 1 : 0;
   ASSERT_GE(waves, 15u);
 
-  size_t peak = 0;
+  size_t peak = 0, brackets = 0;
   const size_t laidOut = w.entityCount();
   bool bossPattern = false;
   const int frames = 150 * 60;
@@ -43,6 +44,7 @@ TEST(Stage1Run, WholeStageWithAShieldedShip) {
     // Fire, and fire again once the stage's Continue has let go of held input (0.3 s in).
     if (f == 2 || f == 20) w.find("VarHandler")->get<PlayerShooting>()->FireDown();
     w.step(1.0f / 60.0f);
+    if (f == 1) brackets = w.findAllOfType<TargetMarker>().size();
     peak = std::max(peak, w.entityCount());
     for (size_t i = 0; i < sleepers.size(); ++i)
       if (auto* d = sleepers[i].get(); d && d->Enabled) woke[i] = true;
@@ -69,8 +71,9 @@ TEST(Stage1Run, WholeStageWithAShieldedShip) {
   size_t waveContainers = 0;
   for (Entity* c : w.findWithTag("Canvas")->children()) waveContainers += c->name().rfind("Wave", 0) == 0 ? 1 : 0;
   EXPECT_LE(waveContainers, 1u);
-  // The pause screen and the HUD's set of floating scores are standing furniture, not
-  // something that piles up.
+  // The pause screen, the HUD's set of floating scores, the brackets the marked targets
+  // wear and the objective's count on the HUD are standing furniture, not something that
+  // piles up.
   std::function<size_t(const Entity&)> subtree = [&](const Entity& e) {
     size_t n = 1;
     for (const Entity* c : e.children()) n += subtree(*c);
@@ -78,8 +81,9 @@ TEST(Stage1Run, WholeStageWithAShieldedShip) {
   };
   const size_t pauseScreen = subtree(*w.find("ControlCam")->findPath("PauseScreen"));
   const size_t popups = subtree(*w.find("VarHandler")->findPath("ScorePopups"));
-  EXPECT_LT(peak - pauseScreen - popups, 410u);
-  EXPECT_LT(peak, laidOut + 40) << "what the run spawns stays few over what the stage lays out (" << laidOut << ")";
+  EXPECT_GE(brackets, 8u) << "every marked target wears its brackets";
+  EXPECT_LT(peak - pauseScreen - popups - brackets - 1, 410u);
+  EXPECT_LT(peak - brackets - 1, laidOut + 40) << "what the run spawns stays few over what the stage lays out (" << laidOut << ")";
   RecordProperty("peakEntities", int(peak));
   std::printf("stage1: peak %zu entities, score %d\n", peak, Variables::Score);
   Registry::instance().restoreStatics();

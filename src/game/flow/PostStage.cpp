@@ -1,6 +1,7 @@
 #include "game/flow/PostStage.h"
 
 #include <climits>
+#include <string>
 
 #include "engine/input/input_system.h"
 #include "engine/ui/ui.h"
@@ -22,6 +23,7 @@ void PostStage::describe(Describe<PostStage>& d) {
       .field("stagescore", &PostStage::stagescore, {0, INT_MAX}).field("headfade", &PostStage::headfade)
       .field("Stagescor", &PostStage::Stagescor).field("Perfectscor", &PostStage::Perfectscor)
       .field("Objscore", &PostStage::Objscore).field("Totoscore", &PostStage::Totoscore)
+      .field("ObjResult", &PostStage::ObjResult)
       .field("scenetime", &PostStage::scenetime).field("SceneName", &PostStage::SceneName)
       .field("stage1", &PostStage::stage1).field("stage2", &PostStage::stage2).field("stage3", &PostStage::stage3)
       .field("stage4", &PostStage::stage4).field("stage5", &PostStage::stage5).field("stage6", &PostStage::stage6)
@@ -56,6 +58,10 @@ void PostStage::fadeTexts(float alpha, float duration) {
     FadeAlpha(Label(*r), alpha, duration, FadeClock::Game);
 }
 
+std::string PostStage::ObjectiveLine(bool met, int count, int needed) {
+  return std::string(met ? "OBJECTIVE MET" : "OBJECTIVE MISSED") + "   " + ObjectiveHelper::CounterText(count, needed);
+}
+
 void PostStage::onStart() {
   PauseScript::DisbableKeys(world());
   stagescore = Variables::Score;
@@ -74,6 +80,8 @@ void PostStage::onStart() {
     objectivescore = met ? 50 * stage : 0;
     SetText(Objscore, objectivescore);
     SetColour(Objscore, met ? kEarned : kMissed);
+    if (Text* t = Label(ObjResult)) t->text = ObjectiveLine(met, ObjectiveHelper::Objectivescore, ObjectiveHelper::Needed);
+    SetColour(ObjResult, met ? kEarned : kMissed);
   };
   if (stage1) objective(1);
   const bool* later[] = {&stage2, &stage3, &stage4, &stage5, &stage6, &stage7, &stage8, &stage9};

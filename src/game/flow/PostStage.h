@@ -17,6 +17,7 @@ class PostStage : public Behaviour {
   EntityRef Perfectscor;
   EntityRef Objscore;
   EntityRef Totoscore;
+  EntityRef ObjResult;  // says whether the stage's objective was met, and the count
   float scenetime = 5;
   SceneRef SceneName;
   bool stage1 = false, stage2 = false, stage3 = false, stage4 = false, stage5 = false, stage6 = false,
@@ -30,6 +31,9 @@ class PostStage : public Behaviour {
 
   static constexpr Color kEarned{0, 1, 1, 1};
   static constexpr Color kMissed{1, 0, 0, 1};
+
+  // The line of ObjResult: met or missed, with the stage's count towards what it asked.
+  static std::string ObjectiveLine(bool met, int count, int needed);
 
   static void describe(Describe<PostStage>& d);
   void onStart() override;

@@ -1,5 +1,8 @@
 #include "game/flow/PreStage9.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/ui/ui.h"
 #include "game/common.h"
 #include "game/flow/Initiate.h"
@@ -22,16 +25,31 @@ void PreStage9::describe(Describe<PreStage9>& d) {
   d.method("ProceedButtonn", &PreStage9::ProceedButtonn);
 }
 
-namespace {
-}  // namespace
-
 bool PreStage9::Open() {
   for (int i = 1; i <= 8; ++i)
     if (!*Variables::ObjFlag(i)) return false;
   return true;
 }
 
-void PreStage9::onStart() { Stage9 = Open(); }
+std::string PreStage9::MissedLine() {
+  std::vector<int> missed;
+  for (int i = 1; i <= 8; ++i)
+    if (!*Variables::ObjFlag(i)) missed.push_back(i);
+  if (missed.empty()) return "";
+  std::string line = missed.size() == 1 ? "Objective missed: stage " : "Objectives missed: stages ";
+  for (size_t i = 0; i < missed.size(); ++i) {
+    if (i > 0) line += i + 1 == missed.size() ? " and " : ", ";
+    line += std::to_string(missed[i]);
+  }
+  return line;
+}
+
+void PreStage9::onStart() {
+  Stage9 = Open();
+  // The ending says what was left undone.
+  if (!Stage9)
+    if (Text* outro = Label(Outro)) outro->text += "\n\n" + MissedLine();
+}
 
 void PreStage9::onUpdate() {
   World& w = world();

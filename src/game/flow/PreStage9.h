@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/world.h"
 
 namespace nh::game {
@@ -24,6 +26,8 @@ class PreStage9 : public Behaviour {
   void ProceedButtonn();
   // The final stage is open to this run: every earlier stage's objective met.
   static bool Open();
+  // The ending's line naming the stages whose objective was missed ("" when none was).
+  static std::string MissedLine();
   static void describe(Describe<PreStage9>& d);
   void onStart() override;
   void onUpdate() override;
