@@ -19,13 +19,13 @@ def wreck(w, t, y, kind="hull", box=False, flip=False):
 
 def build():
     cold = {"SpriteRenderer.color": [0.75, 0.82, 0.95, 1]}
-    st = Stage(7, "music_stage7", 6, card=CARD, gun_pace=0.7, tempo=0.89,
+    st = Stage(7, "music_stage7", 6, card=CARD, gun_pace=0.65, tempo=0.89,
                digits=1, extended_wake=False, variants={
         "enemies/tank": dict(cold, **{"DamageHandler2.health": 7}),
         "enemies/turret": cold, "enemies/rock": cold,
         "enemies/bobber": {"DamageHandler.health": 4},
-        "enemies/escort": {"DamageHandler.health": 3, "Gun:EnemyShooting.fireDelay": 2.8},
-        "enemies/seeker": {"DamageHandler.health": 3, "Gun:topShoot.fireDelay": 2.6},
+        "enemies/escort": {"DamageHandler.health": 2, "Gun:EnemyShooting.fireDelay": 2.8},
+        "enemies/seeker": {"DamageHandler.health": 2, "Gun:topShoot.fireDelay": 2.6},
     }, backgrounds=[
         layer("backgrounds/deep_space", material="stage7_sky", divider=80),
         layer("backgrounds/stars_far", color=[0.8, 0.88, 1, 0.7], divider=35),
@@ -42,13 +42,13 @@ def build():
     st.wave().add(13, "enemies/ambusher", 32).add(14, "enemies/ambusher", -32)
     w = st.wave()
     wreck(w, 16, -20, kind="ring")
-    gust(w, 16.5, [35, 10, -42, 20, -5, 42], every=0.5, tpl="enemies/debris")
+    gust(w, 16.5, [35, 10, -36, 20, -5, 30], every=0.5, tpl="enemies/debris")
     st.wave().add(19, "enemies/dart", 0, count=5, every=0.4).add(20.5, "enemies/escort", -35, count=4, every=0.45)
     w = st.wave()
     wreck(w, 22, -8, box=True)
     w.add(23, "enemies/turret", 40, count=2, every=1.6, rotation=180)
     st.wave().add(26, "enemies/escort", 30, count=4, every=0.5).add(26.5, "enemies/escort", 8, count=4, every=0.5)
-    st.wave().add(30, "enemies/seeker", 20, count=3, every=0.9, dy=-20)
+    st.wave().add(30, "enemies/seeker", 20, count=2, every=1.2, dy=-30)
     w = st.wave()
     for i, y in enumerate((36, 0, -36)):
         w.add(33 + 1.1 * i, "enemies/ambusher", y)
@@ -57,7 +57,7 @@ def build():
     wreck(w, 37, 30, box=True)
     wreck(w, 39, -8, kind="ring", box=True)
     wreck(w, 41, -34)
-    gust(w, 38, [12, -22, 42, 5, -45, 20, -15, 38], every=0.6, tpl="enemies/debris")
+    gust(w, 38, [12, -22, 34, -34, 20], every=0.9, tpl="enemies/debris")
     w = st.wave()
     w.add(47, "enemies/rock", 15).add(48.5, "enemies/rock", -20)
     st.pickup(46, "homing", 0)
@@ -84,12 +84,11 @@ def build():
     w = st.wave()
     wreck(w, 78, 34, box=True)
     wreck(w, 78.5, -36)
-    wreck(w, 82, 38, flip=True)
     wreck(w, 82.5, -38)
     gust(w, 79, [0, 12, -12, 6], every=1.0, tpl="enemies/debris")
     w.add(80, "enemies/escort", 0, count=4, every=0.6)
     st.pickup(88, "laser", 5)
-    st.wave().add(86, "enemies/escort", 25, count=4, every=0.45).add(87, "enemies/escort", -25, count=4, every=0.45)
+    st.wave().add(86, "enemies/escort", 16, count=4, every=0.45).add(87, "enemies/escort", -16, count=4, every=0.45)
     st.wave().add(91, "enemies/dart", 25, count=5, every=0.35).add(91.5, "enemies/dart", -25, count=5, every=0.35)
     w = st.wave()
     w.add(95, "enemies/seeker", 0, count=3, every=0.8).add(96, "enemies/ambusher", 35).add(97, "enemies/ambusher", -35)
@@ -99,11 +98,11 @@ def build():
     for y in (38, 14, -2):
         w.add(105, "enemies/bobber", y, fields=bob_awake(y, 0.9))
     w = st.wave()
-    for i, y in enumerate((30, -10, -40)):
-        w.add(109 + 0.9 * i, "enemies/ambusher", y)
-    w.add(110, "enemies/diver", 40, count=4, every=0.5, fields=dive(-15))
+    for i, y in enumerate((30, -30)):
+        w.add(109 + 1.2 * i, "enemies/ambusher", y)
+    w.add(110.5, "enemies/diver", 40, count=3, every=0.6, fields=dive(-15))
     w = st.wave()
-    gust(w, 114, [30, -20, 10, -42, 42, 0, -30, 20], every=0.5, tpl="enemies/debris")
+    gust(w, 114, [30, -20, 10, -36, 36, 0, -30, 20], every=0.5, tpl="enemies/debris")
     st.pickup(113, "linebomb", -5)
     w = st.wave()
     wreck(w, 116, 20, kind="ring", box=True)
@@ -117,6 +116,9 @@ def build():
     w = st.wave()
     w.add(129, "enemies/dart", 0, count=5, every=0.3).add(130, "enemies/tank", -38, count=2, every=1.4)
     st.pickup(130, "bombs", 20)
-    st.set_boss(120, "enemies/boss_queen", 0, stop=6.4)
+    st.set_boss(120, "enemies/boss_queen", 0, stop=6.4, fields={
+        "Turret:topShoot.fireDelay": 1.6, "Crown:topShoot.fireDelay": 2.4, "ArmTop:EnemyShooting.fireDelay": 1.4,
+        "ArmBottom:EnemyShooting.fireDelay": 1.4,
+        "ArmBottom:EnemyShooting.cooldownTimer": 0.7})
     st.fight_pickup(14, "shurli", 10)
     return st
