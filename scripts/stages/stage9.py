@@ -19,7 +19,7 @@ def rocks(w, t0, t1, y, every=1.1, fields=None):
 
 
 def build():
-    st = Stage(9, "music_stage9", 6, card=CARD, gun_pace=0.65, tempo=0.87,
+    st = Stage(9, "music_stage9", 6, card=CARD, gun_pace=0.5, tempo=0.87,
                digits=1, extended_wake=False, variants=late_fleet(**{
         "enemies/dart": {"DamageHandler.health": 2},
         "enemies/ambusher": {"Turret:topShoot.bulletPrefab": FAST, "Turret:topShoot.fireDelay": 2.4},
