@@ -17,7 +17,7 @@ GOLD = {"DamageHandler.isObjective": True, "SpriteRenderer.color": [1, 0.82, 0.3
 
 
 def build():
-    s = Stage(1, "music_stage1", objective=6, card=CARD, wake_x=94.0, canvas_template="stage1/canvas", gun_pace=0.6,
+    s = Stage(1, "music_stage1", objective=6, card=CARD, wake_x=94.0, canvas_template="stage1/canvas", gun_pace=0.5,
               canvas_comment="The first stage's play space, written by scripts/stages/build.py from stage1.py: the "
                              "ship's spawner, the waves, the power-ups and the warden. Stage1 and Stage1cont both "
                              "hold it as an instance.", backgrounds=[
@@ -79,6 +79,8 @@ def build():
     for t, kind, y in ((11, "shurli", 28), (27.5, "bombs", -22), (44, "laser", 30), (62.5, "life", -20),
                        (74, "canon", 26), (92.5, "linebomb", -24), (111.5, "homing", 22), (130.5, "bombs", -18)):
         s.pickup(t, kind, y)
-    s.set_boss(134.3, "enemies/boss", fields={"GunTop:EnemyShooting.fireDelay": 1.6, "GunBottom:EnemyShooting.fireDelay": 1.6,
-                                             "GunBottom:EnemyShooting.cooldownTimer": 0.8, "Turret:topShoot.fireDelay": 1.5})
+    s.set_boss(134.3, "enemies/boss", fields={"GunTop:EnemyShooting.fireDelay": 2.0, "GunBottom:EnemyShooting.fireDelay": 2.0,
+                                             "GunBottom:EnemyShooting.cooldownTimer": 1.0, "Turret:topShoot.fireDelay": 1.8,
+                                             "FanUp:topShoot.fireDelay": 2.4, "FanDown:topShoot.fireDelay": 2.4,
+                                             "FanDown:topShoot.cooldownTimer": 1.2})
     return s
