@@ -60,7 +60,7 @@ def build():
            s.place(90, "enemies/dart", 19, count=4, every=0.4), s.place(91, "enemies/dart", -16, count=4, every=0.4))
     s.wave(s.place(97, "enemies/carrier", 20), s.place(98, "enemies/bobber", -20, fields=bob(-20, 1.0), count=2,
                                                            every=1.0))
-    s.wave(*slab(103, 0, pod=True, turret=True), *slab(105, 28, turret=True),
+    s.wave(*slab(103, 0, pod=True, turret=True), *slab(105, 28),
            s.place(104, "enemies/dart", -24, count=4, every=0.35))
     # Breather with the ship's reward.
     s.wave(s.place(110, "enemies/debris", -5, fields={"SpriteRenderer.sprite": "ice_shard"}, count=4, every=0.8, dy=10))
@@ -75,5 +75,5 @@ def build():
 
     for t, kind, y in ((30, "shurli", 22), (58, "bombs", -18), (86, "life", 24), (108, "canon", -16), (130, "homing", 20)):
         s.pickup(t, kind, y)
-    s.set_boss(134, "enemies/frigate")
+    s.set_boss(134, "enemies/frigate", fields={"DamageHandler.health": 68})
     return s

@@ -18,7 +18,7 @@ HAULER = {"DamageHandler.health": 2, "MoveUp.maxSpeed": 0.6}
 
 
 def build():
-    s = Stage(5, "music_stage5", objective=6, card=CARD, gun_pace=1.15, pickup_lead=5, backgrounds=[
+    s = Stage(5, "music_stage5", objective=6, card=CARD, gun_pace=1.12, pickup_lead=5, backgrounds=[
         {"template": "backgrounds/mine_far"},
         {"template": "backgrounds/mine_gravel"},
         {"template": "backgrounds/mine_asteroid"},

@@ -19,7 +19,7 @@ def wreck(w, t, y, kind="hull", box=False, flip=False):
 
 def build():
     cold = {"SpriteRenderer.color": [0.75, 0.82, 0.95, 1]}
-    st = Stage(7, "music_stage7", 6, card=CARD, gun_pace=0.65, tempo=0.89,
+    st = Stage(7, "music_stage7", 5, card=CARD, gun_pace=0.65, tempo=0.89,
                digits=1, extended_wake=False, variants={
         "enemies/tank": dict(cold, **{"DamageHandler2.health": 7}),
         "enemies/turret": cold, "enemies/rock": cold,
