@@ -10,7 +10,12 @@ CARD = Card("STORM NEBULA",
 
 
 def build():
-    s = Stage(4, "music_stage4", objective=6, card=CARD, gun_pace=1.3, pickup_lead=5, backgrounds=[
+    s = Stage(4, "music_stage4", objective=6, card=CARD, gun_pace=1.3, pickup_lead=5, variants={
+        "enemies/gunboat": {"DamageHandler.health": 10,
+                            **{"Bow/%s:topShoot.bulletPrefab" % g: "@templates/shots/enemy_bullet_aimed_fast"
+                               for g in ("Up", "Ahead", "Down")}},
+        "enemies/striker": {"Gun:EnemyShooting.fireDelay": 2.2},
+    }, backgrounds=[
         {"template": "backgrounds/storm_far"},
         {"template": "backgrounds/storm_flash"},
         {"template": "backgrounds/storm_bolt", "position": [3.2, 1.6, 28]},
@@ -75,5 +80,8 @@ def build():
 
     for t, kind, y in ((22, "canon", -18), (47, "bombs", 24), (70, "life", -20), (96, "homing", 20), (119, "shurli", -16)):
         s.pickup(t, kind, y)
-    s.set_boss(134, "enemies/storm_cell")
+    s.set_boss(134, "enemies/storm_cell", fields={  # its bursts closer together than the template's
+        **{"EyeUpper/Bolt%d:topShoot.fireDelay" % i: 1.3 for i in (1, 2, 3)},
+        **{"EyeLower/Bolt%d:topShoot.fireDelay" % i: 1.6 for i in (1, 2, 3)},
+        "ArcUp:topShoot.fireDelay": 1.3, "ArcDown:topShoot.fireDelay": 1.3})
     return s
