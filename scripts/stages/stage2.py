@@ -11,7 +11,7 @@ SLAB_SPEED = 1.2  # slabs, the pods and turrets riding them
 
 
 def build():
-    s = Stage(2, "music_stage2", objective=6, card=CARD, gun_pace=0.8, pickup_lead=5, backgrounds=[
+    s = Stage(2, "music_stage2", objective=6, card=CARD, gun_pace=0.6, pickup_lead=5, backgrounds=[
         {"template": "backgrounds/ice_far"},
         {"template": "backgrounds/ice_moon"},
         {"template": "backgrounds/ice_mist"},
@@ -75,5 +75,5 @@ def build():
 
     for t, kind, y in ((30, "shurli", 22), (58, "bombs", -18), (86, "life", 24), (108, "canon", -16), (130, "homing", 20)):
         s.pickup(t, kind, y)
-    s.set_boss(134, "enemies/frigate", fields={"DamageHandler.health": 68})
+    s.set_boss(134, "enemies/frigate", fields={"UpDown.maxMovementu": 1.7, "UpDown.maxMovementd": -2.0})  # a narrower bob
     return s

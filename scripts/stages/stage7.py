@@ -14,17 +14,17 @@ def wreck(w, t, y, kind="hull", box=False, flip=False):
     w.add(t, "enemies/wreck_" + kind, y, rotation=180 if flip else None)
     if box:  # ahead of the wreck, where its own hull hides no part of it; large and quick to break
         w.add(t, "enemies/black_box", y, dx=-26 if kind == "hull" else -18, scale=13,
-              fields={"DamageHandler.health": 2})
+              fields={"DamageHandler.health": 1})
 
 
 def build():
     cold = {"SpriteRenderer.color": [0.75, 0.82, 0.95, 1]}
-    st = Stage(7, "music_stage7", 5, card=CARD, gun_pace=0.65, tempo=0.89,
+    st = Stage(7, "music_stage7", 5, card=CARD, gun_pace=0.6, tempo=0.89,
                digits=1, extended_wake=False, variants={
         "enemies/tank": dict(cold, **{"DamageHandler2.health": 7}),
         "enemies/turret": cold, "enemies/rock": cold,
         "enemies/bobber": {"DamageHandler.health": 4},
-        "enemies/escort": {"DamageHandler.health": 2, "Gun:EnemyShooting.fireDelay": 2.8},
+        "enemies/escort": {"DamageHandler.health": 3, "Gun:EnemyShooting.fireDelay": 2.8},
         "enemies/seeker": {"DamageHandler.health": 2, "Gun:topShoot.fireDelay": 2.6},
     }, backgrounds=[
         layer("backgrounds/deep_space", material="stage7_sky", divider=80),
@@ -114,11 +114,11 @@ def build():
     w.add(124, "enemies/seeker", 25, count=2, every=0.8).add(124.5, "enemies/seeker", -25, count=2, every=0.8)
     w.add(125.5, "enemies/ambusher", 40).add(127, "enemies/ambusher", -40)
     w = st.wave()
-    w.add(129, "enemies/dart", 0, count=5, every=0.3).add(130, "enemies/tank", -38, count=2, every=1.4)
+    w.add(129, "enemies/dart", 0, count=6, every=0.3).add(130, "enemies/tank", -38, count=2, every=1.4)
     st.pickup(130, "bombs", 20)
     st.set_boss(120, "enemies/boss_queen", 0, stop=6.4, fields={
-        "Turret:topShoot.fireDelay": 1.6, "Crown:topShoot.fireDelay": 2.4, "ArmTop:EnemyShooting.fireDelay": 1.4,
-        "ArmBottom:EnemyShooting.fireDelay": 1.4,
-        "ArmBottom:EnemyShooting.cooldownTimer": 0.7})
+        "Turret:topShoot.fireDelay": 2.0, "Crown:topShoot.fireDelay": 2.8, "ArmTop:EnemyShooting.fireDelay": 1.8,
+        "ArmBottom:EnemyShooting.fireDelay": 1.8,
+        "ArmBottom:EnemyShooting.cooldownTimer": 0.9})
     st.fight_pickup(14, "shurli", 10)
     return st

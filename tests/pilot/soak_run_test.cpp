@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 // pilot or the mixer.
 TEST(SoakRun, ARunWithRandomInputReachesTheScreensEndsCleanAndReplays) {
   Dir d("soak");
-  ProgramRun r = Game("--scene Main --soak --autopilot novice --ads sim --seed 37 --frames 7500 --record " + d / "s.rec" +
+  ProgramRun r = Game("--scene Main --soak --autopilot novice --ads sim --seed 106 --frames 9000 --record " + d / "s.rec" +
                       " --settings " + d / "settings.txt" + " --dump " + d / "end.json");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out.find("soak: FAULT"), std::string::npos) << r.out;
@@ -44,7 +44,7 @@ TEST(SoakRun, ARunWithRandomInputReachesTheScreensEndsCleanAndReplays) {
   EXPECT_EQ(replay.code, 0) << replay.out;
   EXPECT_NE(replay.out.find("state hashes matched"), std::string::npos) << replay.out;
   // The same seed is the same soak.
-  ProgramRun again = Game("--scene Main --soak --autopilot novice --ads sim --seed 37 --frames 7500 --record " + d / "again.rec");
+  ProgramRun again = Game("--scene Main --soak --autopilot novice --ads sim --seed 106 --frames 9000 --record " + d / "again.rec");
   ASSERT_EQ(again.code, 0) << again.out;
   EXPECT_EQ(Read(d / "again.rec"), rec);
 }
