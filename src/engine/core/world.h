@@ -125,6 +125,9 @@ class World {
   float randomRange(float minInclusive, float maxInclusive) { return random_->range(minInclusive, maxInclusive); }
   void quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
+  // Whether the front end can end the program at all (a page cannot close itself).
+  void setCanQuit(bool can) { canQuit_ = can; }
+  bool canQuit() const { return canQuit_; }
   // Logical view in pixels (16:9); the camera's half-height in world units.
   float screenWidth() const { return screenW_; }
   float screenHeight() const { return screenH_; }
@@ -205,7 +208,7 @@ class World {
 
   Random ownRandom_;
   Random* random_ = &ownRandom_;
-  bool quit_ = false;
+  bool quit_ = false, canQuit_ = true;
   float screenW_ = 1280, screenH_ = 720;
   float windowAspect_ = 16.f / 9.f;
   Gui gui_;

@@ -104,9 +104,13 @@ void MainMenuScript::onUpdate() {
     if (!showNotice && y <= 0) SetActive(notice, false);
   }
 
+  // Where the program cannot end, the menu offers no way to end it: no EXIT, and the back
+  // key asks nothing.
+  const bool canQuit = world().canQuit();
+  if (!canQuit) SetActive(ExitBtn, false);
   if (BackPressed(world()) && !leaving) {
     if (exit) ExitNo();
-    else ExitButton();
+    else if (canQuit) ExitButton();
   }
 
   bool exitUp = false;

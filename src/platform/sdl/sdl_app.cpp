@@ -277,6 +277,7 @@ void WindowedGame::startSession() {
   backend_->rasterBudgetMs = 4;  // a quarter of a frame at 60 Hz
 #ifdef __EMSCRIPTEN__
   backend_->rastersOnWorker = false;  // a page without threads
+  session_->world().setCanQuit(false);  // a page cannot close itself
 #else
   backend_->rastersOnWorker = true;
 #endif
@@ -385,11 +386,6 @@ bool WindowedGame::frame() {
     syncedSettings_ = session_->settings().all();
     SyncUserData();
   }
-#endif
-#ifdef __EMSCRIPTEN__
-  // A page cannot close itself: the menu shows no EXIT there.
-  if (w.sceneName() != drawnScene_)
-    if (Entity* exit = FindByNameOrPath(w, "MenuCanvas/ExitBtn")) exit->setActive(false);
 #endif
   drawnScene_ = w.sceneName();
   if (session_->replayOver()) w.quit();  // after this frame is drawn

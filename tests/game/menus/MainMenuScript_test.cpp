@@ -153,6 +153,26 @@ TEST(MainMenu, BackKeyOpensAndClosesTheExitDialogue) {
   EXPECT_TRUE(g.buttonsOn());
 }
 
+// Where the front end cannot end the program (a page), the menu offers no way to: EXIT is
+// never shown and the back key, early or late, asks nothing; the rest of the menu works.
+TEST(MainMenu, WhereTheProgramCannotEndThereIsNoExitAndTheBackKeyAsksNothing) {
+  MenuWorld g;
+  g.w.setCanQuit(false);
+  g.step(1);
+  EXPECT_FALSE(g.at("ExitBtn")->activeInHierarchy()) << "from the first frame";
+  g.back();  // during the entrance
+  EXPECT_FALSE(g.menu()->exit);
+  EXPECT_FALSE(g.at("ExitDialogue")->activeSelf());
+  g.step(60);
+  g.back();
+  g.back();
+  EXPECT_FALSE(g.menu()->exit) << "nor once the menu is in";
+  EXPECT_FALSE(g.at("ExitDialogue")->activeSelf());
+  EXPECT_FALSE(g.at("ExitBtn")->activeInHierarchy());
+  EXPECT_TRUE(g.at("Play")->get<Button>()->interactable) << "PLAY still answers";
+  EXPECT_FALSE(g.w.quitRequested());
+}
+
 TEST(MainMenu, BackKeyWhileTheNoticeIsShown) {
   MenuWorld g;
   g.menu()->showNotice = true;
